@@ -1,0 +1,29 @@
+#pragma once
+// The component factory: component types by class name, for scene files and for
+// anything else that creates components from a name held in data.
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.hpp"
+
+namespace engine {
+
+class ComponentFactory final {
+ public:
+  void add(const ComponentType& type);
+  template <class T>
+  void add() {
+    add(T::static_type());
+  }
+  // nullptr when no type has that name.
+  const ComponentType* find(std::string_view name) const;
+  std::vector<std::string> names() const;
+
+ private:
+  std::map<std::string, const ComponentType*, std::less<>> m_types;
+};
+
+}  // namespace engine

@@ -1,0 +1,199 @@
+#include "engine/core/scene_files.hpp"
+
+#include <set>
+
+#include "engine/core/log.hpp"
+#include "engine/core/settings_io.hpp"
+#include "engine/data/data_reader.hpp"
+
+namespace engine {
+
+namespace {
+
+constexpr int max_template_depth = 16;
+
+const std::set<std::string, std::less<>>& object_keys() {
+  static const std::set<std::string, std::less<>> keys{
+      "id", "name", "tag", "active", "position", "rotation", "scale", "components", "children", "template"};
+  return keys;
+}
+
+Vec3 read_vec(const DataContext& file, const DataNode& n, std::string_view what, float fill) {
+  file.expect(n, DataKind::Array, what);
+  if (n.size() < 2 || n.size() > 3) file.fail(n, std::string(what) + ": expected 2 or 3 numbers");
+  Vec3 v{0, 0, fill};
+  float* parts[3] = {&v.x, &v.y, &v.z};
+  for (std::size_t i = 0; i < n.size(); ++i) {
+    *parts[i] = static_cast<float>(file.expect(n[i], DataKind::Float, what).as_double());
+  }
+  return v;
+}
+
+}  // namespace
+
+FileSceneProvider::FileSceneProvider(std::filesystem::path data_root, const ComponentFactory& factory)
+    : m_root(std::move(data_root)), m_factory(factory) {}
+
+std::filesystem::path FileSceneProvider::scene_path(std::string_view name) const {
+  return m_root / "scenes" / (std::string(name) + ".json");
+}
+
+std::filesystem::path FileSceneProvider::template_path(std::string_view name) const {
+  return m_root / "templates" / (std::string(name) + ".json");
+}
+
+bool FileSceneProvider::has_scene(std::string_view name) const {
+  return std::filesystem::is_regular_file(scene_path(name));
+}
+
+bool FileSceneProvider::has_template(std::string_view name) const {
+  return std::filesystem::is_regular_file(template_path(name));
+}
+
+const FileSceneProvider::Parsed& FileSceneProvider::parsed(const std::filesystem::path& path) const {
+  const std::string key = path.string();
+  auto it = m_cache.find(key);
+  if (it != m_cache.end()) return *it->second;
+  auto p = std::make_unique<Parsed>();
+  p->file = key;
+  p->root = load_data_file(path);
+  DataContext file(key);
+  file.expect(p->root, DataKind::Object, "the file");
+  return *m_cache.emplace(key, std::move(p)).first->second;
+}
+
+void FileSceneProvider::build_scene(World& world, std::string_view name) {
+  const Parsed& file = parsed(scene_path(name));
+  DataContext ctx(file.file);
+  const DataNode* objects = file.root.find("objects");
+  if (!objects) ctx.fail(file.root, "a scene file needs \"objects\"");
+  ctx.expect(*objects, DataKind::Array, "\"objects\"");
+  FileIds ids;
+  std::vector<std::pair<Component*, const DataNode*>> settings;
+  for (const auto& o : objects->items()) build_object(world, file, o, nullptr, ids, settings, 0);
+  apply_settings(file, ids, settings);
+}
+
+Object& FileSceneProvider::build_template(World& world, std::string_view name, Object* parent) {
+  const Parsed& file = parsed(template_path(name));
+  DataContext ctx(file.file);
+  const DataNode* object = file.root.find("object");
+  if (!object) ctx.fail(file.root, "a template file needs \"object\"");
+  FileIds ids;
+  std::vector<std::pair<Component*, const DataNode*>> settings;
+  Object& root = build_object(world, file, *object, parent, ids, settings, 0);
+  apply_settings(file, ids, settings);
+  return root;
+}
+
+Object& FileSceneProvider::build_object(World& world, const Parsed& file, const DataNode& node,
+                                        Object* parent, FileIds& ids,
+                                        std::vector<std::pair<Component*, const DataNode*>>& settings,
+                                        int depth) const {
+  DataContext ctx(file.file);
+  ctx.expect(node, DataKind::Object, "an object");
+  for (const auto& m : node.members()) {
+    if (!object_keys().count(m.name)) ctx.fail(m.value, "unknown object key \"" + m.name + "\"");
+  }
+
+  Object* built;
+  if (const DataNode* t = node.find("template")) {
+    const std::string& name = ctx.expect(*t, DataKind::String, "\"template\"").as_string();
+    if (node.find("components") || node.find("children")) {
+      ctx.fail(node, "a template instance cannot add components or children");
+    }
+    if (depth >= max_template_depth) ctx.fail(*t, "templates nest too deep (a template includes itself?)");
+    if (!has_template(name)) ctx.fail(*t, "there is no template named \"" + name + "\"");
+    const Parsed& inner = parsed(template_path(name));
+    DataContext inner_ctx(inner.file);
+    const DataNode* object = inner.root.find("object");
+    if (!object) inner_ctx.fail(inner.root, "a template file needs \"object\"");
+    FileIds inner_ids;
+    std::vector<std::pair<Component*, const DataNode*>> inner_settings;
+    built = &build_object(world, inner, *object, parent, inner_ids, inner_settings, depth + 1);
+    apply_settings(inner, inner_ids, inner_settings);
+    if (const DataNode* n = node.find("name")) built->set_name(ctx.expect(*n, DataKind::String, "\"name\"").as_string());
+  } else {
+    const DataNode* n = node.find("name");
+    if (!n) ctx.fail(node, "an object needs a \"name\"");
+    built = &world.create_object(ctx.expect(*n, DataKind::String, "\"name\"").as_string(), parent);
+  }
+  Object& o = *built;
+
+  if (const DataNode* id = node.find("id")) {
+    const std::int64_t v = ctx.expect(*id, DataKind::Int, "\"id\"").as_int();
+    if (!ids.emplace(v, &o).second) ctx.fail(*id, "id " + std::to_string(v) + " is used twice");
+  }
+  if (const DataNode* n = node.find("tag")) o.set_tag(ctx.expect(*n, DataKind::String, "\"tag\"").as_string());
+  if (const DataNode* n = node.find("position")) o.transform().position = read_vec(ctx, *n, "\"position\"", 0);
+  if (const DataNode* n = node.find("rotation")) {
+    o.transform().rotation = static_cast<float>(ctx.expect(*n, DataKind::Float, "\"rotation\"").as_double());
+  }
+  if (const DataNode* n = node.find("scale")) o.transform().scale = read_vec(ctx, *n, "\"scale\"", 1);
+  if (const DataNode* n = node.find("active")) o.set_active(ctx.expect(*n, DataKind::Bool, "\"active\"").as_bool());
+
+  if (const DataNode* list = node.find("components")) {
+    ctx.expect(*list, DataKind::Array, "\"components\"");
+    for (const auto& c : list->items()) {
+      ctx.expect(c, DataKind::Object, "a component");
+      for (const auto& m : c.members()) {
+        if (m.name != "type" && m.name != "enabled" && m.name != "settings") {
+          ctx.fail(m.value, "unknown component key \"" + m.name + "\"");
+        }
+      }
+      const DataNode* type_node = c.find("type");
+      if (!type_node) ctx.fail(c, "a component needs a \"type\"");
+      const std::string& type_name = ctx.expect(*type_node, DataKind::String, "\"type\"").as_string();
+      const ComponentType* type = m_factory.find(type_name);
+      if (!type) ctx.fail(*type_node, "unknown component type \"" + type_name + "\"");
+      Component& comp = world.attach(o, *type);
+      if (const DataNode* e = c.find("enabled")) {
+        comp.set_enabled(ctx.expect(*e, DataKind::Bool, "\"enabled\"").as_bool());
+      }
+      if (const DataNode* s = c.find("settings")) settings.emplace_back(&comp, s);
+    }
+  }
+  if (const DataNode* list = node.find("children")) {
+    ctx.expect(*list, DataKind::Array, "\"children\"");
+    for (const auto& c : list->items()) build_object(world, file, c, &o, ids, settings, depth);
+  }
+  return o;
+}
+
+void FileSceneProvider::apply_settings(
+    const Parsed& file, const FileIds& ids,
+    const std::vector<std::pair<Component*, const DataNode*>>& settings) const {
+  DataContext ctx(file.file);
+  for (const auto& [component, node] : settings) read_settings(*component, *node, ctx, ids);
+}
+
+void FileSceneProvider::check_all() const {
+  World scratch;
+  FileSceneProvider checker(m_root, m_factory);
+  for (const char* folder : {"scenes", "templates"}) {
+    const auto dir = m_root / folder;
+    if (!std::filesystem::is_directory(dir)) continue;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+      const std::string name = f.stem().string();
+      scratch.begin_build();
+      try {
+        if (std::string_view(folder) == "scenes") {
+          checker.build_scene(scratch, name);
+        } else {
+          checker.build_template(scratch, name, nullptr);
+        }
+      } catch (...) {
+        scratch.end_build();
+        throw;
+      }
+      scratch.end_build();
+    }
+  }
+}
+
+}  // namespace engine

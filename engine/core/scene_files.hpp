@@ -1,0 +1,68 @@
+#pragma once
+// Scenes and templates as data files: DATA/scenes/NAME.json and
+// DATA/templates/NAME.json, JSON with comments.
+//
+// A scene file holds {"objects": [OBJECT, ...]}, a template file {"object": OBJECT}.
+// An OBJECT is
+//   {
+//     "id": 7,                      // optional; the target of {"ref": 7} in settings
+//     "name": "Main",
+//     "tag": "ENEMY",               // optional
+//     "active": false,              // optional, default true
+//     "position": [x, y] or [x, y, z], "rotation": deg, "scale": [x, y] or [x, y, z],
+//     "components": [{"type": "ClassName", "enabled": true, "settings": {...}}],
+//     "children": [OBJECT, ...],
+//     "template": "Name"            // optional: this object is an instance of a
+//                                   // template; name, tag, active and transform given
+//                                   // here override the template's root; it may not
+//                                   // have components or children of its own
+//   }
+// Ids are local to the file. Every problem is reported as FILE:LINE: problem.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/factory.hpp"
+#include "engine/core/settings_io.hpp"
+#include "engine/core/world.hpp"
+#include "engine/data/data_node.hpp"
+
+namespace engine {
+
+class FileSceneProvider final : public SceneProvider {
+ public:
+  FileSceneProvider(std::filesystem::path data_root, const ComponentFactory& factory);
+
+  void build_scene(World& world, std::string_view name) override;
+  Object& build_template(World& world, std::string_view name, Object* parent) override;
+  bool has_scene(std::string_view name) const override;
+  bool has_template(std::string_view name) const override;
+
+  std::filesystem::path scene_path(std::string_view name) const;
+  std::filesystem::path template_path(std::string_view name) const;
+
+  // Builds every scene and template file into a scratch world without running any
+  // component call, so that every file problem shows before the game starts.
+  // Throws DataError for the first problem.
+  void check_all() const;
+
+ private:
+  struct Parsed {
+    std::string file;
+    DataNode root;
+  };
+  const Parsed& parsed(const std::filesystem::path& path) const;
+  Object& build_object(World& world, const Parsed& file, const DataNode& node, Object* parent,
+                       FileIds& ids, std::vector<std::pair<Component*, const DataNode*>>& settings,
+                       int depth) const;
+  void apply_settings(const Parsed& file, const FileIds& ids,
+                      const std::vector<std::pair<Component*, const DataNode*>>& settings) const;
+
+  std::filesystem::path m_root;
+  const ComponentFactory& m_factory;
+  mutable std::map<std::string, std::unique_ptr<Parsed>, std::less<>> m_cache;
+};
+
+}  // namespace engine

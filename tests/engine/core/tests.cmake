@@ -1,0 +1,5 @@
+list(APPEND ENGINE_TESTS
+  engine/core/message_test.cpp
+  engine/core/routine_test.cpp
+  engine/core/world_test.cpp
+)

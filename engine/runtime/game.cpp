@@ -1,0 +1,184 @@
+#include "engine/runtime/game.hpp"
+
+#include "engine/data/data_reader.hpp"
+#include "engine/platform/memory_pref_store.hpp"
+#include "engine/platform/sqlite_pref_store.hpp"
+
+namespace engine {
+
+namespace {
+
+// Until a camera exists the field is seen by a default orthographic view: 12.8
+// world units from top to bottom of the canvas, centred on the origin.
+constexpr float kPixelsPerUnit = 100.0f;
+
+}  // namespace
+
+std::string first_scene_of(const std::filesystem::path& game_data) {
+  const auto path = game_data / "config" / "game.json";
+  const DataNode root = load_data_file(path);
+  DataContext ctx(path.string());
+  ctx.expect(root, DataKind::Object, "the file");
+  const DataNode* first = root.find("first_scene");
+  if (!first) ctx.fail(root, "\"first_scene\" is missing");
+  return ctx.expect(*first, DataKind::String, "\"first_scene\"").as_string();
+}
+
+Game::Game(GameConfig config, const ComponentRegistrar& register_components)
+    : m_config(std::move(config)), m_world(m_config.seed), m_triggers(m_world) {
+  m_factory.add<Collider>();
+  m_factory.add<Body2D>();
+  if (register_components) register_components(m_factory);
+
+  auto scenes = std::make_unique<FileSceneProvider>(m_config.game_data, m_factory);
+  m_scenes = scenes.get();
+  m_world.set_scene_provider(std::move(scenes));
+
+  if (m_config.store_dir) {
+    std::filesystem::create_directories(*m_config.store_dir);
+    m_prefs = std::make_unique<SqlitePrefStore>(*m_config.store_dir / "prefs.sqlite3");
+  } else {
+    m_prefs = std::make_unique<MemoryPrefStore>();
+  }
+  if (m_config.system_device) {
+    m_device = std::make_unique<SystemDevice>(m_config.store_dir.value_or(std::filesystem::path()));
+  } else {
+    auto fixed = std::make_unique<FixedDevice>();
+    m_fixed_device = fixed.get();
+    m_device = std::move(fixed);
+  }
+  if (!m_config.system_clock) {
+    auto clock = std::make_unique<FixedClock>();
+    m_fixed_clock = clock.get();
+    m_world.set_clock(std::move(clock));
+  }
+  m_launch.language = m_config.language;
+
+  m_world.set_service<PrefStore>(m_prefs.get());
+  m_world.set_service<Device>(m_device.get());
+  m_world.set_service<AudioBackend>(&m_audio);
+  m_world.set_service<RecordingAudio>(&m_audio);
+  m_world.set_service<LaunchOptions>(&m_launch);
+
+  log().set_capture(true);
+  log().clear_captured();
+}
+
+Game::~Game() {
+  m_world.app_quit();
+  log().set_capture(false);
+}
+
+void Game::boot() {
+  m_scenes->check_all();
+  const std::string first =
+      m_config.first_scene.empty() ? first_scene_of(m_config.game_data) : m_config.first_scene;
+  m_world.load_scene_now(first);
+  note_scene();
+}
+
+void Game::step() {
+  run_script();
+  m_audio.set_frame(m_world.time().frame() + 1);
+  m_world.frame(m_config.step);
+  m_audio.advance(m_config.step);
+  note_scene();
+}
+
+void Game::run_frames(int frames) {
+  for (int i = 0; i < frames; ++i) step();
+}
+
+void Game::run_seconds(double seconds) {
+  // Counted in frames of the fixed step, so that a time scale of 0 cannot stall it.
+  const auto frames = static_cast<long long>(seconds / m_config.step + 0.5);
+  for (long long i = 0; i < frames; ++i) step();
+}
+
+bool Game::run_until(const std::function<bool()>& pred, double max_seconds) {
+  const auto frames = static_cast<long long>(max_seconds / m_config.step + 0.5);
+  for (long long i = 0; i < frames; ++i) {
+    if (pred()) return true;
+    step();
+  }
+  return pred();
+}
+
+void Game::note_scene() {
+  if (m_world.scene_loads() == m_seen_loads) return;
+  m_seen_loads = m_world.scene_loads();
+  m_visits.push_back({m_world.scene_name(), m_world.time().time()});
+}
+
+void Game::run_script() {
+  const double now = m_world.time().time();
+  while (m_script_next < m_config.script.size() && m_config.script[m_script_next].at <= now) {
+    const ScriptCommand& c = m_config.script[m_script_next++];
+    switch (c.kind) {
+      case ScriptCommand::Kind::Tap: tap({c.x, c.y}); break;
+      case ScriptCommand::Kind::TapPath: tap_path(c.path); break;
+      case ScriptCommand::Kind::Back: back_key(); break;
+      case ScriptCommand::Kind::Send:
+        if (c.value) {
+          send(c.path, Name(c.message), *c.value);
+        } else {
+          send(c.path, Name(c.message));
+        }
+        break;
+    }
+  }
+}
+
+bool Game::tap_path(std::string_view path) {
+  Object* o = m_world.find_path(path);
+  if (!o) {
+    log().error("tap: there is no object \"" + std::string(path) + "\"");
+    return false;
+  }
+  tap(canvas_of(o->world_position()));
+  return true;
+}
+
+bool Game::send(std::string_view path, Name message, const Arg& arg) {
+  Object* o = m_world.find_path(path);
+  if (!o) {
+    log().error("send: there is no object \"" + std::string(path) + "\"");
+    return false;
+  }
+  return engine::send(*o, message, arg);
+}
+
+Vec2 Game::canvas_of(Vec3 p) const { return {360.0f + p.x * kPixelsPerUnit, 640.0f - p.y * kPixelsPerUnit}; }
+
+Vec2 Game::world_of(Vec2 c) const { return {(c.x - 360.0f) / kPixelsPerUnit, (640.0f - c.y) / kPixelsPerUnit}; }
+
+std::optional<std::string> Game::setting(std::string_view path, std::string_view component,
+                                         std::string_view name) const {
+  Object* o = find(path);
+  const ComponentType* type = m_factory.find(component);
+  if (!o || !type) return std::nullopt;
+  Component* c = o->get(*type);
+  if (!c) return std::nullopt;
+  return setting_text(*c, name);
+}
+
+std::vector<std::string> Game::errors() const {
+  std::vector<std::string> out;
+  for (const auto& l : log().captured()) {
+    if (l.level == LogLevel::Error) out.push_back(l.text);
+  }
+  return out;
+}
+
+nlohmann::ordered_json Game::report() const {
+  nlohmann::ordered_json r;
+  r["scenes"] = nlohmann::ordered_json::array();
+  for (const auto& v : m_visits) r["scenes"].push_back({{"name", v.name}, {"at", v.at}});
+  r["frames"] = frames();
+  r["game_seconds"] = game_seconds();
+  r["errors"] = errors();
+  r["player"] = m_player_summary ? m_player_summary() : nlohmann::ordered_json::object();
+  return r;
+}
+
+}  // namespace engine

@@ -1,0 +1,145 @@
+#pragma once
+// The game runtime: one world with its backends wired, driven frame by frame.
+//
+// The same Game runs the desktop build and the headless one; tests drive it
+// through the harness calls below (run_frames, run_seconds, run_until, tap,
+// back_key, forced random values, queries of objects, settings, the store, the
+// captured log and the recorded sounds). Headless runs use a fixed step (1/64 s
+// by default, so accumulated times are exact), an in-memory or SQLite store, a
+// fixed device and clock unless told otherwise, and record sounds instead of
+// playing them.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/factory.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/message.hpp"
+#include "engine/core/scene_files.hpp"
+#include "engine/core/triggers.hpp"
+#include "engine/core/world.hpp"
+#include "engine/platform/audio_backend.hpp"
+#include "engine/platform/device.hpp"
+#include "engine/platform/pref_store.hpp"
+#include "engine/runtime/script.hpp"
+
+namespace engine {
+
+// What the command line (or a test) chose for this run; a world service.
+struct LaunchOptions {
+  int language = -1;  // 0 to 9 for this run; -1 keeps the stored or device language
+  bool headless = true;
+};
+
+struct GameConfig {
+  std::filesystem::path game_data;               // the data/ folder
+  std::optional<std::filesystem::path> store_dir;  // none: an in-memory store
+  std::uint64_t seed = 1;
+  double step = 1.0 / 64;
+  int language = -1;
+  std::string first_scene;  // empty: "first_scene" of DATA/config/game.json
+  bool system_device = false;  // the real device facts instead of fixed ones
+  bool system_clock = false;   // the real wall clock instead of a fixed one
+  std::vector<ScriptCommand> script;
+};
+
+// Registers the game's component types; the executable and the tests pass one.
+using ComponentRegistrar = std::function<void(ComponentFactory&)>;
+
+struct SceneVisit {
+  std::string name;
+  double at = 0;  // game seconds
+};
+
+class Game final {
+ public:
+  Game(GameConfig config, const ComponentRegistrar& register_components);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // Checks every scene and template file, then loads the first scene. Throws
+  // DataError (naming file and line) or SceneError.
+  void boot();
+
+  // One frame of the fixed step, with the script's due commands first.
+  void step();
+  void run_frames(int frames);
+  void run_seconds(double seconds);
+  // Runs until pred() holds, checked after each frame, or max_seconds pass.
+  bool run_until(const std::function<bool()>& pred, double max_seconds);
+
+  // Input for the next frame.
+  void tap(Vec2 canvas_position) { m_world.input().queue_tap(canvas_position); }
+  bool tap_path(std::string_view path);
+  void back_key() { m_world.input().queue_back(); }
+  bool send(std::string_view path, Name message, const Arg& arg = {});
+
+  // Where a world point shows on the 720 x 1280 canvas, and back.
+  Vec2 canvas_of(Vec3 world_point) const;
+  Vec2 world_of(Vec2 canvas_point) const;
+
+  World& world() { return m_world; }
+  Random& rng() { return m_world.random(); }
+  PrefStore& prefs() { return *m_prefs; }
+  RecordingAudio& audio() { return m_audio; }
+  FixedDevice* fixed_device() { return m_fixed_device; }
+  FixedClock* fixed_clock() { return m_fixed_clock; }
+  TriggerWorld& triggers() { return m_triggers; }
+  const ComponentFactory& factory() const { return m_factory; }
+  FileSceneProvider& scenes() { return *m_scenes; }
+
+  Object* find(std::string_view path) const { return m_world.find_path(path); }
+  template <class T>
+  T* find(std::string_view path) const {
+    Object* o = find(path);
+    return o ? o->get<T>() : nullptr;
+  }
+  // A setting of the first component of that class on the object at `path`, as
+  // compact JSON text.
+  std::optional<std::string> setting(std::string_view path, std::string_view component,
+                                     std::string_view name) const;
+
+  // What happened so far.
+  const std::vector<SceneVisit>& scenes_visited() const { return m_visits; }
+  std::uint64_t frames() const { return m_world.time().frame(); }
+  double game_seconds() const { return m_world.time().time(); }
+  std::vector<std::string> errors() const;
+  // The run report: {"scenes", "frames", "game_seconds", "errors", "player"}.
+  nlohmann::ordered_json report() const;
+  // The "player" part of the report comes from the game's own record.
+  void set_player_summary(std::function<nlohmann::ordered_json()> summary) {
+    m_player_summary = std::move(summary);
+  }
+
+ private:
+  void run_script();
+  void note_scene();
+
+  GameConfig m_config;
+  ComponentFactory m_factory;
+  World m_world;
+  FileSceneProvider* m_scenes = nullptr;
+  std::unique_ptr<PrefStore> m_prefs;
+  std::unique_ptr<Device> m_device;
+  FixedDevice* m_fixed_device = nullptr;
+  FixedClock* m_fixed_clock = nullptr;
+  RecordingAudio m_audio;
+  TriggerWorld m_triggers;
+  LaunchOptions m_launch;
+  std::size_t m_script_next = 0;
+  std::uint64_t m_seen_loads = 0;
+  std::vector<SceneVisit> m_visits;
+  std::function<nlohmann::ordered_json()> m_player_summary;
+};
+
+// The first scene named by DATA/config/game.json.
+std::string first_scene_of(const std::filesystem::path& game_data);
+
+}  // namespace engine

@@ -1,0 +1,4 @@
+list(APPEND ENGINE_SOURCES
+  runtime/game.cpp
+  runtime/script.cpp
+)

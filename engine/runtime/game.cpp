@@ -53,6 +53,7 @@ Game::Game(GameConfig config, const ComponentRegistrar& register_components)
     m_world.set_clock(std::move(clock));
   }
   m_launch.language = m_config.language;
+  m_launch.game_data = m_config.game_data;
 
   m_world.set_service<PrefStore>(m_prefs.get());
   m_world.set_service<Device>(m_device.get());

@@ -35,6 +35,7 @@ namespace engine {
 struct LaunchOptions {
   int language = -1;  // 0 to 9 for this run; -1 keeps the stored or device language
   bool headless = true;
+  std::filesystem::path game_data;  // the data/ folder: tables, scenes, config
 };
 
 struct GameConfig {

@@ -50,15 +50,12 @@ RoutineHandle Component::start_routine(Routine routine) {
 }
 
 void Component::stop_routine(RoutineHandle handle) {
-  if (!handle.valid()) return;
-  if (std::find(m_routines.begin(), m_routines.end(), handle) == m_routines.end()) return;
-  world().routines().stop(handle);
+  auto& routines = world().routines();
+  if (routines.owner_of(handle) == this) routines.stop(handle);
 }
 
 void Component::stop_all_routines() {
-  // Stopping edits m_routines; work on a copy.
-  const std::vector<RoutineHandle> handles = m_routines;
-  for (auto h : handles) world().routines().stop(h);
+  if (m_routine_head != RoutineScheduler::npos) world().routines().stop_all(*this);
 }
 
 }  // namespace engine

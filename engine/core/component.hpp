@@ -212,6 +212,10 @@ class Component : public Tracked {
   ~Component() override;
 
   virtual const ComponentType& type() const = 0;
+  // The same type, read without a virtual call (set when the component is attached).
+  const ComponentType& attached_type() const { return *m_type; }
+  // Killed by a destroy; its memory goes at the end of the frame.
+  bool destroyed() const { return m_dead; }
   virtual void settings(Settings&) {}
 
   virtual void on_create() {}
@@ -249,6 +253,7 @@ class Component : public Tracked {
   friend class Object;
   friend class World;
   Object* m_object = nullptr;
+  const ComponentType* m_type = nullptr;
   std::uint64_t m_sequence = 0;
   bool m_enabled = true;
   bool m_first_frame_done = false;
@@ -256,7 +261,7 @@ class Component : public Tracked {
   bool m_first_pending = false;
   bool m_created = false;
   bool m_dead = false;
-  std::vector<RoutineHandle> m_routines;
+  std::uint32_t m_routine_head = RoutineScheduler::npos;  // this component's routines, linked
 };
 
 }  // namespace engine

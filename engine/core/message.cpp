@@ -27,8 +27,8 @@ int deliver(Object& target, Name message, const Arg& arg) {
   const std::size_t count = target.components().size();
   for (std::size_t i = 0; i < count && i < target.components().size(); ++i) {
     Component& c = *target.components()[i];
-    if (!c.alive()) continue;
-    const Handler* h = c.type().find(message);
+    if (c.destroyed()) continue;
+    const Handler* h = c.attached_type().find(message);
     if (!h) continue;
     if (h->invoke(*h, c, arg)) {
       ++taken;
@@ -59,7 +59,7 @@ int deliver_subtree(Object& o, Name message, const Arg& arg) {
 }  // namespace
 
 bool send(Object& target, Name message, const Arg& arg, Receiver receiver) {
-  const int taken = target.active() && target.alive() ? deliver(target, message, arg) : 0;
+  const int taken = target.active() ? deliver(target, message, arg) : 0;
   if (taken == 0 && receiver == Receiver::Required) missing(&target, message);
   return taken > 0;
 }

@@ -52,7 +52,6 @@ RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
   State& s = m_states[slot];
   s.handle = routine.release();
   s.owner = &owner;
-  s.order = m_next_order++;
   s.wait = WaitKind::None;
   s.condition = nullptr;
   s.in_use = true;
@@ -62,7 +61,10 @@ RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
   s.handle.promise().slot = slot;
   ++m_live;
   const RoutineHandle handle{slot, s.generation};
-  owner.m_routines.push_back(handle);
+  s.owner_prev = npos;
+  s.owner_next = owner.m_routine_head;
+  if (owner.m_routine_head != npos) m_states[owner.m_routine_head].owner_prev = slot;
+  owner.m_routine_head = slot;
   resume(slot);
   return handle;
 }
@@ -83,19 +85,29 @@ void RoutineScheduler::stop(RoutineHandle handle) {
   finish(handle.slot);
 }
 
+void RoutineScheduler::stop_all(Component& owner) {
+  std::uint32_t slot = owner.m_routine_head;
+  while (slot != npos) {
+    const std::uint32_t next = m_states[slot].owner_next;
+    stop({slot, m_states[slot].generation});
+    slot = next;
+  }
+}
+
 void RoutineScheduler::wait_seconds(std::uint32_t slot, double s) {
   State& st = m_states[slot];
   st.wait = WaitKind::Seconds;
   st.wait_frame = m_time.frame();
-  st.deadline = m_time.time() + (s > 0 ? s : 0);
-  m_timed.push({st.deadline, st.order, slot, st.generation});
+  const double deadline = m_time.time() + (s > 0 ? s : 0);
+  if (m_timed.empty() || deadline < m_timed_min) m_timed_min = deadline;
+  m_timed.push_back({{m_next_seq++, slot, st.generation}, deadline, st.wait_frame});
 }
 
 void RoutineScheduler::wait_next_frame(std::uint32_t slot) {
   State& st = m_states[slot];
   st.wait = WaitKind::NextFrame;
   st.wait_frame = m_time.frame();
-  m_next_frame.push_back({slot, st.generation});
+  m_next_frame.push_back({m_next_seq++, slot, st.generation});
 }
 
 void RoutineScheduler::wait_until(std::uint32_t slot, std::function<bool()> condition) {
@@ -103,7 +115,7 @@ void RoutineScheduler::wait_until(std::uint32_t slot, std::function<bool()> cond
   st.wait = WaitKind::Until;
   st.wait_frame = m_time.frame();
   st.condition = std::move(condition);
-  m_until.push_back({slot, st.generation});
+  m_until.push_back({m_next_seq++, slot, st.generation});
 }
 
 void RoutineScheduler::resume(std::uint32_t slot) {
@@ -120,9 +132,13 @@ void RoutineScheduler::resume(std::uint32_t slot) {
 
 void RoutineScheduler::finish(std::uint32_t slot) {
   State& s = m_states[slot];
-  const RoutineHandle handle{slot, s.generation};
-  auto& owned = s.owner->m_routines;
-  owned.erase(std::remove(owned.begin(), owned.end(), handle), owned.end());
+  if (s.owner_prev != npos) {
+    m_states[s.owner_prev].owner_next = s.owner_next;
+  } else {
+    s.owner->m_routine_head = s.owner_next;
+  }
+  if (s.owner_next != npos) m_states[s.owner_next].owner_prev = s.owner_prev;
+  s.owner_prev = s.owner_next = npos;
   Routine::Handle h = s.handle;
   s.handle = {};
   s.owner = nullptr;
@@ -139,45 +155,77 @@ void RoutineScheduler::finish(std::uint32_t slot) {
 void RoutineScheduler::run_due() {
   const std::uint64_t frame = m_time.frame();
   const double now = m_time.time();
-  m_due.clear();
+  m_due_timed.clear();
+  m_due_next.clear();
+  m_due_until.clear();
 
-  // Timed waits: due when their deadline has come, but never in the frame they began.
-  std::vector<Timed> not_yet;
-  while (!m_timed.empty() && m_timed.top().deadline <= now) {
-    Timed t = m_timed.top();
-    m_timed.pop();
-    if (!current(t.slot, t.generation) || m_states[t.slot].wait != WaitKind::Seconds) continue;
-    if (m_states[t.slot].wait_frame >= frame) {
-      not_yet.push_back(t);
-      continue;
+  // Timed waits are scanned only when one may be over; none ends in the frame it began.
+  if (!m_timed.empty() && m_timed_min <= now) {
+    double next_min = 0;
+    bool any_left = false;
+    std::size_t keep = 0;
+    for (const Timed& t : m_timed) {
+      if (!current(t.w.slot, t.w.generation) || m_states[t.w.slot].wait != WaitKind::Seconds) continue;
+      if (t.deadline <= now && t.wait_frame < frame) {
+        m_due_timed.push_back(t.w);
+        continue;
+      }
+      if (!any_left || t.deadline < next_min) next_min = t.deadline;
+      any_left = true;
+      m_timed[keep++] = t;
     }
-    m_due.push_back({t.order, {t.slot, t.generation}});
+    m_timed.resize(keep);
+    m_timed_min = next_min;
   }
-  for (const auto& t : not_yet) m_timed.push(t);
 
-  auto take = [&](std::vector<Waiting>& list, WaitKind kind) {
+  auto take = [&](std::vector<Waiting>& list, WaitKind kind, std::vector<Waiting>& due) {
     std::size_t keep = 0;
     for (const auto& w : list) {
       if (!current(w.slot, w.generation) || m_states[w.slot].wait != kind) continue;
       State& s = m_states[w.slot];
-      bool due = s.wait_frame < frame;
-      if (due && kind == WaitKind::Until) due = s.condition();
-      if (due) {
-        m_due.push_back({s.order, w});
+      bool ready = s.wait_frame < frame;
+      if (ready && kind == WaitKind::Until) ready = s.condition();
+      if (ready) {
+        due.push_back(w);
       } else {
         list[keep++] = w;
       }
     }
     list.resize(keep);
   };
-  take(m_next_frame, WaitKind::NextFrame);
-  take(m_until, WaitKind::Until);
+  take(m_next_frame, WaitKind::NextFrame, m_due_next);
+  take(m_until, WaitKind::Until, m_due_until);
 
-  std::sort(m_due.begin(), m_due.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Each list is in wait order; merge them into one.
+  const std::vector<Waiting>* lists[3] = {&m_due_timed, &m_due_next, &m_due_until};
+  const std::vector<Waiting>* run = nullptr;
+  int non_empty = 0;
+  for (const auto* l : lists) {
+    if (!l->empty()) {
+      ++non_empty;
+      run = l;
+    }
+  }
+  if (non_empty > 1) {
+    m_due.clear();
+    std::size_t at[3] = {0, 0, 0};
+    for (;;) {
+      int best = -1;
+      for (int i = 0; i < 3; ++i) {
+        if (at[i] < lists[i]->size() &&
+            (best < 0 || (*lists[i])[at[i]].seq < (*lists[best])[at[best]].seq)) {
+          best = i;
+        }
+      }
+      if (best < 0) break;
+      m_due.push_back((*lists[best])[at[best]++]);
+    }
+    run = &m_due;
+  }
+  if (!run) return;
   // Resumed routines may start and stop others but never re-enter run_due, so
   // the list is stable; stale entries are skipped.
-  for (const auto& [order, w] : m_due) {
+  for (const auto& w : *run) {
     if (current(w.slot, w.generation) && m_states[w.slot].wait != WaitKind::None) resume(w.slot);
   }
 }

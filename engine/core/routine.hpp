@@ -13,7 +13,7 @@
 // - every wait resumes in a later frame's routine phase, never in the frame it was
 //   entered (seconds(0) resumes next frame); an until() whose condition already
 //   holds does not wait at all;
-// - routines due in one frame resume in the order they were started;
+// - routines due in one frame resume in the order they began their waits;
 // - a routine ends when its body returns, when it is stopped by its handle, or
 //   when its owner is hidden or destroyed. Switching the owner component off does
 //   not stop it. A routine stopped while it runs finishes its current step and is
@@ -25,7 +25,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <queue>
 #include <vector>
 
 namespace engine {
@@ -106,10 +105,18 @@ class RoutineScheduler final {
   RoutineScheduler(const RoutineScheduler&) = delete;
   RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
+  static constexpr std::uint32_t npos = UINT32_MAX;
+
   // Runs the routine up to its first wait. The handle stays valid until it ends.
   RoutineHandle start(Component& owner, Routine routine);
   void stop(RoutineHandle handle);
+  // Stops every routine the component owns.
+  void stop_all(Component& owner);
   bool running(RoutineHandle handle) const;
+  // The component that owns a running routine, else nullptr.
+  Component* owner_of(RoutineHandle handle) const {
+    return running(handle) ? m_states[handle.slot].owner : nullptr;
+  }
 
   // The routine phase of a frame: resumes every routine whose wait is over.
   void run_due();
@@ -126,28 +133,27 @@ class RoutineScheduler final {
   struct State {
     Routine::Handle handle;
     Component* owner = nullptr;
-    std::uint64_t order = 0;  // start order
     std::uint32_t generation = 1;
     WaitKind wait = WaitKind::None;
-    double deadline = 0;
     std::uint64_t wait_frame = 0;  // the frame the wait was entered
     std::function<bool()> condition;
+    // Links of the owner's list of routines.
+    std::uint32_t owner_prev = npos;
+    std::uint32_t owner_next = npos;
     bool in_use = false;
     bool running = false;
     bool stopped = false;
   };
-  struct Timed {
-    double deadline;
-    std::uint64_t order;
-    std::uint32_t slot;
-    std::uint32_t generation;
-    bool operator>(const Timed& o) const {
-      return deadline != o.deadline ? deadline > o.deadline : order > o.order;
-    }
-  };
+  // Waiting lists hold their entries in the order the waits began (seq).
   struct Waiting {
+    std::uint64_t seq;
     std::uint32_t slot;
     std::uint32_t generation;
+  };
+  struct Timed {
+    Waiting w;
+    double deadline;
+    std::uint64_t wait_frame;
   };
 
   void wait_seconds(std::uint32_t slot, double s);
@@ -162,11 +168,13 @@ class RoutineScheduler final {
   const Time& m_time;
   std::vector<State> m_states;
   std::vector<std::uint32_t> m_free;
-  std::priority_queue<Timed, std::vector<Timed>, std::greater<>> m_timed;
+  std::vector<Timed> m_timed;
+  double m_timed_min = 0;  // no timed wait ends before this
   std::vector<Waiting> m_next_frame;
   std::vector<Waiting> m_until;
-  std::vector<std::pair<std::uint64_t, Waiting>> m_due;  // scratch, kept for its capacity
-  std::uint64_t m_next_order = 1;
+  std::uint64_t m_next_seq = 1;
+  // Scratch lists, kept for their capacity.
+  std::vector<Waiting> m_due_timed, m_due_next, m_due_until, m_due;
   std::size_t m_live = 0;
 };
 

@@ -1,6 +1,5 @@
 #include "engine/core/scene_files.hpp"
 
-#include <set>
 
 #include "engine/core/log.hpp"
 #include "engine/core/settings_io.hpp"
@@ -11,12 +10,6 @@ namespace engine {
 namespace {
 
 constexpr int max_template_depth = 16;
-
-const std::set<std::string, std::less<>>& object_keys() {
-  static const std::set<std::string, std::less<>> keys{
-      "id", "name", "tag", "active", "position", "rotation", "scale", "components", "children", "template"};
-  return keys;
-}
 
 Vec3 read_vec(const DataContext& file, const DataNode& n, std::string_view what, float fill) {
   file.expect(n, DataKind::Array, what);
@@ -54,17 +47,14 @@ const FileSceneProvider::Parsed& FileSceneProvider::parsed(const std::filesystem
   const std::string key = path.string();
   auto it = m_cache.find(key);
   if (it != m_cache.end()) return *it->second;
-  auto p = std::make_unique<Parsed>();
-  p->file = key;
-  p->root = load_data_file(path);
-  DataContext file(key);
-  file.expect(p->root, DataKind::Object, "the file");
+  auto p = std::make_unique<Parsed>(Parsed{key, DataContext(key), load_data_file(path)});
+  p->ctx.expect(p->root, DataKind::Object, "the file");
   return *m_cache.emplace(key, std::move(p)).first->second;
 }
 
 void FileSceneProvider::build_scene(World& world, std::string_view name) {
   const Parsed& file = parsed(scene_path(name));
-  DataContext ctx(file.file);
+  const DataContext& ctx = file.ctx;
   const DataNode* objects = file.root.find("objects");
   if (!objects) ctx.fail(file.root, "a scene file needs \"objects\"");
   ctx.expect(*objects, DataKind::Array, "\"objects\"");
@@ -74,9 +64,20 @@ void FileSceneProvider::build_scene(World& world, std::string_view name) {
   apply_settings(file, ids, settings);
 }
 
+const FileSceneProvider::Parsed* FileSceneProvider::parsed_template(std::string_view name) const {
+  auto it = m_templates.find(name);
+  if (it != m_templates.end()) return it->second;
+  if (!has_template(name)) return nullptr;
+  const Parsed* p = &parsed(template_path(name));
+  m_templates.emplace(std::string(name), p);
+  return p;
+}
+
 Object& FileSceneProvider::build_template(World& world, std::string_view name, Object* parent) {
-  const Parsed& file = parsed(template_path(name));
-  DataContext ctx(file.file);
+  const Parsed* found = parsed_template(name);
+  // A missing file reports itself through the reader ("cannot open file").
+  const Parsed& file = found ? *found : parsed(template_path(name));
+  const DataContext& ctx = file.ctx;
   const DataNode* object = file.root.find("object");
   if (!object) ctx.fail(file.root, "a template file needs \"object\"");
   FileIds ids;
@@ -90,49 +91,62 @@ Object& FileSceneProvider::build_object(World& world, const Parsed& file, const 
                                         Object* parent, FileIds& ids,
                                         std::vector<std::pair<Component*, const DataNode*>>& settings,
                                         int depth) const {
-  DataContext ctx(file.file);
+  const DataContext& ctx = file.ctx;
   ctx.expect(node, DataKind::Object, "an object");
+  // One pass over the members; spawning runs this for every object of a template.
+  const DataNode *id = nullptr, *name = nullptr, *tag = nullptr, *active = nullptr, *position = nullptr,
+                 *rotation = nullptr, *scale = nullptr, *components = nullptr, *children = nullptr,
+                 *templ = nullptr;
   for (const auto& m : node.members()) {
-    if (!object_keys().count(m.name)) ctx.fail(m.value, "unknown object key \"" + m.name + "\"");
+    const std::string& k = m.name;
+    const DataNode* v = &m.value;
+    if (k == "name") name = v;
+    else if (k == "components") components = v;
+    else if (k == "children") children = v;
+    else if (k == "position") position = v;
+    else if (k == "id") id = v;
+    else if (k == "tag") tag = v;
+    else if (k == "active") active = v;
+    else if (k == "rotation") rotation = v;
+    else if (k == "scale") scale = v;
+    else if (k == "template") templ = v;
+    else ctx.fail(m.value, "unknown object key \"" + k + "\"");
   }
 
   Object* built;
-  if (const DataNode* t = node.find("template")) {
-    const std::string& name = ctx.expect(*t, DataKind::String, "\"template\"").as_string();
-    if (node.find("components") || node.find("children")) {
-      ctx.fail(node, "a template instance cannot add components or children");
-    }
+  if (const DataNode* t = templ) {
+    const std::string& template_name = ctx.expect(*t, DataKind::String, "\"template\"").as_string();
+    if (components || children) ctx.fail(node, "a template instance cannot add components or children");
     if (depth >= max_template_depth) ctx.fail(*t, "templates nest too deep (a template includes itself?)");
-    if (!has_template(name)) ctx.fail(*t, "there is no template named \"" + name + "\"");
-    const Parsed& inner = parsed(template_path(name));
-    DataContext inner_ctx(inner.file);
+    const Parsed* found = parsed_template(template_name);
+    if (!found) ctx.fail(*t, "there is no template named \"" + template_name + "\"");
+    const Parsed& inner = *found;
     const DataNode* object = inner.root.find("object");
-    if (!object) inner_ctx.fail(inner.root, "a template file needs \"object\"");
+    if (!object) inner.ctx.fail(inner.root, "a template file needs \"object\"");
     FileIds inner_ids;
     std::vector<std::pair<Component*, const DataNode*>> inner_settings;
     built = &build_object(world, inner, *object, parent, inner_ids, inner_settings, depth + 1);
     apply_settings(inner, inner_ids, inner_settings);
-    if (const DataNode* n = node.find("name")) built->set_name(ctx.expect(*n, DataKind::String, "\"name\"").as_string());
+    if (name) built->set_name(ctx.expect(*name, DataKind::String, "\"name\"").as_string());
   } else {
-    const DataNode* n = node.find("name");
-    if (!n) ctx.fail(node, "an object needs a \"name\"");
-    built = &world.create_object(ctx.expect(*n, DataKind::String, "\"name\"").as_string(), parent);
+    if (!name) ctx.fail(node, "an object needs a \"name\"");
+    built = &world.create_object(ctx.expect(*name, DataKind::String, "\"name\"").as_string(), parent);
   }
   Object& o = *built;
 
-  if (const DataNode* id = node.find("id")) {
+  if (id) {
     const std::int64_t v = ctx.expect(*id, DataKind::Int, "\"id\"").as_int();
     if (!ids.emplace(v, &o).second) ctx.fail(*id, "id " + std::to_string(v) + " is used twice");
   }
-  if (const DataNode* n = node.find("tag")) o.set_tag(ctx.expect(*n, DataKind::String, "\"tag\"").as_string());
-  if (const DataNode* n = node.find("position")) o.transform().position = read_vec(ctx, *n, "\"position\"", 0);
-  if (const DataNode* n = node.find("rotation")) {
+  if (const DataNode* n = tag) o.set_tag(ctx.expect(*n, DataKind::String, "\"tag\"").as_string());
+  if (const DataNode* n = position) o.transform().position = read_vec(ctx, *n, "\"position\"", 0);
+  if (const DataNode* n = rotation) {
     o.transform().rotation = static_cast<float>(ctx.expect(*n, DataKind::Float, "\"rotation\"").as_double());
   }
-  if (const DataNode* n = node.find("scale")) o.transform().scale = read_vec(ctx, *n, "\"scale\"", 1);
-  if (const DataNode* n = node.find("active")) o.set_active(ctx.expect(*n, DataKind::Bool, "\"active\"").as_bool());
+  if (const DataNode* n = scale) o.transform().scale = read_vec(ctx, *n, "\"scale\"", 1);
+  if (const DataNode* n = active) o.set_active(ctx.expect(*n, DataKind::Bool, "\"active\"").as_bool());
 
-  if (const DataNode* list = node.find("components")) {
+  if (const DataNode* list = components) {
     ctx.expect(*list, DataKind::Array, "\"components\"");
     for (const auto& c : list->items()) {
       ctx.expect(c, DataKind::Object, "a component");
@@ -153,7 +167,7 @@ Object& FileSceneProvider::build_object(World& world, const Parsed& file, const 
       if (const DataNode* s = c.find("settings")) settings.emplace_back(&comp, s);
     }
   }
-  if (const DataNode* list = node.find("children")) {
+  if (const DataNode* list = children) {
     ctx.expect(*list, DataKind::Array, "\"children\"");
     for (const auto& c : list->items()) build_object(world, file, c, &o, ids, settings, depth);
   }
@@ -163,8 +177,7 @@ Object& FileSceneProvider::build_object(World& world, const Parsed& file, const 
 void FileSceneProvider::apply_settings(
     const Parsed& file, const FileIds& ids,
     const std::vector<std::pair<Component*, const DataNode*>>& settings) const {
-  DataContext ctx(file.file);
-  for (const auto& [component, node] : settings) read_settings(*component, *node, ctx, ids);
+  for (const auto& [component, node] : settings) read_settings(*component, *node, file.ctx, ids);
 }
 
 void FileSceneProvider::check_all() const {

@@ -28,6 +28,7 @@
 #include "engine/core/settings_io.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/data_node.hpp"
+#include "engine/data/data_reader.hpp"
 
 namespace engine {
 
@@ -51,9 +52,12 @@ class FileSceneProvider final : public SceneProvider {
  private:
   struct Parsed {
     std::string file;
+    DataContext ctx;
     DataNode root;
   };
   const Parsed& parsed(const std::filesystem::path& path) const;
+  // A template by name; nullptr when there is no such file.
+  const Parsed* parsed_template(std::string_view name) const;
   Object& build_object(World& world, const Parsed& file, const DataNode& node, Object* parent,
                        FileIds& ids, std::vector<std::pair<Component*, const DataNode*>>& settings,
                        int depth) const;
@@ -63,6 +67,7 @@ class FileSceneProvider final : public SceneProvider {
   std::filesystem::path m_root;
   const ComponentFactory& m_factory;
   mutable std::map<std::string, std::unique_ptr<Parsed>, std::less<>> m_cache;
+  mutable std::map<std::string, const Parsed*, std::less<>> m_templates;  // by name
 };
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <set>
 
 #include "engine/core/object.hpp"
 
@@ -13,7 +12,7 @@ namespace {
 class SettingsReader final : public Settings {
  public:
   SettingsReader(Component& c, const DataNode& node, const DataContext& file, const FileIds& ids)
-      : m_component(c), m_node(node), m_file(file), m_ids(ids) {}
+      : m_component(c), m_node(node), m_file(file), m_ids(ids), m_used(node.size(), 0) {}
 
   void field(std::string_view name, bool& v) override {
     if (auto* n = take(name)) v = expect(*n, DataKind::Bool, name).as_bool();
@@ -62,24 +61,34 @@ class SettingsReader final : public Settings {
   }
 
   void check_all_used() const {
-    for (const auto& m : m_node.members()) {
-      if (!m_used.count(m.name)) {
-        m_file.fail(m.value, m_component.type().name() + " has no setting \"" + m.name + "\"");
+    const auto& members = m_node.members();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      if (!m_used[i]) {
+        m_file.fail(members[i].value,
+                    m_component.type().name() + " has no setting \"" + members[i].name + "\"");
       }
     }
   }
 
  private:
   const DataNode* take(std::string_view name) {
-    const DataNode* n = m_node.find(name);
-    if (n) m_used.emplace(name);
-    return n;
+    const auto& members = m_node.members();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      if (members[i].name == name) {
+        m_used[i] = 1;
+        return &members[i].value;
+      }
+    }
+    return nullptr;
   }
   std::string subject(std::string_view name) const {
     return "setting \"" + std::string(name) + "\" of " + m_component.type().name();
   }
+  // The subject text is only built for the error message.
   const DataNode& expect(const DataNode& n, DataKind kind, std::string_view name) const {
-    return m_file.expect(n, kind, subject(name));
+    const bool ok = n.kind() == kind || (kind == DataKind::Float && n.kind() == DataKind::Int);
+    if (!ok) m_file.expect(n, kind, subject(name));
+    return n;
   }
   int to_int(const DataNode& n, std::string_view name) const {
     const std::int64_t v = expect(n, DataKind::Int, name).as_int();
@@ -122,7 +131,7 @@ class SettingsReader final : public Settings {
   const DataNode& m_node;
   const DataContext& m_file;
   const FileIds& m_ids;
-  std::set<std::string, std::less<>> m_used;
+  std::vector<char> m_used;  // by member position
 };
 
 class SettingsWriter final : public Settings {
@@ -181,7 +190,7 @@ class SettingsWriter final : public Settings {
 
 void read_settings(Component& component, const DataNode& node, const DataContext& file,
                    const FileIds& ids) {
-  file.expect(node, DataKind::Object, "settings of " + component.type().name());
+  if (!node.is_object()) file.expect(node, DataKind::Object, "settings of " + component.type().name());
   SettingsReader reader(component, node, file, ids);
   component.settings(reader);
   reader.check_all_used();

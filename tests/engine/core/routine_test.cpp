@@ -110,7 +110,7 @@ TEST_F(RoutineTest, StopByHandleHidingAndDestroyingEndRoutinesButDisablingDoesNo
   EXPECT_EQ(world.routines().live_count(), 0u);
 }
 
-TEST_F(RoutineTest, SeveralRunAtOnceAndResumeInStartOrder) {
+TEST_F(RoutineTest, SeveralRunAtOnceAndResumeInTheOrderTheirWaitsBegan) {
   w.start_routine(w.after_seconds(0.5, "b"));
   w.start_routine(w.after_seconds(0.25, "a"));
   w.start_routine(w.after_seconds(0.5, "c"));

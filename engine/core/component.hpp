@@ -216,6 +216,8 @@ class Component : public Tracked {
   const ComponentType& attached_type() const { return *m_type; }
   // Killed by a destroy; its memory goes at the end of the frame.
   bool destroyed() const { return m_dead; }
+  // Its creation call has run (components of a tree being built wait for it).
+  bool created() const { return m_created; }
   virtual void settings(Settings&) {}
 
   virtual void on_create() {}

@@ -28,6 +28,7 @@ class Time final {
 
   // Begins a frame that lasted `real_seconds`.
   void begin_frame(double real_seconds) {
+    if (!(real_seconds > 0)) real_seconds = 0;  // a clock that stepped back moves nothing
     ++m_frame;
     m_unscaled_delta = static_cast<float>(real_seconds);
     m_delta = static_cast<float>(real_seconds * m_time_scale);

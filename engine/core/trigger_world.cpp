@@ -156,7 +156,8 @@ void TriggerWorld::add(Body2D& b) {
 
 void TriggerWorld::remove(Body2D& b) {
   // By address: a body may leave from its destructor, when its object is going.
-  m_bodies.erase(std::find(m_bodies.begin(), m_bodies.end(), &b));
+  auto it = std::find(m_bodies.begin(), m_bodies.end(), &b);
+  if (it != m_bodies.end()) m_bodies.erase(it);
   b.m_registry = nullptr;
 }
 

@@ -11,7 +11,7 @@
 //   what is left over waits for the next frame; at time scale 0 nothing runs;
 // - a sub-step first moves the bodies, then finds every overlapping pair of live
 //   colliders, then reports the pairs that began (enter) and ended (exit) since the
-//   previous sub-step to every component of both objects;
+//   previous sub-step to every component of the two objects (not their children);
 // - live: a collider takes part while it is active() (enabled, object shown), its
 //   settings are sound and its world has a TriggerWorld. Going off the live set
 //   (switched off, hidden, destroyed) drops its contacts without an exit; coming
@@ -151,7 +151,8 @@ class TriggerWorld final : public System {
   // Joins `world`: adds itself to its physics phase, becomes its TriggerWorld
   // service (one per world; a second one throws std::logic_error) and takes in the
   // colliders and bodies already shown. The destructor leaves the world again;
-  // colliders then drop out silently.
+  // colliders then drop out silently. It must not outlive the world, nor be
+  // destroyed from inside a trigger call.
   explicit TriggerWorld(World& world, float cell_size = 1.0f);
   ~TriggerWorld() override;
   TriggerWorld(const TriggerWorld&) = delete;

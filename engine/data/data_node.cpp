@@ -229,8 +229,8 @@ void write_newline(std::string& out, int depth) {
 
 }  // namespace
 
-void DataNode::write_text(std::string& out, TextStyle style, int depth) const {
-  const bool indented = style == TextStyle::Indented;
+void DataNode::write_text(std::string& out, DataTextStyle style, int depth) const {
+  const bool indented = style == DataTextStyle::Indented;
   switch (kind()) {
     case DataKind::Null:
       out += "null";
@@ -276,7 +276,7 @@ void DataNode::write_text(std::string& out, TextStyle style, int depth) const {
   }
 }
 
-std::string DataNode::to_text(TextStyle style) const {
+std::string DataNode::to_text(DataTextStyle style) const {
   std::string out;
   write_text(out, style, 0);
   return out;

@@ -31,7 +31,7 @@ const char* data_kind_name(DataKind kind);
 
 struct DataMember;
 
-enum class TextStyle {
+enum class DataTextStyle {
   Compact,   // no whitespace at all
   Indented,  // one value per line, two spaces per level, ": " after names
 };
@@ -91,7 +91,7 @@ class DataNode final {
   // Deterministic JSON: members in order, floats in the shortest form that reads back
   // to the same double and always with '.' or an exponent so they read back as floats.
   // No trailing newline.
-  std::string to_text(TextStyle style = TextStyle::Compact) const;
+  std::string to_text(DataTextStyle style = DataTextStyle::Compact) const;
 
   // Same kind and value, recursively; lines are ignored. Int 1 and Float 1.0 differ.
   friend bool operator==(const DataNode& a, const DataNode& b);
@@ -102,7 +102,7 @@ class DataNode final {
 
   explicit DataNode(Value value) : m_value(std::move(value)) {}
   [[noreturn]] void wrong_kind(const char* accessor) const;
-  void write_text(std::string& out, TextStyle style, int depth) const;
+  void write_text(std::string& out, DataTextStyle style, int depth) const;
 
   Value m_value;
   int m_line = 0;

@@ -1,0 +1,1 @@
+list(APPEND BENCH_SOURCES triggers_bench.cpp)

@@ -1,0 +1,1 @@
+list(APPEND ENGINE_TESTS engine/core/triggers_test.cpp)

@@ -1,0 +1,174 @@
+#include "engine/platform/device.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/log.hpp"
+#include "engine/platform/crypto.hpp"
+
+namespace engine {
+
+namespace {
+
+struct LanguageEntry {
+  std::string_view code;  // ISO 639-1, plus the retired codes systems still send.
+  std::string_view name;
+};
+
+// Sorted by code for binary search. Chinese is handled apart: its name depends
+// on script and region.
+constexpr std::array<LanguageEntry, 49> languages{{
+    {"af", "Afrikaans"},      {"ar", "Arabic"},     {"be", "Belarusian"}, {"bg", "Bulgarian"},
+    {"bs", "SerboCroatian"},  {"ca", "Catalan"},    {"cs", "Czech"},      {"da", "Danish"},
+    {"de", "German"},         {"el", "Greek"},      {"en", "English"},    {"es", "Spanish"},
+    {"et", "Estonian"},       {"eu", "Basque"},     {"fi", "Finnish"},    {"fo", "Faroese"},
+    {"fr", "French"},         {"he", "Hebrew"},     {"hi", "Hindi"},      {"hr", "SerboCroatian"},
+    {"hu", "Hungarian"},      {"id", "Indonesian"}, {"in", "Indonesian"}, {"is", "Icelandic"},
+    {"it", "Italian"},        {"iw", "Hebrew"},     {"ja", "Japanese"},   {"ko", "Korean"},
+    {"lb", "Letzebuergesch"}, {"lt", "Lithuanian"}, {"lv", "Latvian"},    {"ms", "Malay"},
+    {"nb", "Norwegian"},      {"nl", "Dutch"},      {"nn", "Norwegian"},  {"no", "Norwegian"},
+    {"pl", "Polish"},         {"pt", "Portuguese"}, {"ro", "Romanian"},   {"ru", "Russian"},
+    {"sh", "SerboCroatian"},  {"sk", "Slovak"},     {"sl", "Slovenian"},  {"sr", "SerboCroatian"},
+    {"sv", "Swedish"},        {"th", "Thai"},       {"tr", "Turkish"},    {"uk", "Ukrainian"},
+    {"vi", "Vietnamese"},
+}};
+
+static_assert(std::is_sorted(languages.begin(), languages.end(),
+                             [](const LanguageEntry& a, const LanguageEntry& b) {
+                               return a.code < b.code;
+                             }));
+
+std::string lower_ascii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::vector<std::string> subtags(std::string_view tag) {
+  // POSIX locales carry a codeset and modifier after the region.
+  tag = tag.substr(0, tag.find_first_of(".@"));
+  std::vector<std::string> out;
+  while (!tag.empty()) {
+    const std::size_t end = tag.find_first_of("-_");
+    out.push_back(lower_ascii(tag.substr(0, end)));
+    if (end == std::string_view::npos) break;
+    tag.remove_prefix(end + 1);
+  }
+  return out;
+}
+
+std::string chinese_name(const std::vector<std::string>& parts) {
+  std::string_view region;
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    if (parts[i] == "hans") return "ChineseSimplified";
+    if (parts[i] == "hant") return "ChineseTraditional";
+    if (parts[i].size() == 2 && region.empty()) region = parts[i];
+  }
+  if (region == "cn" || region == "sg" || region == "my") return "ChineseSimplified";
+  if (region == "tw" || region == "hk" || region == "mo") return "ChineseTraditional";
+  return "Chinese";
+}
+
+bool is_device_id(std::string_view text) {
+  return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+
+std::string path_text(const std::filesystem::path& path) {
+  const std::u8string u8 = path.u8string();
+  return std::string(u8.begin(), u8.end());
+}
+
+std::string load_or_create_device_id(const std::filesystem::path& folder) {
+  const std::filesystem::path file = folder / "device_id";
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec)) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw DeviceError("cannot read " + path_text(file));
+    std::string text(64, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    while (!text.empty() &&
+           std::string_view(" \t\r\n").find(text.back()) != std::string_view::npos) {
+      text.pop_back();
+    }
+    if (is_device_id(text)) return text;
+    log().warning("device: " + path_text(file) + " does not hold a device id; making a new one");
+  } else if (ec) {
+    throw DeviceError("cannot check " + path_text(file) + ": " + ec.message());
+  }
+
+  const std::string id = to_hex(random_bytes(16));
+  // Write beside and rename over, so a crash never leaves a half-written id.
+  const std::filesystem::path temp = folder / "device_id.tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << id;
+    out.flush();
+    if (!out) throw DeviceError("cannot write " + path_text(temp));
+  }
+  std::filesystem::rename(temp, file, ec);
+  if (ec) throw DeviceError("cannot replace " + path_text(file) + ": " + ec.message());
+  log().info("device: created a new device id in " + path_text(folder));
+  return id;
+}
+
+std::filesystem::path system_pref_folder() {
+  struct SdlFree {
+    void operator()(char* p) const { SDL_free(p); }
+  };
+  const std::unique_ptr<char, SdlFree> path(SDL_GetPrefPath("Brimhold", "Brimhold"));
+  if (!path) throw DeviceError(std::string("no preference folder: ") + SDL_GetError());
+  const std::string_view text(path.get());
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+}  // namespace
+
+std::string language_name_for_locale(std::string_view tag) {
+  const std::vector<std::string> parts = subtags(tag);
+  if (parts.empty()) return "Unknown";
+  const std::string& language = parts.front();
+  if (language == "zh") return chinese_name(parts);
+  const auto it = std::lower_bound(
+      languages.begin(), languages.end(), language,
+      [](const LanguageEntry& entry, std::string_view code) { return entry.code < code; });
+  if (it == languages.end() || it->code != language) return "Unknown";
+  return std::string(it->name);
+}
+
+SystemDevice::SystemDevice(std::filesystem::path data_folder)
+    : m_data_folder(data_folder.empty() ? system_pref_folder() : std::move(data_folder)) {
+  std::error_code ec;
+  std::filesystem::create_directories(m_data_folder, ec);
+  if (ec) throw DeviceError("cannot create " + path_text(m_data_folder) + ": " + ec.message());
+  m_device_id = load_or_create_device_id(m_data_folder);
+}
+
+std::string SystemDevice::language_name() const {
+  struct SdlFree {
+    void operator()(SDL_Locale* p) const { SDL_free(p); }
+  };
+  const std::unique_ptr<SDL_Locale, SdlFree> locales(SDL_GetPreferredLocales());
+  if (!locales || locales.get()->language == nullptr) return "Unknown";
+  std::string tag = locales.get()->language;
+  if (locales.get()->country != nullptr) tag += std::string("-") + locales.get()->country;
+  return language_name_for_locale(tag);
+}
+
+FixedDevice::FixedDevice(std::string language_name, std::string device_id,
+                         std::filesystem::path data_folder)
+    : m_language_name(std::move(language_name)),
+      m_device_id(std::move(device_id)),
+      m_data_folder(std::move(data_folder)) {}
+
+}  // namespace engine

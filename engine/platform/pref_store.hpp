@@ -1,0 +1,101 @@
+#pragma once
+// PrefStore: the small persistent key/value store behind player preferences and
+// saves. It owns nothing itself; backends (SQLite on disk, memory for tests)
+// implement it with identical semantics:
+//   - Keys are arbitrary byte strings, compared byte by byte (embedded U+0000 and
+//     non-UTF-8 bytes are ordinary key bytes; "a\0b" and "a\0c" are different keys).
+//   - A key holds exactly one kind of value: int32, float or string (bytes).
+//     Setting a key with another kind replaces the old value and kind.
+//   - Reading a missing key, or a key stored as another kind, gives the kind's
+//     default: 0, 0.0f or "". has_key() and kind_of() tell those cases apart.
+//   - Floats come back bit for bit: -0.0f stays negative, infinities and NaN
+//     payloads are kept.
+//   - keys() lists every key in byte order (unsigned byte comparison, shorter
+//     prefix first), the same order std::string uses.
+// Not thread-safe; like the rest of the engine it lives on the main thread.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// Stored kinds. The numeric values are written to disk by the SQLite backend and
+// must never change.
+enum class PrefKind : int { Int = 1, Float = 2, String = 3 };
+
+const char* pref_kind_name(PrefKind kind);
+
+// Raised by backends that live in a file when the file cannot be opened, is not a
+// valid store, or a read or write fails. It names the file and carries the
+// underlying library's message; it never contains keys or values.
+class StoreError final : public std::runtime_error {
+ public:
+  StoreError(std::string path, std::string detail);
+  const std::string& path() const { return m_path; }
+  const std::string& detail() const { return m_detail; }
+
+ private:
+  std::string m_path;
+  std::string m_detail;
+};
+
+class PrefStore {
+ public:
+  virtual ~PrefStore() = default;
+  PrefStore() = default;
+  PrefStore(const PrefStore&) = delete;
+  PrefStore& operator=(const PrefStore&) = delete;
+
+  virtual void set_int(std::string_view key, std::int32_t value) = 0;
+  virtual void set_float(std::string_view key, float value) = 0;
+  virtual void set_string(std::string_view key, std::string_view value) = 0;
+
+  virtual std::int32_t get_int(std::string_view key) const = 0;
+  virtual float get_float(std::string_view key) const = 0;
+  virtual std::string get_string(std::string_view key) const = 0;
+
+  virtual bool has_key(std::string_view key) const = 0;
+  // The kind the key currently holds, or nullopt when the key is missing.
+  virtual std::optional<PrefKind> kind_of(std::string_view key) const = 0;
+  // Deleting a missing key is not an error.
+  virtual void delete_key(std::string_view key) = 0;
+  virtual void delete_all() = 0;
+  virtual std::vector<std::string> keys() const = 0;
+
+  // Makes every completed write durable. Backends whose writes are durable when
+  // they return implement this as a no-op; callers still call it at save points
+  // so a buffering backend can be swapped in.
+  virtual void flush() = 0;
+
+  // Runs fn so that all its writes land together or not at all. If fn throws,
+  // every write made inside it is undone and the exception propagates; if fn
+  // returns, the writes are committed as one unit. Transactions nest: an inner
+  // one that throws undoes only its own writes (if the outer fn catches).
+  // Reads inside fn see fn's own writes.
+  template <class Fn>
+  void transaction(Fn&& fn) {
+    begin_transaction();
+    try {
+      std::forward<Fn>(fn)();
+      commit_transaction();
+    } catch (...) {
+      rollback_transaction();
+      throw;
+    }
+  }
+
+ protected:
+  // Contract for backends: begin/commit/rollback pair up like a stack. commit
+  // may throw (then rollback follows for the same level); rollback must not
+  // throw, it reports failures to the log.
+  virtual void begin_transaction() = 0;
+  virtual void commit_transaction() = 0;
+  virtual void rollback_transaction() noexcept = 0;
+};
+
+}  // namespace engine

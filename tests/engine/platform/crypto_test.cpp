@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/platform/crypto.hpp"
+
+namespace engine {
+namespace {
+
+using namespace std::string_literals;
+
+Bytes from_hex(std::string_view hex) {
+  Bytes out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    out.push_back(static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+  }
+  return out;
+}
+
+std::string as_text(const Bytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The key the save format derives: MD5 of "gameData".
+TdesKey game_key() {
+  const Md5Digest d = md5("gameData");
+  TdesKey key;
+  std::copy(d.begin(), d.end(), key.begin());
+  return key;
+}
+
+TEST(Md5, KnownAnswers) {
+  struct Case {
+    std::string input;
+    const char* hex;
+  };
+  // RFC 1321 appendix A.5, then the save format's key source.
+  const Case cases[] = {
+      {"", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"a", "0cc175b9c0f1b6a831c399e269772661"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+      {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+       "d174ab98d277d9f5a5611c2c9f419d9f"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       "57edf4a22be3c955ac49da2e2107b67a"},
+      {"gameData", "3e40c24f654b5db313544900af53b5f7"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(md5_hex(c.input), c.hex) << '"' << c.input << '"';
+    EXPECT_EQ(to_hex(md5(c.input)), c.hex);
+  }
+  // The span overload hashes the same bytes, NUL included.
+  const Bytes with_nul = {'a', 0, 'b'};
+  EXPECT_EQ(md5_hex(with_nul), md5_hex("a\0b"s));
+  EXPECT_NE(md5_hex("a\0b"s), md5_hex("a"));
+}
+
+TEST(TripleDes, KnownAnswer) {
+  // Checked with: printf '{"gold":1200,"wave":17}' |
+  //   openssl enc -des-ede -K 3e40c24f654b5db313544900af53b5f7 -nosalt | xxd -p
+  const std::string plaintext = R"({"gold":1200,"wave":17})";
+  const Bytes expected = from_hex("66fb362bfc2a097c3242eaf87caa65752ad6afb8dcfc782d");
+  EXPECT_EQ(tdes_ecb_encrypt(game_key(), plaintext), expected);
+  const auto back = tdes_ecb_decrypt(game_key(), expected);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(as_text(*back), plaintext);
+  // Empty input is one whole block of padding (same tool, empty stdin).
+  EXPECT_EQ(tdes_ecb_encrypt(game_key(), ""), from_hex("4ccf7d7fa17ff3a3"));
+}
+
+TEST(TripleDes, RoundTripsAndPadsToWholeBlocks) {
+  struct Case {
+    std::size_t length;
+    std::size_t cipher_length;
+  };
+  const Case cases[] = {{0, 8}, {1, 8}, {7, 8}, {8, 16}, {9, 16}};
+  for (const Case& c : cases) {
+    Bytes plain(c.length);
+    for (std::size_t i = 0; i < c.length; ++i) plain[i] = static_cast<std::uint8_t>(i * 37);
+    const Bytes cipher = tdes_ecb_encrypt(game_key(), plain);
+    EXPECT_EQ(cipher.size(), c.cipher_length) << c.length;
+    const auto back = tdes_ecb_decrypt(game_key(), cipher);
+    ASSERT_TRUE(back.has_value()) << c.length;
+    EXPECT_EQ(*back, plain);
+  }
+}
+
+TEST(TripleDes, DecryptRejectsBadLengthAndBadPadding) {
+  const Bytes valid = tdes_ecb_encrypt(game_key(), "twelve bytes");
+  const std::vector<Bytes> bad_length = {{},
+                                         Bytes(valid.begin(), valid.begin() + 7),
+                                         Bytes(valid.begin(), valid.begin() + 9),
+                                         Bytes(valid.begin(), valid.end() - 1)};
+  for (const Bytes& c : bad_length) {
+    EXPECT_FALSE(tdes_ecb_decrypt(game_key(), c).has_value()) << c.size();
+  }
+  // One block each, encrypted with the tool's -nopad so the padding is broken on
+  // purpose: last byte 0, last byte 9, and "01 03 03" where 03 needs three 03s.
+  const char* bad_padding[] = {"f1c63644f6308711", "02c61b06989d72b7", "d8ddedf921678893"};
+  for (const char* hex : bad_padding) {
+    EXPECT_FALSE(tdes_ecb_decrypt(game_key(), from_hex(hex)).has_value()) << hex;
+  }
+  // Control: "AAAAA 03 03 03" is valid padding and decrypts to "AAAAA".
+  const auto good = tdes_ecb_decrypt(game_key(), from_hex("2ff1447ac0d18b9a"));
+  ASSERT_TRUE(good.has_value());
+  EXPECT_EQ(as_text(*good), "AAAAA");
+}
+
+TEST(Base64, Rfc4648Vectors) {
+  struct Case {
+    const char* plain;
+    const char* encoded;
+  };
+  const Case cases[] = {{"", ""},
+                        {"f", "Zg=="},
+                        {"fo", "Zm8="},
+                        {"foo", "Zm9v"},
+                        {"foob", "Zm9vYg=="},
+                        {"fooba", "Zm9vYmE="},
+                        {"foobar", "Zm9vYmFy"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(base64_encode(std::string_view(c.plain)), c.encoded);
+    const auto decoded = base64_decode(c.encoded);
+    ASSERT_TRUE(decoded.has_value()) << c.encoded;
+    EXPECT_EQ(as_text(*decoded), c.plain);
+  }
+}
+
+TEST(Base64, AllByteValuesRoundTrip) {
+  Bytes all;
+  for (int i = 0; i < 256; ++i) all.push_back(static_cast<std::uint8_t>(255 - i));
+  for (std::size_t cut = 0; cut < 3; ++cut) {
+    const Bytes input(all.begin(), all.end() - static_cast<std::ptrdiff_t>(cut));
+    EXPECT_EQ(base64_decode(base64_encode(input)), input);
+  }
+  EXPECT_EQ(base64_encode(Bytes{0xfb, 0xff}), "+/8=");
+}
+
+TEST(Base64, StrictDecodeRejects) {
+  const char* rejected[] = {
+      "Zg",        // length not a multiple of 4
+      "Zg=",       // same
+      "Zm9vY",     // same
+      "Zm9v\n",    // whitespace
+      "Zm 9",      // whitespace inside
+      "Zm-_",      // URL-safe alphabet
+      "Zm9*",      // outside any alphabet
+      "Z===",      // three padding characters
+      "====",      // padding only
+      "=Zg=",      // padding first
+      "Zm=v",      // padding in the middle of a group
+      "Zg==Zg==",  // padding before the last group
+      "Zh==",      // non-zero bits after the last byte
+      "Zm9=",      // same, one padding character
+  };
+  for (const char* text : rejected) {
+    EXPECT_FALSE(base64_decode(text).has_value()) << '"' << text << '"';
+  }
+  EXPECT_FALSE(base64_decode("Zm9v\0Zm9v"s).has_value());
+}
+
+TEST(Utf8Lossy, MaximalSubpartReplacement) {
+  struct Case {
+    std::string input;
+    std::string expected;
+  };
+  const std::string r = "\xEF\xBF\xBD";
+  const Case cases[] = {
+      {"plain ascii", "plain ascii"},
+      {"nul\0kept"s, "nul\0kept"s},
+      {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8F\xB0", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8F\xB0"},  // é € 🏰
+      {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},  // U+10FFFF, the last code point
+      {"\x80", r},                               // lone continuation byte
+      {"\xBF\x80", r + r},                       // each lone continuation separately
+      {"\xC0\x80", r + r},                       // C0 can never start a sequence
+      {"\xC1\xBF", r + r},
+      {"\xE0\x80\x80", r + r + r},          // overlong: E0 needs A0..BF next
+      {"\xED\xA0\x80", r + r + r},          // surrogate U+D800
+      {"\xF0\x80\x80\x80", r + r + r + r},  // overlong four-byte
+      {"\xF4\x90\x80\x80", r + r + r + r},  // above U+10FFFF
+      {"\xF5\x80", r + r},
+      {"\xFF", r},
+      {"\xC2\x41", r + "A"},  // broken off: the next byte is decoded anew
+      {"\xE2\x82"
+       "A",
+       r + "A"},        // two-byte prefix of a three-byte sequence is one
+      {"\xE2\x82", r},  // cut off by the end
+      {"\xF0\x9F\x8F", r},
+      {"\xE2\x82\xE2\x82\xAC", r + "\xE2\x82\xAC"},
+      // Unicode's own example: 61 F1 80 80 E1 80 C2 62 80 63 80 BF 64.
+      {"a\xF1\x80\x80\xE1\x80\xC2"
+       "b\x80"
+       "c\x80\xBF"
+       "d",
+       "a" + r + r + r + "b" + r + "c" + r + r + "d"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(decode_utf8_lossy(c.input), c.expected)
+        << to_hex(Bytes(c.input.begin(), c.input.end()));
+  }
+}
+
+TEST(Utf8Lossy, Md5OfGameData) {
+  // 3e 40 c2 4f 65 4b 5d b3 13 54 49 00 af 53 b5 f7: C2 is cut off by 4F, the
+  // bytes B3, AF, B5 are lone continuations, F7 never starts a sequence, and
+  // byte 12 (00) is valid UTF-8 and stays U+0000.
+  const std::string r = "\xEF\xBF\xBD";
+  const std::string expected = ">@" + r + "OeK]" + r + "\x13TI" + "\0"s + r + "S" + r + r;
+  EXPECT_EQ(decode_utf8_lossy(md5("gameData")), expected);
+}
+
+TEST(RandomBytes, LengthAndVariety) {
+  EXPECT_TRUE(random_bytes(0).empty());
+  const Bytes a = random_bytes(32);
+  const Bytes b = random_bytes(32);
+  EXPECT_EQ(a.size(), 32u);
+  EXPECT_NE(a, b);  // 2^-256 chance of a false failure.
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+// The content check: the rules a loaded table set must meet beyond its text format,
+// so that no rule of the game ever looks up a row that is not there or reads a value
+// it cannot use. It covers complete key ranges (turrets 1 to MAX_INDEX_TURRET with
+// every star, collections, cars, quest levels and the three stage tables), every
+// index a row names (enemies, bosses, turrets, cars, text ids, materials), the value
+// ranges of every field a rule reads, and the texts the code lists name.
+//
+// The check only reads; tests run it on the shipped tables and tools may run it on
+// any table set.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tables/content_tables.hpp"
+
+namespace tables {
+
+struct ContentProblem {
+  std::string table;       // the table's file, or its dictionary name for rows built in code
+  int line = 0;            // the row's line in that file; 0 when unknown or for the whole table
+  std::optional<int> row;  // the row's key; none for a problem of the whole table
+  int column = -1;         // the column (key = 0); -1 for the whole row or table
+  std::string_view column_name;
+  std::string problem;
+
+  // "TABLE:LINE: row K, column C (NAME): problem", leaving out what is unknown.
+  std::string message() const;
+};
+
+// Every problem found, table by table in load order, rows in key order.
+// max_index_turret is MAX_INDEX_TURRET when known; 0 takes the highest turret key.
+std::vector<ContentProblem> check_content(const ContentTables& tables, int max_index_turret = 0);
+
+}  // namespace tables

@@ -1,0 +1,124 @@
+#pragma once
+// tables/: the content tables. All balance content and every localised text come
+// from twelve comma-separated tables shipped in GAME_DATA/tables. DataTableManager,
+// a service on a persistent object of the first scene, parses them once, on its
+// first frame, into twelve int-keyed dictionaries of plain records (records.hpp);
+// every other component reads them through DataTableManager::Instance.
+//
+// Invariants:
+// - The dictionaries exist, empty, from construction. Nothing changes a record after
+//   loading; only the stage dictionaries may later be replaced whole by the online
+//   stage sheets.
+// - Tables load in one fixed order. The first malformed line (csv_reader.hpp) stops
+//   loading: the rows before it stay, that table's later lines and every later table
+//   stay unloaded, the error is logged, and load_error() keeps it. loaded() is true
+//   only when every table loaded whole; the boot flow must not enter the main scene
+//   otherwise, but show load_error()->message().
+// - Lookups never insert (dictionary.hpp): a missing key is logged as the caller's
+//   error.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/component.hpp"
+#include "engine/core/ref.hpp"
+#include "tables/content_tables.hpp"
+#include "tables/csv_reader.hpp"
+
+namespace tables {
+
+// Logged once every table has loaded.
+inline constexpr std::string_view kTablesLoadedLine = "csv...LOAD done";
+
+class DataTableManager final : public engine::Component, public ContentTables {
+  BRIM_COMPONENT(DataTableManager)
+ public:
+  // The live instance; set on creation.
+  static engine::Ref<DataTableManager> Instance;
+
+  void settings(engine::Settings& s) override;
+  void on_create() override;
+  void on_first_frame() override;
+
+  // Parses every table, in order, into empty dictionaries. Called once, from the
+  // first frame. The three stage tables are always read from the shipped files, also
+  // with Down_By_Server: the online sheets may replace them later, but the stage
+  // dictionaries are never left empty or partial while a download is pending.
+  void Initialize();
+
+  // Reads the table file named csvFile (a table setting's value) from
+  // GAME_DATA/tables. False when it did not load whole; the error is logged and
+  // kept (the first one) in load_error().
+  bool CSVLoad(const std::string& csvFile, const AddDictionary& addDictionary);
+  // Reads a table held in a string (a downloaded sheet); `source` names it in errors.
+  bool CSVLoad_Text(std::string_view csvFile, const AddDictionary& addDictionary,
+                    std::string_view source);
+
+  // One record builder per table: builds the line's record and adds it to its
+  // dictionary.
+  std::optional<FieldProblem> AddDictionaryRefLanguage(const CsvLine& line);
+  std::optional<FieldProblem> AddDictionaryRefInforText(const CsvLine& line);
+  std::optional<FieldProblem> AddDictionaryRefDataText(const CsvLine& line);
+  std::optional<FieldProblem> AddDictionaryRefTurret(const CsvLine& line);
+  std::optional<FieldProblem> AddDictionaryRefTurretCollect(const CsvLine& line);
+  std::optional<FieldProblem> AddDictionaryRefZombie(const CsvLine& line);
+  std::optional<FieldProblem> AddDictionaryRefZombie_B(const CsvLine& line);
+  std::optional<FieldProblem> AddDictionaryRefQuest_Lv(const CsvLine& line);
+  std::optional<FieldProblem> AddDictionaryRefBattlecar(const CsvLine& line);
+  std::optional<FieldProblem> AddDictionaryRefStage(const CsvLine& line);
+  std::optional<FieldProblem> AddDictionaryRefStage_DEF(const CsvLine& line);
+  std::optional<FieldProblem> AddDictionaryRefStage_BR(const CsvLine& line);
+
+  // True once Initialize has loaded every table whole.
+  bool loaded() const { return m_loaded; }
+  // The first load error of this run, if any.
+  const std::optional<TableError>& load_error() const { return m_error; }
+
+  // Where the table called `name` lives: GAME_DATA/tables/NAME.csv. Empty when the
+  // world knows no game data folder.
+  std::filesystem::path table_path(std::string_view name) const;
+
+  // Table settings: the name of each table file, without ".csv". The defaults are
+  // the names of the shipped tables.
+  std::string csv_Language = "Language";
+  std::string csv_Language_2 = "Language_2";
+  std::string csv_Name = "Name";
+  std::string csv_Turret = "Turret";
+  std::string csv_Turret_Collect = "Turret_Collect";
+  std::string csv_Zombie = "Zombie";
+  std::string csv_Zombie_B = "Zombie_B";
+  std::string csv_Quest_Lv = "Quest_Lv";
+  std::string csv_Battlecar = "Battlecar";
+  std::string csv_Stage = "Stage";
+  std::string csv_Stage_DEF = "Stage_DEF";
+  std::string csv_Stage_BR = "Stage_BR";
+
+  // Language switches: whether the text tables' column of that language is used.
+  bool EN = false;
+  bool KR = false;
+  bool JP = false;
+  bool CN = false;
+  bool TI = false;
+  bool IN = false;
+  bool RU = false;
+  bool VI = false;
+  bool PO = false;
+  bool GE = false;
+
+  // The three stage tables come from the online sheets.
+  bool Down_By_Server = false;
+
+ private:
+  using Builder = std::optional<FieldProblem> (DataTableManager::*)(const CsvLine&);
+  template <class R>
+  bool load(std::string_view setting, const std::string& name, Dictionary<R>& dictionary,
+            Builder builder);
+  bool fail(TableError error);
+
+  bool m_loaded = false;
+  std::optional<TableError> m_error;
+};
+
+}  // namespace tables

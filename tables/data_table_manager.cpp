@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/object.hpp"
+#include "engine/core/single_instance.hpp"
 #include "engine/core/world.hpp"
 #include "engine/runtime/game.hpp"
 #include "tables/record_builder.hpp"
@@ -37,11 +38,12 @@ void DataTableManager::settings(engine::Settings& s) {
 }
 
 void DataTableManager::on_create() {
-  Instance = this;
+  // A second copy (the first scene entered again) removes its own object at once.
+  m_kept = engine::take_instance(*this, Instance);
 }
 
 void DataTableManager::on_first_frame() {
-  Initialize();
+  if (m_kept) Initialize();
 }
 
 template <class R>

@@ -117,6 +117,7 @@ class DataTableManager final : public engine::Component, public ContentTables {
             Builder builder);
   bool fail(TableError error);
 
+  bool m_kept = false;
   bool m_loaded = false;
   std::optional<TableError> m_error;
 };

@@ -36,6 +36,10 @@ World::World(std::uint64_t seed)
 
 World::~World() {
   // Tear the objects down while the scheduler and the systems still exist.
+  destroy_all();
+}
+
+void World::destroy_all() {
   while (!m_scene_roots.empty()) kill(*m_scene_roots.back());
   while (!m_persistent_roots.empty()) kill(*m_persistent_roots.back());
   m_graveyard.clear();

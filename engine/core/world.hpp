@@ -135,6 +135,10 @@ class World final {
   void frame(double real_seconds);
   bool in_frame() const { return m_in_frame; }
 
+  // Destroys every object at once, running their hidden and destroyed calls; for
+  // an orderly shutdown while the services they use still exist.
+  void destroy_all();
+
   // The application was paused or resumed, or is quitting.
   void app_pause(bool paused);
   void app_quit();

@@ -7,7 +7,7 @@
 
 #include "engine/data/data_reader.hpp"
 #include "engine/runtime/game.hpp"
-#include "shell/bootstrap.hpp"
+#include "bootstrap_components.hpp"
 
 namespace {
 
@@ -17,7 +17,7 @@ engine::GameConfig config_for(const std::filesystem::path& data) {
   return c;
 }
 
-const std::filesystem::path kData = std::filesystem::path(BRIMHOLD_SOURCE_DIR) / "data";
+const std::filesystem::path kData = std::filesystem::path(BRIMHOLD_SOURCE_DIR) / "tests/fixtures/bootstrap";
 
 TEST(BootstrapTest, ScenesSparksAndThePersistentCounterRunEndToEnd) {
   engine::Game game(config_for(kData), shell::register_bootstrap_components);

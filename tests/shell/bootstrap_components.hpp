@@ -1,8 +1,8 @@
 #pragma once
-// The bootstrap scenes: a tiny pair of scenes that proves the engine loop end to
-// end (scene files, creation and first-frame calls, messages, routines, spawning,
-// triggers, delayed destruction, persistent roots and scene loads) until the real
-// boot chain takes over the first scene.
+// The bootstrap scenes: a tiny pair of scenes (tests/fixtures/bootstrap) that
+// proves the engine loop end to end: scene files, creation and first-frame calls,
+// messages, routines, spawning, triggers, delayed destruction, persistent roots and
+// scene loads.
 //
 // "Bootstrap" spawns sparks that fly up into a goal; every spark that reaches it
 // is counted by the persistent Bootstrap_Counter; after Wait_Time the driver

@@ -1,4 +1,4 @@
-#include "shell/bootstrap.hpp"
+#include "bootstrap_components.hpp"
 
 #include "engine/core/log.hpp"
 #include "engine/core/message.hpp"

@@ -1,0 +1,48 @@
+#include "shell/register.hpp"
+
+#include "engine/anim/animation_system.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/ui/ui_world.hpp"
+#include "lobby/button_message.hpp"
+#include "lobby/comic_tutorial.hpp"
+#include "sdk/consent.hpp"
+#include "sdk/tavix_manager.hpp"
+#include "shell/boot_services.hpp"
+#include "shell/gdriver.hpp"
+#include "shell/loading.hpp"
+#include "shell/music.hpp"
+#include "shell/next_scene_alpha.hpp"
+#include "tables/register.hpp"
+
+namespace shell {
+
+void register_game_components(engine::ComponentFactory& factory) {
+  engine::register_ui_components(factory);
+  engine::register_anim_components(factory);
+  engine::register_audio_components(factory);
+  tables::register_tables_components(factory);
+
+  factory.add<Tavix::TavixManager>();
+  factory.add<Tavix::GDPR_Script>();
+
+  factory.add<lobby::BtnMsg>();
+  factory.add<lobby::UIButtonMessageInt>();
+  factory.add<lobby::UI_Comic_Tuto>();
+
+  factory.add<Main_DontDes>();
+  factory.add<FrameManager>();
+  factory.add<fps60>();
+  factory.add<FPS60>();
+  factory.add<BackGroundManager>();
+  factory.add<GDriver>();
+  factory.add<loading>();
+  factory.add<loading_togame>();
+  factory.add<loading_return>();
+  factory.add<NextScene_Alpha>();
+  factory.add<BGM_MANAGER>();
+  factory.add<BGM_SET>();
+  factory.add<InGameBgm>();
+  factory.add<SFX_GAME>();
+}
+
+}  // namespace shell

@@ -213,3 +213,27 @@ TEST(BootChainTest, ReturningToTheLogoKeepsOneCopyOfEachService) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fades load their next scene exactly once, on time, while the alpha keeps being applied.
+TEST(FadeTest, EachFadeLoadsItsNextSceneOnceOnTime) {
+  struct Case {
+    const char* scene;
+    double loads_at;  // game seconds of the frame that asks for the load
+  };
+  const Case cases[] = {{"FadeIn", 0.5}, {"FadeOut", 0.75}, {"Instant", 1.0 / 64}};
+  for (const auto& c : cases) {
+    engine::GameConfig config;
+    config.game_data = fs::path(BRIMHOLD_SOURCE_DIR) / "tests/fixtures/fade";
+    config.first_scene = c.scene;
+    engine::Game g(config, shell::register_game_components);
+    g.boot();
+    g.run_seconds(2);
+    ASSERT_EQ(g.scenes_visited().size(), 2u) << c.scene;
+    EXPECT_EQ(g.scenes_visited()[1].name, "Next");
+    EXPECT_NEAR(g.scenes_visited()[1].at, c.loads_at, 1.0 / 64 + 1e-9) << c.scene;
+  }
+}
+
+}  // namespace

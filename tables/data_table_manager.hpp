@@ -71,6 +71,14 @@ class DataTableManager final : public engine::Component, public ContentTables {
   std::optional<FieldProblem> AddDictionaryRefStage_DEF(const CsvLine& line);
   std::optional<FieldProblem> AddDictionaryRefStage_BR(const CsvLine& line);
 
+  // The text with id l_num in the current language, from the language, information
+  // and data texts (see tables/localization.hpp for the language rule).
+  std::string GetLanguageData(int l_num) const;
+  std::string GetLanguageData_2(int l_num) const;
+  std::string GetCsv_Name(int l_num) const;
+  // Whether the switch of language 1..9 is on; language 0 is always English.
+  bool language_switch(int language) const;
+
   // True once Initialize has loaded every table whole.
   bool loaded() const { return m_loaded; }
   // The first load error of this run, if any.

@@ -1,0 +1,1 @@
+list(APPEND BENCH_SOURCES ui_bench.cpp)

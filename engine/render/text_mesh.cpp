@@ -1,0 +1,135 @@
+#include "engine/render/text_mesh.hpp"
+
+#include <cmath>
+#include <optional>
+
+#include "engine/core/log.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/world.hpp"
+#include "engine/render/sprite_renderer.hpp"
+
+namespace engine {
+
+namespace {
+
+void complain(const Component& c, const char* what) {
+  std::string line = "TextMesh on \"";
+  line += c.object().path();
+  line += "\": ";
+  line += what;
+  log().error(line);
+}
+
+std::optional<TextAlign> parse_align(std::string_view name) {
+  if (name == "left") return TextAlign::Left;
+  if (name == "center") return TextAlign::Center;
+  if (name == "right") return TextAlign::Right;
+  return std::nullopt;
+}
+
+}  // namespace
+
+const char* text_align_name(TextAlign a) {
+  switch (a) {
+    case TextAlign::Left:
+      return "left";
+    case TextAlign::Right:
+      return "right";
+    case TextAlign::Center:
+      break;
+  }
+  return "center";
+}
+
+TextMesh::~TextMesh() {
+  leave_registry();
+}
+
+void TextMesh::settings(Settings& s) {
+  s.field("text", m_text);
+  s.field("size", m_size);
+  s.field("color", m_color);
+  s.field("alignment", m_alignment);
+  s.field("sort_order", m_sort_order);
+  s.field("font", m_font);
+}
+
+void TextMesh::on_create() {
+  if (!color_from_list(m_color)) {
+    complain(*this, "color must hold 3 or 4 numbers; using white");
+    m_color = {1, 1, 1, 1};
+  }
+  if (!std::isfinite(m_size) || m_size < 0) {
+    complain(*this, "size must be a number >= 0; using 0.32");
+    m_size = 0.32f;
+  }
+  if (!parse_align(m_alignment)) {
+    complain(*this, "alignment must be \"left\", \"center\" or \"right\"; using center");
+    m_alignment = "center";
+  }
+}
+
+TextAlign TextMesh::alignment() const {
+  return parse_align(m_alignment).value_or(TextAlign::Center);
+}
+
+void TextMesh::on_shown() {
+  m_registry = world().service<DrawRegistry>();
+  if (m_registry) m_registry->add(*this, *this);
+}
+
+void TextMesh::on_hidden() {
+  leave_registry();
+}
+
+void TextMesh::on_destroyed() {
+  leave_registry();
+}
+
+void TextMesh::leave_registry() {
+  if (m_registry) m_registry->remove(*this);
+  m_registry = nullptr;
+}
+
+Color TextMesh::visual_color() const {
+  return color_from_list(m_color).value_or(Color::white());
+}
+
+void TextMesh::set_size(float size) {
+  if (!std::isfinite(size) || size < 0) {
+    complain(*this, "size must be a number >= 0");
+    return;
+  }
+  m_size = size;
+}
+
+void TextMesh::draw(DrawContext& context) {
+  const Color c = visual_color();
+  if (m_text.empty() || c.a <= 0) return;
+  const float ppu = context.canvas_pixels_per_unit();
+  const int pixels = static_cast<int>(std::lround(m_size * ppu));
+  if (pixels < 1) return;
+
+  TextStyle style;
+  style.font = m_font;
+  style.size = pixels;
+  style.color = c.with_alpha(1);
+  const TextAlign align = alignment();
+  style.align = align;
+  const Image& image = context.text().render(m_text, style);
+  if (image.empty()) return;
+
+  // Rendered at the view's scale: image pixels / ppu are world units.
+  const float w = static_cast<float>(image.width) / ppu, h = static_cast<float>(image.height) / ppu;
+  const float left = align == TextAlign::Left ? 0.0f : (align == TextAlign::Right ? -w : -w * 0.5f);
+  DrawQuad q;
+  q.image = &image;
+  q.corners =
+      world_quad_corners(object(), context, left, left + w, -h * 0.5f, h * 0.5f, false, false);
+  q.color = Color::white().with_alpha(c.a);
+  q.layer = DrawLayer::Field;
+  q.depth = m_sort_order;
+  context.list().add(q);
+}
+
+}  // namespace engine

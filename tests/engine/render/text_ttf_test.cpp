@@ -1,0 +1,186 @@
+// The SDL_ttf engine with the fonts fontconfig finds on this machine: measuring
+// without a window, wrapping, the CJK and Thai fallbacks, colour runs in the
+// rendered pixels, and the cache.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "engine/render/font_finder.hpp"
+#include "engine/render/ttf_text_engine.hpp"
+
+using engine::Image;
+using engine::TextStyle;
+using engine::TtfTextEngine;
+
+namespace {
+
+const engine::FontSet& machine_fonts() {
+  static const engine::FontSet fonts = engine::find_fonts();
+  return fonts;
+}
+
+class TtfTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(machine_fonts().empty()) << "fc-match found no font";
+    engine = std::make_unique<TtfTextEngine>(machine_fonts());
+  }
+  TextStyle style(int size = 24, int max_width = 0) const {
+    TextStyle s;
+    s.size = size;
+    s.max_width = max_width;
+    return s;
+  }
+  std::unique_ptr<TtfTextEngine> engine;
+};
+
+// Pixels drawn (alpha above zero) in columns [from, to).
+int drawn(const Image& image, int from, int to) {
+  int count = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = from; x < to; ++x)
+      count += image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4 + 3] > 0;
+  return count;
+}
+
+TEST_F(TtfTextTest, MeasuresWithoutAnyVideo) {
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+  const auto short_text = engine->measure("Lv 1", style());
+  const auto long_text = engine->measure("Lv 1000", style());
+  EXPECT_GT(short_text.width, 0);
+  EXPECT_GT(long_text.width, short_text.width);
+  EXPECT_EQ(long_text.lines, 1);
+  EXPECT_GE(long_text.height, 24);
+  EXPECT_GT(engine->measure("Lv 1", style(48)).width, short_text.width);
+}
+
+TEST_F(TtfTextTest, WrapsWithinMaxWidth) {
+  const char* text = "Defeat the boss of this stage to unlock the next chapter";
+  const auto unwrapped = engine->measure(text, style());
+  ASSERT_GT(unwrapped.width, 200);
+  const auto wrapped = engine->measure(text, style(24, 200));
+  EXPECT_GT(wrapped.lines, 1);
+  EXPECT_LE(wrapped.width, 200);
+  EXPECT_GT(wrapped.height, unwrapped.height);
+}
+
+TEST_F(TtfTextTest, CjkUsesACjkFaceInEverySlotAndWrapsWithoutSpaces) {
+  for (int slot = 0; slot < engine::kFontSlotCount; ++slot) {
+    EXPECT_NE(engine->face_for(slot, U'最').family.find("CJK"), std::string::npos) << slot;
+    EXPECT_NE(engine->face_for(slot, U'秒').family.find("CJK"), std::string::npos) << slot;
+  }
+  EXPECT_EQ(engine->face_for(engine::kFontEnglish, U'A').family, "Noto Sans");
+  EXPECT_EQ(engine->face_for(engine::kFontKorean, U'A').family, "Noto Sans CJK KR");
+  TextStyle s = style();
+  s.font = engine::kFontGerman;
+  EXPECT_GT(engine->measure("最大 : 10 秒", s).width, 0);
+  s.max_width = 100;
+  const auto wrapped = engine->measure("攻撃力が上がる最大攻撃力が上がる", s);
+  EXPECT_GT(wrapped.lines, 2);
+  EXPECT_LE(wrapped.width, 100);
+}
+
+TEST_F(TtfTextTest, ThaiIsShapedWithTheThaiFace) {
+  EXPECT_TRUE(engine->shapes_text());
+  EXPECT_EQ(engine->face_for(engine::kFontEnglish, U'ส').script, "Thai");
+  const Image& image = engine->render("สวัสดีครับ", style());
+  ASSERT_FALSE(image.empty());
+  EXPECT_GT(drawn(image, 0, image.width), 50);
+}
+
+TEST_F(TtfTextTest, EachColourRunIsDrawnInItsColour) {
+  const Image& image = engine->render("[ff0000]MMMM[-][0000ff]MMMM[-]", style(40));
+  ASSERT_FALSE(image.empty());
+  const int half = image.width / 2, margin = image.width / 10;
+  int red = 0, blue = 0;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+      if (p[3] == 0 || (x > half - margin && x < half + margin)) continue;
+      const bool left = x < half;
+      EXPECT_EQ(p[0], left ? 255 : 0);
+      EXPECT_EQ(p[1], 0);
+      EXPECT_EQ(p[2], left ? 0 : 255);
+      (left ? red : blue) += p[3] == 255;
+    }
+  }
+  EXPECT_GT(red, 100);
+  EXPECT_GT(blue, 100);
+}
+
+// Glyphs set from the cache land where SDL_ttf's own string rendering puts them
+// (DejaVu Sans: no contextual kerning, so the two must agree), including a first
+// glyph that hangs out to the left.
+TEST_F(TtfTextTest, CachedGlyphsMatchSdlStringRendering) {
+  engine::FontSet dejavu;
+  for (const auto& face : machine_fonts().faces)
+    if (face.family == "DejaVu Sans") dejavu.faces.push_back(face);
+  ASSERT_EQ(dejavu.faces.size(), 1u);
+  dejavu.slots.push_back({0});
+  TtfTextEngine own(dejavu);
+  const char* text = "jumping fox 0123";
+  const Image& image = own.render(text, style());
+
+  TTF_Font* font = TTF_OpenFontIndex(dejavu.faces[0].file.c_str(), 24, dejavu.faces[0].index);
+  ASSERT_NE(font, nullptr);
+  SDL_Surface* reference = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
+  ASSERT_NE(reference, nullptr);
+  ASSERT_EQ(reference->format->format, SDL_PIXELFORMAT_ARGB8888);
+  EXPECT_EQ(image.width, reference->w);
+  ASSERT_EQ(image.height, reference->h);
+  int worst = 0;
+  for (int y = 0; y < reference->h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const std::uint8_t*>(reference->pixels) + y * reference->pitch);
+    for (int x = 0; x < std::min(image.width, reference->w); ++x) {
+      const int ours = image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4 + 3];
+      worst = std::max(worst, std::abs(ours - static_cast<int>(row[x] >> 24)));
+    }
+  }
+  EXPECT_LE(worst, 2);
+  SDL_FreeSurface(reference);
+  TTF_CloseFont(font);
+}
+
+TEST_F(TtfTextTest, SpacesOnlyGiveAClearImage) {
+  const Image& image = engine->render("[ff0000]   [-]", style());
+  ASSERT_FALSE(image.empty());
+  EXPECT_EQ(drawn(image, 0, image.width), 0);
+}
+
+TEST_F(TtfTextTest, BaseAlphaScalesCoverage) {
+  TextStyle s = style(40);
+  s.color = engine::Color::white().with_alpha(0.5f);
+  const Image& image = engine->render("MM", s);
+  std::uint8_t most = 0;
+  for (std::size_t i = 3; i < image.rgba.size(); i += 4) most = std::max(most, image.rgba[i]);
+  EXPECT_EQ(most, 128);
+}
+
+TEST_F(TtfTextTest, CacheKeepsTheIdUntilTheTextChanges) {
+  const std::uint64_t first = engine->render("1200", style()).id;
+  EXPECT_NE(first, 0u);
+  EXPECT_EQ(engine->render("1200", style()).id, first);
+  engine->end_frame();
+  EXPECT_EQ(engine->render("1200", style()).id, first);
+  const std::uint64_t changed = engine->render("1201", style()).id;
+  EXPECT_NE(changed, first);
+  EXPECT_NE(changed, 0u);
+}
+
+TEST_F(TtfTextTest, AlignmentMovesShortLinesInsideTheWidestOne) {
+  TextStyle s = style(32);
+  s.align = engine::TextAlign::Right;
+  const Image& image = engine->render("i\nMMMMMM", s);
+  const auto metrics = engine->measure("i\nMMMMMM", s);
+  ASSERT_EQ(metrics.lines, 2);
+  // The first line's "i" sits at the right end: nothing drawn on its left half.
+  Image top = image;
+  top.height = image.height / 2;
+  EXPECT_EQ(drawn(top, 0, image.width / 2), 0);
+  EXPECT_GT(drawn(top, image.width / 2, image.width), 0);
+}
+
+}  // namespace

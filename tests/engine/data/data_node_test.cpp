@@ -32,7 +32,7 @@ TEST(DataNodeTest, WritesCompactAndIndentedText) {
   const DataNode root = sample_tree();
   EXPECT_EQ(root.to_text(), R"({"name":"Gate \"North\"\n","hp":-40,"speed":2.5,"alive":true,)"
                             R"("target":null,"path":[1,[],{}]})");
-  EXPECT_EQ(root.to_text(TextStyle::Indented),
+  EXPECT_EQ(root.to_text(DataTextStyle::Indented),
             "{\n"
             "  \"name\": \"Gate \\\"North\\\"\\n\",\n"
             "  \"hp\": -40,\n"
@@ -51,7 +51,7 @@ TEST(DataNodeTest, TextReadsBackToAnEqualTree) {
   DataNode root = sample_tree();
   root.set("controls", DataNode::make_string(std::string("\x01\x1f\t\\/\0", 6)));
   root.set("unicode", DataNode::make_string("\xC3\xA9\xF0\x9F\x98\x80"));
-  for (const TextStyle style : {TextStyle::Compact, TextStyle::Indented}) {
+  for (const DataTextStyle style : {DataTextStyle::Compact, DataTextStyle::Indented}) {
     EXPECT_EQ(parse_data(root.to_text(style), "dump.json"), root);
   }
 }

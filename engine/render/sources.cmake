@@ -1,0 +1,5 @@
+list(APPEND ENGINE_SOURCES
+  render/color.cpp
+  render/drawable.cpp
+  render/draw_list.cpp
+)

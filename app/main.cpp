@@ -1,21 +1,31 @@
 // brimhold: picks a backend from the command line, boots the game and runs it.
+//
+// Without --headless the game plays in a window in real time (frame times
+// measured, at most 1/3 s each, held to the target frame rate); with it, on the
+// fixed step as fast as the CPU allows. --seconds stops either run (real seconds
+// in the window, game seconds headless). --screenshot FILE --at S writes the
+// frame shown at S through the offscreen renderer, 720 x 1280, in both modes; a
+// headless run then goes on to its end.
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 
 #include "app/command_line.hpp"
 #include "engine/data/data_reader.hpp"
+#include "engine/render/offscreen_video.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/render/text_service.hpp"
+#include "engine/render/window_video.hpp"
 #include "engine/runtime/game.hpp"
-#include "shell/bootstrap.hpp"
+#include "shell/register.hpp"
 
 namespace {
 
-void register_game_components(engine::ComponentFactory& factory) {
-  shell::register_bootstrap_components(factory);
-}
+constexpr double kHeadlessSeconds = 60.0;
 
 std::filesystem::path default_store_dir() {
   char* path = SDL_GetPrefPath("Brimhold", "Brimhold");
@@ -25,9 +35,10 @@ std::filesystem::path default_store_dir() {
   return p;
 }
 
-int run_headless(const app::Options& o) {
+engine::GameConfig make_config(const app::Options& o) {
   engine::GameConfig config;
-  config.game_data = o.game_data ? std::filesystem::path(*o.game_data) : std::filesystem::path(BRIMHOLD_DATA_DIR);
+  config.game_data =
+      o.game_data ? std::filesystem::path(*o.game_data) : std::filesystem::path(BRIMHOLD_DATA_DIR);
   config.store_dir = o.data_dir ? std::filesystem::path(*o.data_dir) : default_store_dir();
   config.seed = o.seed;
   config.step = o.step;
@@ -35,28 +46,121 @@ int run_headless(const app::Options& o) {
   config.system_device = true;
   config.system_clock = true;
   if (o.script) config.script = engine::load_script(*o.script);
+  return config;
+}
 
-  engine::Game game(std::move(config), register_game_components);
-  game.boot();
-  const double seconds = o.seconds.value_or(60.0);
-  game.run_seconds(seconds);
+bool write_screenshot(const engine::DrawList& list, const std::string& file) {
+  engine::OffscreenVideo shot;
+  shot.present(list);
+  std::string error;
+  if (!shot.save_png(file, &error)) {
+    std::fprintf(stderr, "brimhold: cannot write the screenshot to %s: %s\n", file.c_str(),
+                 error.c_str());
+    return false;
+  }
+  return true;
+}
 
-  const auto report = game.report();
+// The report file, if asked for, and the summary on stdout; false when the
+// report cannot be written.
+bool finish(const engine::Game& game, const app::Options& o, const char* mode) {
+  bool ok = true;
   if (o.report) {
     std::ofstream out(*o.report, std::ios::binary | std::ios::trunc);
-    out << report.dump(2) << "\n";
+    out << game.report().dump(2) << "\n";
     if (!out) {
       std::fprintf(stderr, "brimhold: cannot write the report to %s\n", o.report->c_str());
-      return 1;
+      ok = false;
     }
   }
-  std::printf("brimhold headless run: %.2f game seconds, %llu frames\n", game.game_seconds(),
+  std::printf("brimhold %s run: %.2f game seconds, %llu frames\n", mode, game.game_seconds(),
               static_cast<unsigned long long>(game.frames()));
-  for (const auto& v : game.scenes_visited()) std::printf("  scene %-24s at %8.3f s\n", v.name.c_str(), v.at);
+  for (const auto& v : game.scenes_visited())
+    std::printf("  scene %-24s at %8.3f s\n", v.name.c_str(), v.at);
   const auto errors = game.errors();
   std::printf("  %zu error line(s)\n", errors.size());
   for (const auto& e : errors) std::printf("  error: %s\n", e.c_str());
-  return 0;
+  return ok;
+}
+
+int run_headless(const app::Options& o) {
+  engine::Game game(make_config(o), shell::register_game_components);
+  // Real fonts in both modes, so that layout and screenshots match the window.
+  const auto text = engine::install_text_engine(game.world());
+  game.boot();
+  // Counted in frames of the fixed step, as Game::run_seconds counts them.
+  const auto frames = static_cast<long long>(o.seconds.value_or(kHeadlessSeconds) / o.step + 0.5);
+  long long ran = 0;
+  bool shot_ok = true;
+  if (o.screenshot) {
+    const auto shot_frame =
+        std::min(frames, static_cast<long long>(std::ceil(*o.screenshot_at / o.step - 1e-9)));
+    for (; ran < shot_frame; ++ran) game.step();
+    shot_ok = write_screenshot(game.render().draw_frame_now(), *o.screenshot);
+    if (shot_ok) {
+      std::printf("brimhold: screenshot %s at %.3f s\n", o.screenshot->c_str(),
+                  game.game_seconds());
+    }
+  }
+  for (; ran < frames; ++ran) game.step();
+  const bool report_ok = finish(game, o, "headless");
+  return shot_ok && report_ok ? 0 : 1;
+}
+
+// Detaches the window from the game's world before the world goes, however the
+// run ends.
+class WindowAttachment final {
+ public:
+  WindowAttachment(engine::WindowVideo& window, engine::Game& game)
+      : m_window(window), m_game(game) {
+    m_window.join(game.world());
+    m_game.render().attach(&m_window);
+  }
+  ~WindowAttachment() {
+    m_game.render().attach(nullptr);
+    m_window.leave();
+  }
+  WindowAttachment(const WindowAttachment&) = delete;
+  WindowAttachment& operator=(const WindowAttachment&) = delete;
+
+ private:
+  engine::WindowVideo& m_window;
+  engine::Game& m_game;
+};
+
+int run_window(const app::Options& o) {
+  std::string error;
+  const auto window = engine::WindowVideo::open({}, error);
+  if (!window) {
+    std::fprintf(stderr, "brimhold: no display could be opened (%s); use --headless\n",
+                 error.c_str());
+    return 2;
+  }
+  engine::Game game(make_config(o), shell::register_game_components);
+  const auto text = engine::install_text_engine(game.world());
+  game.boot();
+  WindowAttachment attached(*window, game);
+
+  engine::FramePacer pacer;
+  bool shot_pending = o.screenshot.has_value();
+  bool shot_ok = true;
+  while (!window->quit_requested()) {
+    game.frame(pacer.next_frame());
+    const double elapsed = game.world().time().real_time();
+    if (shot_pending && elapsed >= *o.screenshot_at) {
+      shot_pending = false;
+      shot_ok = write_screenshot(game.render().last_frame(), *o.screenshot);
+    }
+    if (o.seconds && elapsed >= *o.seconds) break;
+    pacer.wait(game.world().time().target_frame_rate());
+  }
+  if (shot_pending) {
+    std::fprintf(stderr, "brimhold: the run ended before --at %g; no screenshot written\n",
+                 *o.screenshot_at);
+    shot_ok = false;
+  }
+  const bool report_ok = finish(game, o, "window");
+  return shot_ok && report_ok ? 0 : 1;
 }
 
 }  // namespace
@@ -73,16 +177,15 @@ int main(int argc, char** argv) {
     std::fputs(app::usage_text(), stdout);
     return 0;
   }
-  if (options.screenshot) {
-    std::fprintf(stderr, "brimhold: --screenshot needs the renderer, which this build does not have yet\n");
-    return 2;
-  }
-  if (!options.headless) {
-    std::fprintf(stderr, "brimhold: this build has no window yet; run it with --headless\n");
+  if (options.headless && options.screenshot &&
+      *options.screenshot_at > options.seconds.value_or(kHeadlessSeconds)) {
+    std::fprintf(stderr, "brimhold: --at %g is after the end of the run (%g s)\n%s",
+                 *options.screenshot_at, options.seconds.value_or(kHeadlessSeconds),
+                 app::usage_text());
     return 2;
   }
   try {
-    return run_headless(options);
+    return options.headless ? run_headless(options) : run_window(options);
   } catch (const engine::DataError& e) {
     std::fprintf(stderr, "brimhold: %s\n", e.what());
   } catch (const engine::SceneError& e) {

@@ -3,16 +3,10 @@
 #include "engine/data/data_reader.hpp"
 #include "engine/platform/memory_pref_store.hpp"
 #include "engine/platform/sqlite_pref_store.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/render_system.hpp"
 
 namespace engine {
-
-namespace {
-
-// Until a camera exists the field is seen by a default orthographic view: 12.8
-// world units from top to bottom of the canvas, centred on the origin.
-constexpr float kPixelsPerUnit = 100.0f;
-
-}  // namespace
 
 std::string first_scene_of(const std::filesystem::path& game_data) {
   const auto path = game_data / "config" / "game.json";
@@ -25,9 +19,13 @@ std::string first_scene_of(const std::filesystem::path& game_data) {
 }
 
 Game::Game(GameConfig config, const ComponentRegistrar& register_components)
-    : m_config(std::move(config)), m_world(m_config.seed), m_triggers(m_world) {
+    : m_config(std::move(config)),
+      m_rendering(m_config.game_data / "art"),
+      m_world(m_config.seed),
+      m_triggers(m_world) {
   m_factory.add<Collider>();
   m_factory.add<Body2D>();
+  register_render_components(m_factory);
   if (register_components) register_components(m_factory);
 
   auto scenes = std::make_unique<FileSceneProvider>(m_config.game_data, m_factory);
@@ -60,6 +58,7 @@ Game::Game(GameConfig config, const ComponentRegistrar& register_components)
   m_world.set_service<AudioBackend>(&m_audio);
   m_world.set_service<RecordingAudio>(&m_audio);
   m_world.set_service<LaunchOptions>(&m_launch);
+  m_rendering.join(m_world);
 
   log().set_capture(true);
   log().clear_captured();
@@ -67,6 +66,9 @@ Game::Game(GameConfig config, const ComponentRegistrar& register_components)
 
 Game::~Game() {
   m_world.app_quit();
+  // Objects go before the services they use (audio, store, triggers) do.
+  m_world.destroy_all();
+  m_rendering.leave();
   log().set_capture(false);
 }
 
@@ -78,11 +80,13 @@ void Game::boot() {
   note_scene();
 }
 
-void Game::step() {
+void Game::step() { frame(m_config.step); }
+
+void Game::frame(double real_seconds) {
   run_script();
   m_audio.set_frame(m_world.time().frame() + 1);
-  m_world.frame(m_config.step);
-  m_audio.advance(m_config.step);
+  m_world.frame(real_seconds);
+  m_audio.advance(real_seconds);
   note_scene();
 }
 
@@ -149,9 +153,13 @@ bool Game::send(std::string_view path, Name message, const Arg& arg) {
   return engine::send(*o, message, arg);
 }
 
-Vec2 Game::canvas_of(Vec3 p) const { return {360.0f + p.x * kPixelsPerUnit, 640.0f - p.y * kPixelsPerUnit}; }
+Vec2 Game::canvas_of(Vec3 p) const {
+  return m_rendering.cameras().main_view().world_to_canvas(p);
+}
 
-Vec2 Game::world_of(Vec2 c) const { return {(c.x - 360.0f) / kPixelsPerUnit, (640.0f - c.y) / kPixelsPerUnit}; }
+Vec2 Game::world_of(Vec2 c) const {
+  return m_rendering.cameras().main_view().canvas_to_world(c);
+}
 
 std::optional<std::string> Game::setting(std::string_view path, std::string_view component,
                                          std::string_view name) const {

@@ -8,6 +8,12 @@
 // by default, so accumulated times are exact), an in-memory or SQLite store, a
 // fixed device and clock unless told otherwise, and record sounds instead of
 // playing them.
+//
+// Drawing: the Game owns the world's DrawRegistry, CameraRegistry, SpriteLibrary
+// (DATA/art/ overrides, else placeholders) and RenderSystem from construction, so
+// drawables register in headless runs too; but nothing is drawn until a video
+// backend is attached (render().attach) or a frame is asked for
+// (render().draw_frame_now()).
 
 #include <filesystem>
 #include <functional>
@@ -27,6 +33,7 @@
 #include "engine/platform/audio_backend.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/platform/pref_store.hpp"
+#include "engine/render/render_services.hpp"
 #include "engine/runtime/script.hpp"
 
 namespace engine {
@@ -71,6 +78,9 @@ class Game final {
 
   // One frame of the fixed step, with the script's due commands first.
   void step();
+  // One frame that lasted `real_seconds`, with the script's due commands first:
+  // the window's loop, on measured time.
+  void frame(double real_seconds);
   void run_frames(int frames);
   void run_seconds(double seconds);
   // Runs until pred() holds, checked after each frame, or max_seconds pass.
@@ -82,7 +92,8 @@ class Game final {
   void back_key() { m_world.input().queue_back(); }
   bool send(std::string_view path, Name message, const Arg& arg = {});
 
-  // Where a world point shows on the 720 x 1280 canvas, and back.
+  // Where a world point shows on the 720 x 1280 canvas, and back, through the
+  // main camera (the default view when there is none).
   Vec2 canvas_of(Vec3 world_point) const;
   Vec2 world_of(Vec2 canvas_point) const;
 
@@ -93,6 +104,10 @@ class Game final {
   FixedDevice* fixed_device() { return m_fixed_device; }
   FixedClock* fixed_clock() { return m_fixed_clock; }
   TriggerWorld& triggers() { return m_triggers; }
+  DrawRegistry& drawables() { return m_rendering.drawables(); }
+  CameraRegistry& cameras() { return m_rendering.cameras(); }
+  SpriteLibrary& sprites() { return m_rendering.sprites(); }
+  RenderSystem& render() { return m_rendering.render(); }
   const ComponentFactory& factory() const { return m_factory; }
   FileSceneProvider& scenes() { return *m_scenes; }
 
@@ -125,6 +140,9 @@ class Game final {
 
   GameConfig m_config;
   ComponentFactory m_factory;
+  // Declared before the world so that its registries outlive it: the world's
+  // components leave them while it tears down.
+  RenderServices m_rendering;
   World m_world;
   FileSceneProvider* m_scenes = nullptr;
   std::unique_ptr<PrefStore> m_prefs;

@@ -10,10 +10,10 @@ check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; fi; }
 
 "$game" --headless --seconds 5 --data-dir "$work/store" --report "$work/r.json" >"$work/out" 2>"$work/err"
 check "a headless run exits 0" '[ $? -eq 0 ]'
-check "the report names the scenes" 'grep -q "\"name\": \"Bootstrap_Next\"" "$work/r.json"'
+check "the report names the scenes" 'grep -q "\"name\": \"1_Consent\"" "$work/r.json"'
 check "the report counts frames" 'grep -q "\"frames\": 320" "$work/r.json"'
 check "the report lists no errors" 'grep -q "\"errors\": \[\]" "$work/r.json"'
-check "the run prints what happened" 'grep -q "scene Bootstrap" "$work/out"'
+check "the run prints what happened" 'grep -q "scene 0_Logo" "$work/out"'
 check "the store is in the data dir" '[ -f "$work/store/prefs.sqlite3" ]'
 
 "$game" --headless --seconds >/dev/null 2>"$work/err"
@@ -21,14 +21,42 @@ check "a bad argument exits 2" '[ $? -eq 2 ]'
 check "a bad argument prints the reason and the usage" 'grep -q "needs a value" "$work/err" && grep -q "usage:" "$work/err"'
 
 cp -r "$data" "$work/data"
-printf '{\n  "objects": [\n    {"name": "A",}\n  ]\n}\n' >"$work/data/scenes/Bootstrap.json"
+printf '{\n  "objects": [\n    {"name": "A",}\n  ]\n}\n' >"$work/data/scenes/0_Logo.json"
 "$game" --headless --seconds 1 --data-dir "$work/store" --game-data "$work/data" >/dev/null 2>"$work/err"
 check "a malformed scene exits 1" '[ $? -eq 1 ]'
-check "the error names the file and line" 'grep -q "Bootstrap.json:3: trailing comma" "$work/err"'
+check "the error names the file and line" 'grep -q "0_Logo.json:3: trailing comma" "$work/err"'
 
 printf 'at 1 fly\n' >"$work/s.txt"
 "$game" --headless --seconds 1 --data-dir "$work/store" --script "$work/s.txt" >/dev/null 2>"$work/err"
 check "a malformed script exits 2" '[ $? -eq 2 ]'
 check "the script error names the line" 'grep -q "s.txt:1: unknown command" "$work/err"'
+
+# A PNG's signature, then its IHDR chunk: width 720 (0x2d0), height 1280 (0x500).
+png_is_canvas() {
+  [ "$(od -An -tx1 -N24 "$1" 2>/dev/null | tr -d ' \n')" = "89504e470d0a1a0a0000000d49484452000002d000000500" ]
+}
+
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy "$game" --headless --seconds 2 --data-dir "$work/store" \
+  --screenshot "$work/shot.png" --at 1 --report "$work/r2.json" >"$work/out" 2>"$work/err"
+check "a headless screenshot exits 0" '[ $? -eq 0 ]'
+check "the screenshot is a 720 x 1280 PNG" 'png_is_canvas "$work/shot.png"'
+check "the run goes on to its end after the screenshot" 'grep -q "\"frames\": 128" "$work/r2.json"'
+
+"$game" --headless --seconds 1 --data-dir "$work/store" --screenshot "$work/late.png" --at 5 >/dev/null 2>"$work/err"
+check "a screenshot after the end exits 2" '[ $? -eq 2 ] && grep -q "after the end of the run" "$work/err"'
+
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game" --seconds 1 --data-dir "$work/store" >/dev/null 2>"$work/err"
+check "without a display the window mode exits 2" '[ $? -eq 2 ]'
+check "and says so in one line" '[ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "no display" "$work/err"'
+
+if command -v xvfb-run >/dev/null; then
+  # The GL and D-Bus libraries a window loads keep a few allocations until exit,
+  # which a sanitizer build would report as leaks.
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" xvfb-run -a "$game" --seconds 2 \
+    --data-dir "$work/store" --screenshot "$work/window.png" --at 1 --report "$work/r3.json" >/dev/null 2>"$work/err"
+  check "a window run under Xvfb exits 0" '[ $? -eq 0 ]'
+  check "the window run writes its screenshot" 'png_is_canvas "$work/window.png"'
+  check "the window run draws frames" 'grep -Eq "\"frames\": [1-9][0-9]+" "$work/r3.json"'
+fi
 
 exit $fail

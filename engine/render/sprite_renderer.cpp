@@ -1,0 +1,141 @@
+#include "engine/render/sprite_renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/world.hpp"
+
+namespace engine {
+
+namespace {
+
+constexpr float kDegrees = 3.14159265358979f / 180.0f;
+// Images are drawn at this many pixels a world unit unless a size says otherwise.
+constexpr float kImagePixelsPerUnit = 100.0f;
+
+void complain(const Component& c, const char* what) {
+  std::string line = "SpriteRenderer on \"";
+  line += c.object().path();
+  line += "\": ";
+  line += what;
+  log().error(line);
+}
+
+}  // namespace
+
+std::optional<Color> color_from_list(const std::vector<float>& v) {
+  if (v.size() == 3) return Color{v[0], v[1], v[2], 1.0f};
+  if (v.size() == 4) return Color{v[0], v[1], v[2], v[3]};
+  return std::nullopt;
+}
+
+std::array<Vec2, 4> world_quad_corners(const Object& object, DrawContext& context, float left,
+                                       float right, float bottom, float top, bool flip_x,
+                                       bool flip_y) {
+  const Affine m = object.world_matrix();
+  const float squash = std::cos(object.transform().rotation_y * kDegrees);
+  const float l = left * squash, r = right * squash;
+  // Where the source's left and top edges show.
+  const float x0 = flip_x ? r : l, x1 = flip_x ? l : r;
+  const float y0 = flip_y ? bottom : top, y1 = flip_y ? top : bottom;
+  auto at = [&](float x, float y) { return context.world_to_canvas(m.apply({x, y, 0})); };
+  return {at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)};
+}
+
+SpriteRenderer::~SpriteRenderer() {
+  leave_registry();
+}
+
+void SpriteRenderer::settings(Settings& s) {
+  s.field("sprite", m_sprite);
+  s.field("color", m_color);
+  s.field("sort_order", m_sort_order);
+  s.field("flip_x", m_flip_x);
+  s.field("flip_y", m_flip_y);
+  s.field("size", m_size);
+}
+
+void SpriteRenderer::on_create() {
+  if (!color_from_list(m_color)) {
+    complain(*this, "color must hold 3 or 4 numbers; using white");
+    m_color = {1, 1, 1, 1};
+  }
+  if (!m_size.empty() && (m_size.size() != 2 || !(m_size[0] >= 0) || !(m_size[1] >= 0))) {
+    complain(*this, "size must be [width, height], both >= 0; using the image's size");
+    m_size.clear();
+  }
+}
+
+void SpriteRenderer::on_shown() {
+  m_registry = world().service<DrawRegistry>();
+  if (m_registry) m_registry->add(*this, *this);
+}
+
+void SpriteRenderer::on_hidden() {
+  leave_registry();
+}
+
+void SpriteRenderer::on_destroyed() {
+  leave_registry();
+}
+
+void SpriteRenderer::leave_registry() {
+  if (m_registry) m_registry->remove(*this);
+  m_registry = nullptr;
+}
+
+Color SpriteRenderer::color() const {
+  return color_from_list(m_color).value_or(Color::white());
+}
+
+void SpriteRenderer::set_size(Vec2 size) {
+  if (size.x == 0 && size.y == 0) {
+    m_size.clear();
+  } else if (size.x >= 0 && size.y >= 0) {
+    m_size = {size.x, size.y};
+  } else {
+    complain(*this, "a size must not be negative");
+  }
+}
+
+float SpriteRenderer::pick_dissolve_offset() {
+  const auto offset = static_cast<float>(world().cosmetic_random().range_int(1, 10));
+  if (!m_dissolve) m_dissolve = Dissolve{};
+  m_dissolve->noise_offset = offset;
+  return offset;
+}
+
+void SpriteRenderer::draw(DrawContext& context) {
+  const Color c = color();
+  if (m_sprite.empty() || c.a <= 0) return;
+  const Image& image = context.sprite(m_sprite);
+  if (image.empty()) return;
+  const float w =
+      m_size.size() == 2 ? m_size[0] : static_cast<float>(image.width) / kImagePixelsPerUnit;
+  const float h =
+      m_size.size() == 2 ? m_size[1] : static_cast<float>(image.height) / kImagePixelsPerUnit;
+
+  DrawQuad q;
+  q.image = &image;
+  q.corners = world_quad_corners(object(), context, -w * 0.5f, w * 0.5f, -h * 0.5f, h * 0.5f,
+                                 m_flip_x, m_flip_y);
+  q.color = c;
+  q.layer = DrawLayer::Field;
+  q.depth = m_sort_order;
+  if (m_dissolve) {
+    q.look = Look::Dissolve;
+    q.dissolve = *m_dissolve;
+    context.list().add(q);
+    return;
+  }
+  if (!m_flash || m_flash->a < 1) context.list().add(q);
+  if (m_flash && m_flash->a > 0) {
+    q.look = Look::Flash;
+    q.color = Color{m_flash->r, m_flash->g, m_flash->b, std::min(m_flash->a, 1.0f) * c.a};
+    context.list().add(q);
+  }
+}
+
+}  // namespace engine

@@ -18,6 +18,7 @@
 #include "engine/data/data_reader.hpp"
 #include "engine/render/offscreen_video.hpp"
 #include "engine/render/render_system.hpp"
+#include "engine/audio/sdl_mixer_audio.hpp"
 #include "engine/render/text_service.hpp"
 #include "engine/render/window_video.hpp"
 #include "engine/runtime/game.hpp"
@@ -136,7 +137,11 @@ int run_window(const app::Options& o) {
                  error.c_str());
     return 2;
   }
-  engine::Game game(make_config(o), shell::register_game_components);
+  const engine::GameConfig config = make_config(o);
+  // The mixer outlives the game, whose sources stop their sounds as it closes.
+  engine::SdlMixerAudio mixer(config.game_data / "audio");
+  engine::Game game(config, shell::register_game_components);
+  game.world().set_service<engine::AudioBackend>(&mixer);
   const auto text = engine::install_text_engine(game.world());
   game.boot();
   WindowAttachment attached(*window, game);

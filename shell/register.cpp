@@ -1,10 +1,8 @@
 #include "shell/register.hpp"
 
-#include "engine/anim/animation_system.hpp"
-#include "engine/audio/audio_source.hpp"
-#include "engine/ui/ui_world.hpp"
 #include "lobby/button_message.hpp"
 #include "lobby/comic_tutorial.hpp"
+#include "rules/register.hpp"
 #include "sdk/consent.hpp"
 #include "sdk/tavix_manager.hpp"
 #include "shell/boot_services.hpp"
@@ -17,10 +15,8 @@
 namespace shell {
 
 void register_game_components(engine::ComponentFactory& factory) {
-  engine::register_ui_components(factory);
-  engine::register_anim_components(factory);
-  engine::register_audio_components(factory);
   tables::register_tables_components(factory);
+  rules::register_rules_components(factory);
 
   factory.add<Tavix::TavixManager>();
   factory.add<Tavix::GDPR_Script>();

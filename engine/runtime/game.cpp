@@ -5,6 +5,8 @@
 #include "engine/platform/sqlite_pref_store.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/render_system.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/ui/ui_query.hpp"
 
 namespace engine {
 
@@ -22,10 +24,15 @@ Game::Game(GameConfig config, const ComponentRegistrar& register_components)
     : m_config(std::move(config)),
       m_rendering(m_config.game_data / "art"),
       m_world(m_config.seed),
-      m_triggers(m_world) {
+      m_triggers(m_world),
+      m_ui(m_world),
+      m_animation(m_world, m_config.game_data / "anims") {
   m_factory.add<Collider>();
   m_factory.add<Body2D>();
   register_render_components(m_factory);
+  register_ui_components(m_factory);
+  register_anim_components(m_factory);
+  register_audio_components(m_factory);
   if (register_components) register_components(m_factory);
 
   auto scenes = std::make_unique<FileSceneProvider>(m_config.game_data, m_factory);
@@ -59,6 +66,7 @@ Game::Game(GameConfig config, const ComponentRegistrar& register_components)
   m_world.set_service<RecordingAudio>(&m_audio);
   m_world.set_service<LaunchOptions>(&m_launch);
   m_rendering.join(m_world);
+  m_rendering.render().add_final(m_ui.overlay());
 
   log().set_capture(true);
   log().clear_captured();
@@ -68,12 +76,14 @@ Game::~Game() {
   m_world.app_quit();
   // Objects go before the services they use (audio, store, triggers) do.
   m_world.destroy_all();
+  m_rendering.render().remove_final(m_ui.overlay());
   m_rendering.leave();
   log().set_capture(false);
 }
 
 void Game::boot() {
   m_scenes->check_all();
+  m_animation.check_all();
   const std::string first =
       m_config.first_scene.empty() ? first_scene_of(m_config.game_data) : m_config.first_scene;
   m_world.load_scene_now(first);
@@ -86,7 +96,8 @@ void Game::frame(double real_seconds) {
   run_script();
   m_audio.set_frame(m_world.time().frame() + 1);
   m_world.frame(real_seconds);
-  m_audio.advance(real_seconds);
+  // Whichever backend plays (the recorder headless, the mixer in the window).
+  if (auto* audio = m_world.service<AudioBackend>()) audio->advance(real_seconds);
   note_scene();
 }
 
@@ -140,7 +151,13 @@ bool Game::tap_path(std::string_view path) {
     log().error("tap: there is no object \"" + std::string(path) + "\"");
     return false;
   }
-  tap(canvas_of(o->world_position()));
+  // Objects of the UI are tapped where their touch area is, through the same
+  // hit-testing as a finger; anything else where it shows on the field.
+  if (auto at = tap_point(*o)) {
+    tap(*at);
+  } else {
+    tap(canvas_of(o->world_position()));
+  }
   return true;
 }
 

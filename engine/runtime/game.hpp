@@ -33,7 +33,9 @@
 #include "engine/platform/audio_backend.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/platform/pref_store.hpp"
+#include "engine/anim/animation_system.hpp"
 #include "engine/render/render_services.hpp"
+#include "engine/ui/ui_world.hpp"
 #include "engine/runtime/script.hpp"
 
 namespace engine {
@@ -104,6 +106,8 @@ class Game final {
   FixedDevice* fixed_device() { return m_fixed_device; }
   FixedClock* fixed_clock() { return m_fixed_clock; }
   TriggerWorld& triggers() { return m_triggers; }
+  UiWorld& ui() { return m_ui; }
+  AnimationSystem& animation() { return m_animation; }
   DrawRegistry& drawables() { return m_rendering.drawables(); }
   CameraRegistry& cameras() { return m_rendering.cameras(); }
   SpriteLibrary& sprites() { return m_rendering.sprites(); }
@@ -151,6 +155,8 @@ class Game final {
   FixedClock* m_fixed_clock = nullptr;
   RecordingAudio m_audio;
   TriggerWorld m_triggers;
+  UiWorld m_ui;
+  AnimationSystem m_animation;
   LaunchOptions m_launch;
   std::size_t m_script_next = 0;
   std::uint64_t m_seen_loads = 0;

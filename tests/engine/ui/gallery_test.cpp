@@ -42,7 +42,6 @@ class GalleryTest : public ::testing::Test {
   }
 
   engine::Game game{gallery_config(), engine::register_ui_components};
-  engine::UiWorld ui{game.world()};
 };
 
 TEST_F(GalleryTest, LoadsEveryWidgetKindWithoutAnError) {
@@ -94,17 +93,17 @@ TEST_F(GalleryTest, GridsLaidTheirCellsOutWhenTheSceneWasShown) {
 
 TEST_F(GalleryTest, TapsByObjectGoThroughHitTesting) {
   tap("UI/Buttons/Start");
-  EXPECT_TRUE(ui.input().took_pointer_down());
-  EXPECT_EQ(ui.input().hovered(), game.find<engine::TouchArea>("UI/Buttons/Start"));
+  EXPECT_TRUE(game.ui().input().took_pointer_down());
+  EXPECT_EQ(game.ui().input().hovered(), game.find<engine::TouchArea>("UI/Buttons/Start"));
 
   // The locked button's touch area is off: the tap falls through to nothing.
   tap("UI/Buttons/Locked");
-  EXPECT_FALSE(ui.input().took_pointer_down());
+  EXPECT_FALSE(game.ui().input().took_pointer_down());
 
   // A row below the scroll view's clip is cut away: nothing takes the tap.
   tap("UI/Scroll/Content/Row5");
-  EXPECT_FALSE(ui.input().took_pointer_down());
-  EXPECT_EQ(ui.input().hovered(), nullptr);
+  EXPECT_FALSE(game.ui().input().took_pointer_down());
+  EXPECT_EQ(game.ui().input().hovered(), nullptr);
 }
 
 }  // namespace

@@ -7,7 +7,10 @@ endif()
 
 # Warnings as errors on our code only; third-party headers come in as system includes.
 function(brimhold_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+  # -Wrestrict is off: GCC 12 at -O3 reports overlaps that cannot happen in
+  # std::string concatenation (GCC bug 105329).
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers
+                         -Wno-restrict)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 

@@ -1,0 +1,88 @@
+#include "save/prefs_pro2.hpp"
+
+#include <stdexcept>
+
+namespace save {
+
+const char* read_failure_text(ReadFailure failure) {
+  switch (failure) {
+    case ReadFailure::Missing:
+      return "missing";
+    case ReadFailure::NotText:
+      return "not a text";
+    case ReadFailure::NotBase64:
+      return "not Base64";
+    case ReadFailure::NotDecrypted:
+      return "does not decrypt";
+    case ReadFailure::NotJson:
+      return "not JSON";
+    case ReadFailure::NotRecord:
+      return "not a record of that type";
+  }
+  return "?";
+}
+
+void PrefsPro2::Init(std::string_view pass_phrase) {
+  secret = engine::md5(pass_phrase);
+  m_initialised = true;
+}
+
+void PrefsPro2::require_init() const {
+  if (!m_initialised) throw std::logic_error("PrefsPro2 used before Init");
+}
+
+std::string PrefsPro2::store_key(std::string_view name) {
+  const engine::Md5Digest digest = engine::md5(name);
+  return engine::decode_utf8_lossy(digest);
+}
+
+bool PrefsPro2::HasKey(std::string_view name) const {
+  return m_store->has_key(store_key(name));
+}
+
+void PrefsPro2::DeleteKey(std::string_view name) {
+  m_store->delete_key(store_key(name));
+}
+
+void PrefsPro2::DeleteAll() {
+  m_store->delete_all();
+}
+
+std::string PrefsPro2::encrypt_json(std::string_view json) const {
+  require_init();
+  return engine::base64_encode(engine::tdes_ecb_encrypt(secret, json));
+}
+
+std::optional<std::string> PrefsPro2::decrypt_json(std::string_view text,
+                                                   ReadFailure* failure) const {
+  require_init();
+  const std::optional<engine::Bytes> cipher = engine::base64_decode(text);
+  if (!cipher) {
+    if (failure) *failure = ReadFailure::NotBase64;
+    return std::nullopt;
+  }
+  const std::optional<engine::Bytes> plain = engine::tdes_ecb_decrypt(secret, *cipher);
+  if (!plain) {
+    if (failure) *failure = ReadFailure::NotDecrypted;
+    return std::nullopt;
+  }
+  return engine::decode_utf8_lossy(*plain);
+}
+
+std::optional<std::string> PrefsPro2::stored_text(std::string_view name,
+                                                  ReadFailure* failure) const {
+  const std::string key = store_key(name);
+  const std::optional<engine::PrefKind> kind = m_store->kind_of(key);
+  if (kind != engine::PrefKind::String) {
+    if (failure) *failure = kind ? ReadFailure::NotText : ReadFailure::Missing;
+    return std::nullopt;
+  }
+  return m_store->get_string(key);
+}
+
+void PrefsPro2::store_text(std::string_view name, std::string_view text) {
+  const std::string key = store_key(name);
+  m_store->transaction([&] { m_store->set_string(key, text); });
+}
+
+}  // namespace save

@@ -22,6 +22,7 @@
 #include "engine/render/text_service.hpp"
 #include "engine/render/window_video.hpp"
 #include "engine/runtime/game.hpp"
+#include "shell/player_summary.hpp"
 #include "shell/register.hpp"
 
 namespace {
@@ -86,6 +87,7 @@ bool finish(const engine::Game& game, const app::Options& o, const char* mode) {
 
 int run_headless(const app::Options& o) {
   engine::Game game(make_config(o), shell::register_game_components);
+  game.set_player_summary([&game] { return shell::player_summary(game.world()); });
   // Real fonts in both modes, so that layout and screenshots match the window.
   const auto text = engine::install_text_engine(game.world());
   game.boot();
@@ -141,6 +143,7 @@ int run_window(const app::Options& o) {
   // The mixer outlives the game, whose sources stop their sounds as it closes.
   engine::SdlMixerAudio mixer(config.game_data / "audio");
   engine::Game game(config, shell::register_game_components);
+  game.set_player_summary([&game] { return shell::player_summary(game.world()); });
   game.world().set_service<engine::AudioBackend>(&mixer);
   const auto text = engine::install_text_engine(game.world());
   game.boot();

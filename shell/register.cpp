@@ -3,6 +3,7 @@
 #include "lobby/button_message.hpp"
 #include "lobby/comic_tutorial.hpp"
 #include "rules/register.hpp"
+#include "save/register.hpp"
 #include "sdk/consent.hpp"
 #include "sdk/tavix_manager.hpp"
 #include "shell/boot_services.hpp"
@@ -16,6 +17,7 @@ namespace shell {
 
 void register_game_components(engine::ComponentFactory& factory) {
   tables::register_tables_components(factory);
+  save::register_save_components(factory);
   rules::register_rules_components(factory);
 
   factory.add<Tavix::TavixManager>();

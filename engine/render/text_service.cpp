@@ -1,5 +1,10 @@
 #include "engine/render/text_service.hpp"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "engine/core/log.hpp"
 #include "engine/render/fixed_text_engine.hpp"
 #include "engine/render/ttf_text_engine.hpp"
@@ -32,8 +37,97 @@ TextService::~TextService() {
   if (m_world.service<TextEngine>() == m_engine.get()) m_world.set_service<TextEngine>(nullptr);
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// Asking fontconfig costs a process per pattern, most of a start-up's time, so the
+// answer is kept in the user's cache folder and used again while every font file
+// it names is still there, unchanged.
+fs::path font_cache_file() {
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return fs::path(xdg) / "brimhold" / "fonts.tsv";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".cache" / "brimhold" / "fonts.tsv";
+  return {};
+}
+
+long long stamp_of(const std::string& file) {
+  std::error_code ec;
+  const auto t = fs::last_write_time(file, ec);
+  return ec ? -1 : static_cast<long long>(t.time_since_epoch().count());
+}
+
+std::optional<FontSet> read_font_cache(const fs::path& path) {
+  std::ifstream in(path);
+  std::string line;
+  if (!in || !std::getline(in, line) || line != "brimhold fonts 1") return std::nullopt;
+  FontSet fonts;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string kind;
+    std::getline(fields, kind, '\t');
+    if (kind == "face") {
+      FontFace f;
+      std::string index, stamp;
+      if (!std::getline(fields, f.family, '\t') || !std::getline(fields, f.file, '\t') ||
+          !std::getline(fields, index, '\t') || !std::getline(fields, f.script, '\t') ||
+          !std::getline(fields, stamp)) {
+        return std::nullopt;
+      }
+      if (std::to_string(stamp_of(f.file)) != stamp) return std::nullopt;  // gone or changed
+      f.index = std::atoi(index.c_str());
+      fonts.faces.push_back(std::move(f));
+    } else if (kind == "slot") {
+      std::vector<int>& chain = fonts.slots.emplace_back();
+      std::string item;
+      while (std::getline(fields, item, ',')) {
+        const int face = std::atoi(item.c_str());
+        if (face < 0 || face >= static_cast<int>(fonts.faces.size())) return std::nullopt;
+        chain.push_back(face);
+      }
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (fonts.empty()) return std::nullopt;
+  return fonts;
+}
+
+void write_font_cache(const fs::path& path, const FontSet& fonts) {
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  const fs::path temp = path.string() + ".new";
+  {
+    std::ofstream out(temp, std::ios::trunc);
+    if (!out) return;
+    out << "brimhold fonts 1\n";
+    for (const auto& f : fonts.faces) {
+      out << "face\t" << f.family << '\t' << f.file << '\t' << f.index << '\t' << f.script << '\t'
+          << stamp_of(f.file) << '\n';
+    }
+    for (const auto& chain : fonts.slots) {
+      out << "slot\t";
+      for (std::size_t i = 0; i < chain.size(); ++i) out << (i ? "," : "") << chain[i];
+      out << '\n';
+    }
+    if (!out) return;
+  }
+  fs::rename(temp, path, ec);  // whole or not at all
+}
+
+FontSet find_fonts_cached() {
+  const fs::path cache = font_cache_file();
+  if (!cache.empty()) {
+    if (auto fonts = read_font_cache(cache)) return *fonts;
+  }
+  FontSet fonts = find_fonts();
+  if (!cache.empty() && !fonts.empty()) write_font_cache(cache, fonts);
+  return fonts;
+}
+
+}  // namespace
+
 std::unique_ptr<TextService> install_text_engine(World& world) {
-  return std::make_unique<TextService>(world, make_text_engine(find_fonts()));
+  return std::make_unique<TextService>(world, make_text_engine(find_fonts_cached()));
 }
 
 }  // namespace engine

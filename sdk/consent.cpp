@@ -7,13 +7,11 @@
 #include "engine/core/world.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/platform/pref_store.hpp"
+#include "save/pref_keys.hpp"
 
 namespace Tavix {
 
 namespace {
-
-constexpr const char* kGdpr = "GDPR";
-constexpr const char* kTutoEnd = "TUTOEND";
 
 engine::PrefStore& store_of(engine::World& w) { return *w.service<engine::PrefStore>(); }
 
@@ -40,7 +38,7 @@ bool GDPR_Script::asks_consent(const std::string& language_name) {
 }
 
 void GDPR_Script::on_create() {
-  NextScene = store_of(world()).get_int(kTutoEnd) != 0 ? NextScene_Next : NextScene_Tuto;
+  NextScene = store_of(world()).get_int(save::keys::TUTOEND) != 0 ? NextScene_Next : NextScene_Tuto;
 }
 
 void GDPR_Script::on_first_frame() { Check_GDPR(); }
@@ -49,7 +47,7 @@ void GDPR_Script::Check_GDPR() {
   bool ask;
   if (TestMode) {
     ask = true;
-  } else if (store_of(world()).get_int(kGdpr) != 0) {
+  } else if (store_of(world()).get_int(save::keys::GDPR) != 0) {
     ask = false;
   } else {
     auto* device = world().service<engine::Device>();
@@ -66,7 +64,7 @@ engine::Routine GDPR_Script::Pass_Through() {
   world().load_scene(NextScene);
 }
 
-void GDPR_Script::toaccept() { store_of(world()).set_int(kGdpr, 1); }
+void GDPR_Script::toaccept() { store_of(world()).set_int(save::keys::GDPR, 1); }
 
 void GDPR_Script::toaccept_end() { world().load_scene(NextScene); }
 

@@ -30,7 +30,7 @@ float UI_Comic_Tuto::page_time(int page) const {
 
 void UI_Comic_Tuto::on_first_frame() {
   MAX_State = static_cast<int>(OB_TUTO.size());
-  if (world().service<engine::PrefStore>()->get_int(save::keys::TUTOEND) != 0) {
+  if (engine::prefs_of(world()).get_int(save::keys::TUTOEND) != 0) {
     Already_Viewed = true;
     go_on();
     return;
@@ -73,7 +73,7 @@ engine::Routine UI_Comic_Tuto::Wait_End() {
 void UI_Comic_Tuto::go_on() {
   if (m_gone) return;
   m_gone = true;
-  world().service<engine::PrefStore>()->set_int(save::keys::TUTOEND, 1);
+  engine::prefs_of(world()).set_int(save::keys::TUTOEND, 1);
   world().load_scene(NextScene);
 }
 

@@ -37,12 +37,6 @@ constexpr int kMaxPlayerNumber = 999999;
 constexpr engine::Rect kDeleteButton{engine::kCanvasWidth / 2 - 50, 0, 100, 50};
 constexpr engine::Rect kSaveButton{0, 0, 100, 100};
 
-engine::PrefStore& store_of(engine::World& world) {
-  auto* store = world.service<engine::PrefStore>();
-  if (!store) throw std::logic_error("this world has no preference store");
-  return *store;
-}
-
 // Copies the entry under `from` to the plain key `to`, keeping its kind.
 void copy_entry(engine::PrefStore& store, const std::string& from, const std::string& to) {
   switch (*store.kind_of(from)) {
@@ -110,7 +104,7 @@ void DataManager::on_create() {
   if (!engine::take_instance(*this, s_instance)) return;
   const auto* launch = world().service<engine::LaunchOptions>();
   if (!launch) throw std::logic_error("this world has no game data folder");
-  m_prefs.emplace(store_of(world()));
+  m_prefs.emplace(engine::prefs_of(world()));
   m_prefs->Init(load_save_config(launch->game_data).pass_phrase);
   world().make_persistent(object());
   m_stored = load_from_store();
@@ -187,7 +181,7 @@ bool DataManager::LoadData_Cloud(const std::string& text) {
 }
 
 std::string DataManager::CheckID() {
-  engine::PrefStore& store = store_of(world());
+  engine::PrefStore& store = engine::prefs_of(world());
   std::string id = store.get_string(keys::USERID);
   if (id.empty()) {
     id = std::to_string(world().random().range_int(1, kMaxPlayerNumber));
@@ -208,7 +202,7 @@ int DataManager::language_number(std::string_view device_language) {
 void DataManager::CheckLanguage() {
   const auto* device = world().service<engine::Device>();
   if (!device) throw std::logic_error("this world has no device");
-  store_of(world()).set_int(keys::Language, language_number(device->language_name()));
+  engine::prefs_of(world()).set_int(keys::Language, language_number(device->language_name()));
 }
 
 void DataManager::DeleteAllData_Debug() {
@@ -237,7 +231,7 @@ DataManager::Stored DataManager::load_from_store() {
 }
 
 void DataManager::keep_unreadable(ReadFailure failure) {
-  engine::PrefStore& store = store_of(world());
+  engine::PrefStore& store = engine::prefs_of(world());
   const std::string entry = PrefsPro2::store_key(keys::gameData);
   RecordProblem problem{{}, failure, std::string(kRecordUnreadableMessage)};
   try {

@@ -54,9 +54,7 @@ void Global_GameData::settings(engine::Settings& s) {
 
 void Global_GameData::on_create() {
   instance = this;
-  auto* store = world().service<engine::PrefStore>();
-  if (!store) throw std::logic_error("this world has no preference store");
-  store->set_string(keys::VERSION, Version);
+  engine::prefs_of(world()).set_string(keys::VERSION, Version);
 }
 
 }  // namespace save

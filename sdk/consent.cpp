@@ -11,12 +11,6 @@
 
 namespace Tavix {
 
-namespace {
-
-engine::PrefStore& store_of(engine::World& w) { return *w.service<engine::PrefStore>(); }
-
-}  // namespace
-
 void GDPR_Script::settings(engine::Settings& s) {
   s.field("TestMode", TestMode);
   s.field("NextScene_Tuto", NextScene_Tuto);
@@ -38,7 +32,7 @@ bool GDPR_Script::asks_consent(const std::string& language_name) {
 }
 
 void GDPR_Script::on_create() {
-  NextScene = store_of(world()).get_int(save::keys::TUTOEND) != 0 ? NextScene_Next : NextScene_Tuto;
+  NextScene = engine::prefs_of(world()).get_int(save::keys::TUTOEND) != 0 ? NextScene_Next : NextScene_Tuto;
 }
 
 void GDPR_Script::on_first_frame() { Check_GDPR(); }
@@ -47,7 +41,7 @@ void GDPR_Script::Check_GDPR() {
   bool ask;
   if (TestMode) {
     ask = true;
-  } else if (store_of(world()).get_int(save::keys::GDPR) != 0) {
+  } else if (engine::prefs_of(world()).get_int(save::keys::GDPR) != 0) {
     ask = false;
   } else {
     auto* device = world().service<engine::Device>();
@@ -64,7 +58,7 @@ engine::Routine GDPR_Script::Pass_Through() {
   world().load_scene(NextScene);
 }
 
-void GDPR_Script::toaccept() { store_of(world()).set_int(save::keys::GDPR, 1); }
+void GDPR_Script::toaccept() { engine::prefs_of(world()).set_int(save::keys::GDPR, 1); }
 
 void GDPR_Script::toaccept_end() { world().load_scene(NextScene); }
 

@@ -14,16 +14,11 @@ void loading::settings(engine::Settings& s) {
 void loading::on_first_frame() {
   world().time().set_time_scale(1);
   prefs(world()).set_int(keys::bgm, 0);
-  m_elapsed = 0;
-  m_armed = true;
+  m_timer.arm();
 }
 
 void loading::on_frame() {
-  m_elapsed += world().time().delta();
-  if (m_elapsed >= static_cast<float>(Time_Next) && m_armed) {
-    m_armed = false;
-    world().load_scene(NextScene);
-  }
+  if (m_timer.due(world().time().delta(), static_cast<float>(Time_Next))) world().load_scene(NextScene);
 }
 
 void loading_togame::settings(engine::Settings& s) {
@@ -34,18 +29,13 @@ void loading_togame::settings(engine::Settings& s) {
 
 void loading_togame::on_first_frame() {
   world().time().set_time_scale(1);
-  m_elapsed = 0;
-  m_armed = true;
+  m_timer.arm();
 }
 
 void loading_togame::on_frame() {
-  m_elapsed += world().time().delta();
-  if (m_elapsed >= Time_Next && m_armed) {
-    m_armed = false;
-    world().load_scene(NextScene);
-  }
+  if (m_timer.due(world().time().delta(), Time_Next)) world().load_scene(NextScene);
   // A Time_Next of 0 shows a full bar instead of dividing by zero.
-  if (persent_bar) persent_bar->set_value(Time_Next > 0 ? m_elapsed / Time_Next : 1.0f);
+  if (persent_bar) persent_bar->set_value(Time_Next > 0 ? m_timer.elapsed / Time_Next : 1.0f);
 }
 
 void loading_return::settings(engine::Settings& s) {
@@ -57,8 +47,7 @@ void loading_return::settings(engine::Settings& s) {
 
 void loading_return::on_first_frame() {
   world().time().set_time_scale(1);
-  m_elapsed = 0;
-  m_armed = true;
+  m_timer.arm();
   auto& store = prefs(world());
   if (Label_Get_Coin) Label_Get_Coin->set_text("+" + rules::Get_String_Number_Gold(store.get_int(keys::GETPUPPLE)));
   if (Label_Get_Gold) {
@@ -67,8 +56,7 @@ void loading_return::on_first_frame() {
 }
 
 void loading_return::on_frame() {
-  m_elapsed += world().time().delta();
-  if (m_elapsed >= Time_Next && m_armed) go_on();
+  if (m_timer.due(world().time().delta(), Time_Next)) world().load_scene(NextScene);
 }
 
 void loading_return::SetSceneName() { go_on(); }
@@ -76,7 +64,7 @@ void loading_return::SetSceneName() { go_on(); }
 void loading_return::DesThis() { go_on(); }
 
 void loading_return::go_on() {
-  m_armed = false;
+  m_timer.armed = false;
   world().load_scene(NextScene);
 }
 

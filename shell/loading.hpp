@@ -11,6 +11,23 @@
 
 namespace shell {
 
+// The elapsed time of a loading scene and its one-shot flag.
+struct LoadTimer {
+  float elapsed = 0;
+  bool armed = false;
+  void arm() {
+    elapsed = 0;
+    armed = true;
+  }
+  // Adds the frame time; true once, on the frame `limit` is reached.
+  bool due(float frame_time, float limit) {
+    elapsed += frame_time;
+    if (!armed || elapsed < limit) return false;
+    armed = false;
+    return true;
+  }
+};
+
 // "5_Loading_tolobby": whole seconds; also makes the app-wide music audible again.
 class loading final : public engine::Component {
   BRIM_COMPONENT(loading)
@@ -23,8 +40,7 @@ class loading final : public engine::Component {
   std::string NextScene;
 
  private:
-  float m_elapsed = 0;
-  bool m_armed = false;
+  LoadTimer m_timer;
 };
 
 // "4_Loading_togame": fractional seconds and a progress bar of elapsed ÷ Time_Next,
@@ -42,8 +58,7 @@ class loading_togame final : public engine::Component {
   engine::Ref<engine::ProgressBar> persent_bar;
 
  private:
-  float m_elapsed = 0;
-  bool m_armed = false;
+  LoadTimer m_timer;
 };
 
 // "6_Return": shows the amounts of the return reward, then loads NextScene;
@@ -68,8 +83,7 @@ class loading_return final : public engine::Component {
 
  private:
   void go_on();
-  float m_elapsed = 0;
-  bool m_armed = false;
+  LoadTimer m_timer;
 };
 
 }  // namespace shell

@@ -11,6 +11,6 @@ namespace shell {
 namespace keys = save::keys;
 
 // The store every shell service uses; the runtime always installs one.
-engine::PrefStore& prefs(engine::World& world);
+inline engine::PrefStore& prefs(engine::World& world) { return engine::prefs_of(world); }
 
 }  // namespace shell

@@ -106,10 +106,7 @@ void Collider::settings(Settings& s) {
   set_problem(BadOffset, !offset_ok);
 }
 
-void Collider::on_create() {
-  m_created = true;
-  refresh_registration();
-}
+void Collider::on_create() { refresh_registration(); }
 
 void Collider::on_shown() {
   refresh_registration();
@@ -118,10 +115,8 @@ void Collider::on_hidden() {
   refresh_registration();
 }
 
-void Collider::on_destroyed() {
-  m_destroyed = true;
-  refresh_registration();
-}
+// A destroyed object is inactive for good, so this leaves the pass.
+void Collider::on_destroyed() { refresh_registration(); }
 
 void Collider::set_circle(float radius) {
   if (!finite_at_least(radius, 0)) {
@@ -175,7 +170,7 @@ void Collider::set_problem(Problem p, bool on) {
 }
 
 void Collider::refresh_registration() {
-  const bool want = m_created && !m_destroyed && m_problems == 0 && active();
+  const bool want = created() && m_problems == 0 && active();
   if (want == live()) return;
   if (!want) {
     m_registry->remove(*this);
@@ -228,10 +223,7 @@ void Body2D::settings(Settings& s) {
   set_problem(BadVelocity, !velocity_ok);
 }
 
-void Body2D::on_create() {
-  m_created = true;
-  refresh_registration();
-}
+void Body2D::on_create() { refresh_registration(); }
 
 void Body2D::on_shown() {
   refresh_registration();
@@ -240,10 +232,8 @@ void Body2D::on_hidden() {
   refresh_registration();
 }
 
-void Body2D::on_destroyed() {
-  m_destroyed = true;
-  refresh_registration();
-}
+// A destroyed object is inactive for good, so this leaves the pass.
+void Body2D::on_destroyed() { refresh_registration(); }
 
 void Body2D::set_velocity(Vec2 v) {
   if (!std::isfinite(v.x) || !std::isfinite(v.y)) {
@@ -309,7 +299,7 @@ void Body2D::set_problem(Problem p, bool on) {
 }
 
 void Body2D::refresh_registration() {
-  const bool want = m_created && !m_destroyed && m_problems == 0 && active();
+  const bool want = created() && m_problems == 0 && active();
   if (want == live()) return;
   if (!want) {
     m_registry->remove(*this);

@@ -86,8 +86,6 @@ class Collider final : public Component {
   Vec2 m_size{1, 1};
   Vec2 m_offset{0, 0};
   std::uint8_t m_problems = 0;
-  bool m_created = false;
-  bool m_destroyed = false;
   TriggerWorld* m_registry = nullptr;
   std::uint32_t m_slot = 0;
 };
@@ -139,8 +137,6 @@ class Body2D final : public Component {
   float m_drag = 0;
   Vec2 m_velocity{0, 0};
   std::uint8_t m_problems = 0;
-  bool m_created = false;
-  bool m_destroyed = false;
   TriggerWorld* m_registry = nullptr;
 };
 

@@ -98,4 +98,9 @@ class PrefStore {
   virtual void rollback_transaction() noexcept = 0;
 };
 
+// The preference store of a world (its PrefStore service); a world without one is
+// a wiring mistake and throws std::logic_error.
+class World;
+PrefStore& prefs_of(World& world);
+
 }  // namespace engine

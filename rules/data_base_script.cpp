@@ -172,6 +172,8 @@ int dot(double e_hp, double divisor) { return trunc_int(std::min(e_hp / divisor,
 
 }  // namespace
 
+int DataBaseScript::to_int(double v) { return trunc_int(v); }
+
 // --- Lifecycle ---------------------------------------------------------------------
 
 void DataBaseScript::settings(engine::Settings& s) { s.field("MAX_INDEX_TURRET", MAX_INDEX_TURRET); }

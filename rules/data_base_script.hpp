@@ -50,6 +50,9 @@ class DataBaseScript final : public engine::Component, public save::TicketRules 
   // Slots of the collection bonus array (bonus kinds 0 to 24).
   static constexpr int kBonusKinds = 25;
 
+  // A float turned into an int by the rules above: truncated, clamped, NaN 0.
+  static int to_int(double v);
+
   void settings(engine::Settings& s) override;
   void on_create() override;
   void on_first_frame() override;

@@ -1,7 +1,10 @@
 #include "shell/register.hpp"
 
+#include "battle/register.hpp"
 #include "lobby/button_message.hpp"
 #include "lobby/comic_tutorial.hpp"
+#include "lobby/game_script_lobby.hpp"
+#include "modes/register.hpp"
 #include "rules/register.hpp"
 #include "save/register.hpp"
 #include "sdk/consent.hpp"
@@ -19,6 +22,8 @@ void register_game_components(engine::ComponentFactory& factory) {
   tables::register_tables_components(factory);
   save::register_save_components(factory);
   rules::register_rules_components(factory);
+  battle::register_battle_components(factory);
+  modes::register_modes_components(factory);
 
   factory.add<Tavix::TavixManager>();
   factory.add<Tavix::GDPR_Script>();
@@ -26,6 +31,7 @@ void register_game_components(engine::ComponentFactory& factory) {
   factory.add<lobby::BtnMsg>();
   factory.add<lobby::UIButtonMessageInt>();
   factory.add<lobby::UI_Comic_Tuto>();
+  factory.add<lobby::GameScript_Lobby>();
 
   factory.add<Main_DontDes>();
   factory.add<FrameManager>();

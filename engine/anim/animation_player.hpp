@@ -36,6 +36,8 @@ class AnimationPlayer final : public Animated {
   void on_destroyed() override;
 
   void play(std::string_view clip, float speed = 0);
+  // The default clip, the one of the "clip" setting (a pop animation's Play()).
+  void play() { play(m_clip); }
   void stop();
   // A clip is playing (a looping one always, a once one until its end).
   bool is_playing() const { return m_playback.playing(); }

@@ -1,6 +1,5 @@
 #include "lobby/game_script_lobby.hpp"
 
-#include <limits>
 #include <string>
 
 #include "battle/effect_manager.hpp"
@@ -30,13 +29,6 @@ constexpr int kWarningColour = 2;
 constexpr int kErrorSound = 2;
 // Levels whose arrival is reported as achievements 0 to 4.
 constexpr int kAchievementLevels[] = {5, 10, 20, 30, 50};
-
-int saturating_add(int a, int b) {
-  const long long sum = static_cast<long long>(a) + b;
-  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  return static_cast<int>(sum);
-}
 
 template <class T>
 bool valid_index(const std::vector<T>& array, int index, bool zero_allowed) {
@@ -144,20 +136,20 @@ void GameScript_Lobby::GetGold(int amount) {
 }
 
 void GameScript_Lobby::GetGem(int amount) {
-  GEM = saturating_add(GEM, amount);
+  GEM = rules::DataBaseScript::add_int(GEM, amount);
   pop(Ani_Gem);
   SetUI_Items();
 }
 
 void GameScript_Lobby::GetRedGem(int amount) {
-  REDGEM = saturating_add(REDGEM, amount);
+  REDGEM = rules::DataBaseScript::add_int(REDGEM, amount);
   pop(Ani_RedGem);
   SetUI_Items();
 }
 
 void GameScript_Lobby::credit_material(int material, int count) {
   int& held = record().material_etc[static_cast<std::size_t>(material)];
-  held = saturating_add(held, count);
+  held = rules::DataBaseScript::add_int(held, count);
 }
 
 void GameScript_Lobby::GetMaterial(int material) { GetMaterial_With_UI(material, 1); }
@@ -188,7 +180,7 @@ void GameScript_Lobby::GetExp(int experience) {
     engine::log().error("GameScript_Lobby.GetExp: no rule book in this world");
     return;
   }
-  EXP = saturating_add(EXP, book->Get_Exp_by_PlayerLv(experience));
+  EXP = rules::DataBaseScript::add_int(EXP, book->Get_Exp_by_PlayerLv(experience));
   const int old_level = LV;
   const int need = rules::DataBaseScript::Need_Exp(old_level);
   if (EXP >= need) {
@@ -256,7 +248,7 @@ void GameScript_Lobby::Get_Turret_Piece(int turret, int count) {
     return bad_index("Get_Turret_Piece", "turret", turret);
   }
   int& pieces = data.Turret_Piece_Numb[static_cast<std::size_t>(turret)];
-  pieces = saturating_add(pieces, count);
+  pieces = rules::DataBaseScript::add_int(pieces, count);
   PlayerData_Save();
   if (auto* fx = effects()) fx->AudioPlay_Success(0);
 }

@@ -1,6 +1,5 @@
 #include "modes/game_script_battle.hpp"
 
-#include <limits>
 #include <string>
 
 #include "battle/effect_manager.hpp"
@@ -26,13 +25,6 @@ constexpr int kWarningColour = 2;
 // Leaderboards of the two modes' best stage.
 constexpr int kDefenseBoard = 1;
 constexpr int kBossRaidBoard = 2;
-
-int saturating_add(int a, long long b) {
-  const long long sum = a + b;
-  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  return static_cast<int>(sum);
-}
 
 template <class T>
 bool in_record(const std::vector<T>& array, int index, int lowest) {
@@ -82,12 +74,12 @@ void GameScript_Battle::PlayerData_Save() {
 
 void GameScript_Battle::credit_amounts(save::GameData& data) {
   data.gold += Get_Gold;
-  data.gem = saturating_add(data.gem, Get_Gem);
-  data.redgem = saturating_add(data.redgem, Get_RedGem);
+  data.gem = rules::DataBaseScript::add_int(data.gem, Get_Gem);
+  data.redgem = rules::DataBaseScript::add_int(data.redgem, Get_RedGem);
   if (Get_MAT_BOOL) {
     if (in_record(data.material_etc, Get_Material_index, 0)) {
       int& held = data.material_etc[static_cast<std::size_t>(Get_Material_index)];
-      held = saturating_add(held, Get_Material_numb);
+      held = rules::DataBaseScript::add_int(held, Get_Material_numb);
     } else {
       engine::log().error("GameScript_Battle: no material " + std::to_string(Get_Material_index));
     }
@@ -95,7 +87,7 @@ void GameScript_Battle::credit_amounts(save::GameData& data) {
   if (Get_TRP_BOOL) {
     if (in_record(data.Turret_Piece_Numb, Get_Index_Turret_Piece, 1)) {
       int& pieces = data.Turret_Piece_Numb[static_cast<std::size_t>(Get_Index_Turret_Piece)];
-      pieces = saturating_add(pieces, Get_Index_Turret_Piece_Numb);
+      pieces = rules::DataBaseScript::add_int(pieces, Get_Index_Turret_Piece_Numb);
     } else {
       engine::log().error("GameScript_Battle: no turret " + std::to_string(Get_Index_Turret_Piece));
     }

@@ -174,6 +174,8 @@ int dot(double e_hp, double divisor) { return trunc_int(std::min(e_hp / divisor,
 
 int DataBaseScript::to_int(double v) { return trunc_int(v); }
 
+int DataBaseScript::add_int(int a, std::int64_t b) { return clamp_int(a + b); }
+
 // --- Lifecycle ---------------------------------------------------------------------
 
 void DataBaseScript::settings(engine::Settings& s) { s.field("MAX_INDEX_TURRET", MAX_INDEX_TURRET); }

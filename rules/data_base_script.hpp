@@ -52,6 +52,9 @@ class DataBaseScript final : public engine::Component, public save::TicketRules 
 
   // A float turned into an int by the rules above: truncated, clamped, NaN 0.
   static int to_int(double v);
+  // A sum of counts (currencies, pieces, materials) by the same rule: clamped to the
+  // int range instead of wrapping.
+  static int add_int(int a, std::int64_t b);
 
   void settings(engine::Settings& s) override;
   void on_create() override;

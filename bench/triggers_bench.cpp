@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/random.hpp"
@@ -48,13 +49,17 @@ struct Wave {
   }
 };
 
+// "first_contacts" is fixed by the setup, a check that a change to the pass finds
+// the same pairs; "contacts" is where the run ended, so it varies with its length.
 void BM_TriggerSubStep(benchmark::State& state) {
   Wave wave;
   wave.triggers.run_substep();  // the first sub-step enters every resting overlap
+  const std::size_t first_contacts = wave.triggers.contact_count();
   for (auto _ : state) {
     wave.triggers.run_substep();
     wave.wrap();
   }
+  state.counters["first_contacts"] = static_cast<double>(first_contacts);
   state.counters["contacts"] = static_cast<double>(wave.triggers.contact_count());
   state.counters["colliders"] = static_cast<double>(wave.triggers.live_colliders());
 }

@@ -44,14 +44,6 @@ bool box_box(const WorldShape& a, const WorldShape& b) {
 
 }  // namespace
 
-WorldShape WorldShape::circle(Vec2 center, float radius) {
-  WorldShape s;
-  s.kind = ColliderShape::Circle;
-  s.center = center;
-  s.radius = radius;
-  return s;
-}
-
 WorldShape WorldShape::box(Vec2 center, Vec2 size, float rotation_deg) {
   WorldShape s;
   s.kind = ColliderShape::Box;
@@ -64,15 +56,6 @@ WorldShape WorldShape::box(Vec2 center, Vec2 size, float rotation_deg) {
     s.axis_y = {-sn, cs};
   }
   return s;
-}
-
-Aabb bounds(const WorldShape& s) {
-  float ex = s.radius, ey = s.radius;
-  if (s.kind == ColliderShape::Box) {
-    ex = s.half.x * std::fabs(s.axis_x.x) + s.half.y * std::fabs(s.axis_y.x);
-    ey = s.half.x * std::fabs(s.axis_x.y) + s.half.y * std::fabs(s.axis_y.y);
-  }
-  return {s.center.x - ex, s.center.y - ey, s.center.x + ex, s.center.y + ey};
 }
 
 bool overlaps(const Aabb& a, const Aabb& b) {

@@ -10,6 +10,7 @@
 //   assume finite numbers, which callers check with finite() where data may be bad.
 // z never takes part; WorldShape carries it only for draw order.
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/transform.hpp"
@@ -31,12 +32,25 @@ struct WorldShape {
   Vec2 axis_y{0, 1};
   float z = 0;  // world z of the owner: draw order only
 
-  static WorldShape circle(Vec2 center, float radius);
+  static WorldShape circle(Vec2 center, float radius) {
+    WorldShape s;
+    s.center = center;
+    s.radius = radius;
+    return s;
+  }
   // size is the full width and height; rotation in degrees, counter-clockwise.
   static WorldShape box(Vec2 center, Vec2 size, float rotation_deg);
 };
 
-Aabb bounds(const WorldShape& s);
+// Inline, as the trigger pass takes every shape's bounds every sub-step.
+inline Aabb bounds(const WorldShape& s) {
+  float ex = s.radius, ey = s.radius;
+  if (s.kind == ColliderShape::Box) {
+    ex = s.half.x * std::fabs(s.axis_x.x) + s.half.y * std::fabs(s.axis_y.x);
+    ey = s.half.x * std::fabs(s.axis_x.y) + s.half.y * std::fabs(s.axis_y.y);
+  }
+  return {s.center.x - ex, s.center.y - ey, s.center.x + ex, s.center.y + ey};
+}
 bool overlaps(const Aabb& a, const Aabb& b);
 // Any pair with a box.
 bool overlaps_with_box(const WorldShape& a, const WorldShape& b);

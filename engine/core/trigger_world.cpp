@@ -3,19 +3,33 @@
 //
 // Colliders in the pass hold a slot (stable while they stay in it) and a rank
 // (their position in m_order, sorted by object id then component sequence; ranks
-// shift as colliders join and leave). A sub-step works in ranks, with pairs packed
-// as rank_lo << 32 | rank_hi; contacts are kept in slots between sub-steps.
-// Joining and leaving never reorders the colliders that stay, so the previous
-// contacts, mapped to the new ranks, are still in ascending order and the
-// comparison is a single merge.
+// shift as colliders join and leave, but never reorder the colliders that stay).
+// A sub-step works in ranks.
 //
 // Most colliders of a wave hold still from one sub-step to the next (targets,
-// turrets): only pairs with a side that moved are tested again.
+// turrets), and a pair of colliders that both held still overlaps exactly when it
+// did before. So only pairs with a side that moved are tested, and the contacts
+// are kept in two lists: resting ones (both sides held still at the last
+// sub-step), which stand untouched for as long as their colliders keep still, and
+// moving ones, which are tested again.
+//
+// The colliders that moved find those pairs by scanning the grid cells their
+// bounds cover. The grid's resting part, the colliders that held still, is kept
+// from sub-step to sub-step while they all keep still; the others are placed in
+// the same cells afresh each sub-step. A pair is found once, by its scanner: the
+// lower-ranked of its sides that moved. Its key is scanner rank << 32 | partner
+// rank, so that ascending keys group the pairs by scanner. The moving contacts
+// are kept in key order; while the same colliders keep moving their keys keep
+// their order, so the comparison with what the scans found is a single merge of
+// two ascending lists.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 #include "engine/core/log.hpp"
 #include "engine/core/object.hpp"
@@ -26,8 +40,9 @@ namespace engine {
 namespace {
 
 constexpr std::uint32_t kNoRank = std::numeric_limits<std::uint32_t>::max();
-constexpr std::uint64_t kNoPair = std::numeric_limits<std::uint64_t>::max();
-constexpr std::uint32_t kHeldStill = 1u << 31;  // ranks stay far below
+// Ranks stay below 2^31: a collider takes far more than two bytes of memory.
+constexpr std::uint32_t kHeldStill = 1u << 31;
+constexpr std::uint32_t kRankMask = kHeldStill - 1;
 constexpr std::int64_t kStepNs = 20'000'000;
 static_assert(kStepNs - TriggerWorld::step_seconds * 1e9 < 0.5 &&
               TriggerWorld::step_seconds * 1e9 - kStepNs < 0.5);
@@ -55,6 +70,37 @@ bool finite(const Aabb& b) {
          std::isfinite(b.max_y);
 }
 
+// Four lanes at once, for the tests of the grid's resting part. Comparisons give
+// -1 (true) or 0 per lane.
+typedef float F4 __attribute__((vector_size(16)));
+typedef std::int32_t I4 __attribute__((vector_size(16)));
+
+F4 splat(float v) {
+  return F4{v, v, v, v};
+}
+I4 splat(std::int32_t v) {
+  return I4{v, v, v, v};
+}
+F4 load(const float (&p)[4]) {
+  F4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+I4 load(const std::int32_t (&p)[4]) {
+  I4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+// Bit k set for each true lane k.
+unsigned lanes(I4 t) {
+#if defined(__SSE__)
+  return static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<F4>(t)));
+#else
+  const I4 bits = t & I4{1, 2, 4, 8};
+  return static_cast<unsigned>(bits[0] | bits[1] | bits[2] | bits[3]);
+#endif
+}
+
 // Clears a flag however the scope ends, so a throwing trigger call does not leave
 // the pass refusing every later sub-step.
 class FlagScope final {
@@ -68,7 +114,55 @@ class FlagScope final {
   bool& m_flag;
 };
 
+// The local matrix of a transform. Unrotated transforms, by far the most common,
+// skip the cosine and sine: the values equal Affine::local's.
+Affine local_of(const Transform& t) {
+  if (t.rotation == 0) {
+    return {t.scale.x, 0, 0, t.scale.y, t.position.x, t.position.y, t.position.z};
+  }
+  return t.local_matrix();
+}
+
+// World matrix, rotation and scale in one walk up the hierarchy; the same values
+// as Object::world_matrix, world_rotation and world_scale.
+struct Pose {
+  Affine matrix;
+  float rotation;
+  Vec2 scale;
+};
+
+Pose pose_of(const Object& o) {
+  const Transform& t = o.transform();
+  Pose p{local_of(t), t.rotation, {t.scale.x, t.scale.y}};
+  for (const Object* a = o.parent(); a; a = a->parent()) {
+    const Transform& at = a->transform();
+    p.matrix = local_of(at) * p.matrix;
+    p.rotation += at.rotation;
+    p.scale.x *= at.scale.x;
+    p.scale.y *= at.scale.y;
+  }
+  return p;
+}
+
+inline WorldShape shape_of(const Collider& collider) {
+  const Pose p = pose_of(collider.object());
+  const Vec3 c = p.matrix.apply({collider.offset().x, collider.offset().y, 0});
+  const float sx = std::fabs(p.scale.x), sy = std::fabs(p.scale.y);
+  WorldShape s = collider.shape() == ColliderShape::Circle
+                     ? WorldShape::circle({c.x, c.y}, collider.radius() * std::max(sx, sy))
+                     : WorldShape::box({c.x, c.y}, {collider.size().x * sx, collider.size().y * sy},
+                                       p.rotation);
+  s.z = c.z;
+  return s;
+}
+
 }  // namespace
+
+// Here, beside the pass that reads every collider's shape every sub-step and
+// inlines the same computation.
+WorldShape Collider::world_shape() const {
+  return shape_of(*this);
+}
 
 TriggerWorld::TriggerWorld(World& world, float cell_size) : m_world(world), m_cell_size(1.0f) {
   if (world.service<TriggerWorld>()) {
@@ -101,6 +195,7 @@ void TriggerWorld::set_cell_size(float size) {
     return;
   }
   m_cell_size = size;
+  m_grid.valid = false;  // its cells were of the old size
 }
 
 // ---- membership ----------------------------------------------------------------
@@ -121,10 +216,14 @@ void TriggerWorld::add(Collider& c) {
     m_slots.emplace_back();
     m_last_shape.emplace_back();
     m_last_known.push_back(0);
+    m_was_still.push_back(0);
+    m_grid.member.push_back(0);
   }
   m_slots[slot] = {&c, c.object().id(), c.sequence()};
   c.m_registry = this;
   c.m_slot = slot;
+  m_ranks_shifted = true;
+  m_grid.ranks_stale = true;
   m_order.insert(
       std::upper_bound(m_order.begin(), m_order.end(), slot,
                        [this](std::uint32_t a, std::uint32_t b) { return slot_before(a, b); }),
@@ -137,10 +236,17 @@ void TriggerWorld::remove(Collider& c) {
       std::lower_bound(m_order.begin(), m_order.end(), slot,
                        [this](std::uint32_t a, std::uint32_t b) { return slot_before(a, b); });
   if (it != m_order.end() && *it == slot) m_order.erase(it);
+  m_ranks_shifted = true;
+  m_grid.ranks_stale = true;
   // The slot's contacts are dropped by the next comparison; only then may the slot
   // be handed out again.
   m_slots[slot].collider = nullptr;
   m_last_known[slot] = 0;
+  // Only colliders that held still are in resting contacts and the resting grid.
+  if (m_was_still[slot]) m_resting_stale = true;
+  m_was_still[slot] = 0;
+  if (m_grid.member[slot]) m_grid.valid = false;
+  m_grid.member[slot] = 0;
   m_releasing.push_back(slot);
   c.m_registry = nullptr;
 }
@@ -188,29 +294,29 @@ void TriggerWorld::run_substep() {
   gather();
   find_pairs();
   compare_with_previous();
-  if (m_events.empty()) return;
-  std::vector<Event> events;
-  events.swap(m_events);
-  deliver(events);
-  events.clear();
-  m_events.swap(events);  // keep the capacity for the next sub-step
+  // No sub-step can start while these are delivered, so the list stays put.
+  if (!m_events.empty()) deliver(m_events);
 }
 
 void TriggerWorld::gather() {
   const std::size_t n = m_order.size();
   m_rank.assign(m_slots.size(), kNoRank);
-  m_shapes.resize(n);
   m_hot.resize(n);
+  m_high.resize(n);
   m_usable.resize(n);
   m_moved.resize(n);
+  m_scanners.clear();
+  m_still_outside = 0;
   for (std::size_t r = 0; r < n; ++r) {
     const std::uint32_t slot = m_order[r];
     const Slot& s = m_slots[slot];
-    const WorldShape shape = s.collider->world_shape();
-    m_shapes[r] = shape;
+    const WorldShape shape = shape_of(*s.collider);
+    const Aabb box = bounds(shape);
     Hot& h = m_hot[r];
-    h.box = bounds(shape);
-    h.rank = static_cast<std::uint32_t>(r);
+    h.min_x = box.min_x;
+    h.min_y = box.min_y;
+    h.max_x = box.max_x;
+    h.max_y = box.max_y;
     // Colliders of one object are neighbours in rank order; the first one's rank
     // names the object.
     h.object = r > 0 && m_slots[m_order[r - 1]].object_id == s.object_id
@@ -218,284 +324,503 @@ void TriggerWorld::gather() {
                    : static_cast<std::uint32_t>(r);
     // A shape gone non-finite (a NaN position, say) meets nothing until it heals.
     // Finite bounds imply a finite shape: any non-finite part spoils them.
-    m_usable[r] = finite(h.box);
-    m_moved[r] = !m_last_known[slot] || !same_place(shape, m_last_shape[slot]);
-    m_rank[slot] = static_cast<std::uint32_t>(r) << 1 | m_moved[r];
+    const bool usable = finite(box);
+    const bool moved = !m_last_known[slot] || !same_place(shape, m_last_shape[slot]);
+    m_usable[r] = usable;
+    m_moved[r] = moved;
+    h.entry = moved ? static_cast<std::uint32_t>(r) : static_cast<std::uint32_t>(r) | kHeldStill;
+    m_rank[slot] = static_cast<std::uint32_t>(r);
+    if (moved) {
+      if (m_was_still[slot]) m_resting_stale = true;
+      if (m_grid.member[slot]) m_grid.valid = false;
+      if (usable) m_scanners.push_back(static_cast<std::uint32_t>(r));
+    } else if (usable && !m_grid.member[slot] && m_was_still[slot]) {
+      // Counted once it has held still for two sub-steps: colliders that pause
+      // for one now and then (two sub-steps in one frame) do not remake the grid.
+      ++m_still_outside;
+    }
+    m_was_still[slot] = !moved;
     m_last_shape[slot] = shape;
     m_last_known[slot] = 1;
   }
 }
 
-bool TriggerWorld::choose_grid() {
-  float x0 = std::numeric_limits<float>::max(), y0 = x0;
-  float x1 = std::numeric_limits<float>::lowest(), y1 = x1;
-  std::size_t usable = 0;
-  for (std::size_t i = 0; i < m_hot.size(); ++i) {
-    if (!m_usable[i]) continue;
-    const Aabb& b = m_hot[i].box;
-    ++usable;
-    x0 = std::min(x0, b.min_x);
-    y0 = std::min(y0, b.min_y);
-    x1 = std::max(x1, b.max_x);
-    y1 = std::max(y1, b.max_y);
-  }
-  if (usable < 2) return false;
+// ---- the grid -------------------------------------------------------------------
 
-  // The grid covers the bounds of this sub-step's shapes. Its cells are the set
-  // size, doubled while the grid or its entries would outgrow a budget in
-  // proportion to the colliders: a stray far-off shape or a huge box makes the
-  // grid coarser, never unbounded. Cell coordinates are clamped into the grid, so
-  // rounding can never place a shape outside it.
-  const double budget = 64.0 * static_cast<double>(usable) + 4096.0;
-  for (double cell = m_cell_size;; cell *= 2) {
-    const double cols = std::floor((static_cast<double>(x1) - x0) / cell) + 1;
-    const double rows = std::floor((static_cast<double>(y1) - y0) / cell) + 1;
-    if (cols * rows > budget) continue;
-    m_cols = static_cast<int>(cols);
-    m_rows = static_cast<int>(rows);
-    const double inverse = 1.0 / cell;
-    // Clamped to >= 0 first, so truncation is the floor.
-    auto cell_of = [inverse](float v, float origin, int count) {
-      const double k = (static_cast<double>(v) - origin) * inverse;
-      return static_cast<int>(std::clamp(k, 0.0, static_cast<double>(count - 1)));
-    };
-    double entries = 0;
-    for (std::size_t i = 0; i < m_hot.size() && entries <= budget; ++i) {
-      if (!m_usable[i]) continue;
-      Hot& h = m_hot[i];
-      h.x0 = cell_of(h.box.min_x, x0, m_cols);
-      h.y0 = cell_of(h.box.min_y, y0, m_rows);
-      h.x1 = cell_of(h.box.max_x, x0, m_cols);
-      h.y1 = cell_of(h.box.max_y, y0, m_rows);
-      entries += static_cast<double>(h.x1 - h.x0 + 1) * (h.y1 - h.y0 + 1);
-    }
-    if (entries <= budget) return true;
-  }
+// Clamped to >= 0 first, so truncation is the floor. Never decreasing, so two
+// overlapping bounds always share a cell, however coarse or clamped.
+int TriggerWorld::GridFrame::column(float v) const {
+  const double k = (static_cast<double>(v) - x) * inverse;
+  return static_cast<int>(std::clamp(k, 0.0, static_cast<double>(cols - 1)));
+}
+int TriggerWorld::GridFrame::row(float v) const {
+  const double k = (static_cast<double>(v) - y) * inverse;
+  return static_cast<int>(std::clamp(k, 0.0, static_cast<double>(rows - 1)));
 }
 
-void TriggerWorld::CellColumns::resize(std::size_t n) {
-  for (auto* v : {&min_x, &min_y, &max_x, &max_y}) v->resize(n);
-  for (auto* v : {&x0, &y0}) v->resize(n);
-  for (auto* v : {&order, &object}) v->resize(n);
+void TriggerWorld::place(std::uint32_t r) {
+  Hot& h = m_hot[r];
+  HighCell& c = m_high[r];
+  h.x0 = m_grid.frame.column(h.min_x);
+  h.y0 = m_grid.frame.row(h.min_y);
+  c.x1 = m_grid.frame.column(h.max_x);
+  c.y1 = m_grid.frame.row(h.max_y);
 }
 
 void TriggerWorld::build_grid() {
-  // Counting sort of (cell, rank): each cell's run comes out in ascending rank.
-  const std::size_t cells = static_cast<std::size_t>(m_cols) * static_cast<std::size_t>(m_rows);
-  m_cell_start.assign(cells + 1, 0);
-  for (std::size_t i = 0; i < m_hot.size(); ++i) {
-    if (!m_usable[i]) continue;
-    const Hot& h = m_hot[i];
-    for (int y = h.y0; y <= h.y1; ++y) {
-      for (int x = h.x0; x <= h.x1; ++x) {
-        ++m_cell_start[static_cast<std::size_t>(y) * m_cols + x + 1];
-      }
-    }
+  // The frame covers every usable collider's bounds, with a margin of two cells
+  // for the moving ones to roam. Its cells are the set size, doubled while the
+  // grid or its resting entries would outgrow a budget in proportion to the
+  // colliders: a stray far-off shape or a huge box makes the grid coarser, never
+  // unbounded. Every usable collider that held still joins the resting part.
+  Grid& g = m_grid;
+  m_members.clear();
+  Aabb reach{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+             std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+  std::size_t usable = 0;
+  for (std::uint32_t r = 0; r < m_hot.size(); ++r) {
+    if (!m_usable[r]) continue;
+    const Hot& h = m_hot[r];
+    reach = {std::min(reach.min_x, h.min_x), std::min(reach.min_y, h.min_y),
+             std::max(reach.max_x, h.max_x), std::max(reach.max_y, h.max_y)};
+    ++usable;
+    if (!m_moved[r]) m_members.push_back(r);
   }
-  for (std::size_t c = 1; c <= cells; ++c) m_cell_start[c] += m_cell_start[c - 1];
-  m_cell_fill.assign(m_cell_start.begin(), m_cell_start.end() - 1);
-  m_cells.resize(m_cell_start[cells]);
-  for (std::size_t i = 0; i < m_hot.size(); ++i) {
-    if (!m_usable[i]) continue;
-    const Hot& h = m_hot[i];
-    const std::uint32_t order = m_moved[i] ? h.rank : h.rank + kHeldStill;
-    for (int y = h.y0; y <= h.y1; ++y) {
-      for (int x = h.x0; x <= h.x1; ++x) {
-        const std::uint32_t k = m_cell_fill[static_cast<std::size_t>(y) * m_cols + x]++;
-        m_cells.min_x[k] = h.box.min_x;
-        m_cells.min_y[k] = h.box.min_y;
-        m_cells.max_x[k] = h.box.max_x;
-        m_cells.max_y[k] = h.box.max_y;
-        m_cells.x0[k] = h.x0;
-        m_cells.y0[k] = h.y0;
-        m_cells.order[k] = order;
-        m_cells.object[k] = h.object;
+  g.valid = true;
+  g.ranks_stale = false;
+  g.members = m_members.size();
+  g.reach = reach;
+  std::fill(g.member.begin(), g.member.end(), 0);
+  m_still_outside = 0;
+  const double budget = 64.0 * static_cast<double>(usable) + 4096.0;
+  for (double cell = m_cell_size;; cell *= 2) {
+    const double x0 = static_cast<double>(reach.min_x) - 2 * cell;
+    const double y0 = static_cast<double>(reach.min_y) - 2 * cell;
+    const double cols = std::floor((static_cast<double>(reach.max_x) + 2 * cell - x0) / cell) + 1;
+    const double rows = std::floor((static_cast<double>(reach.max_y) + 2 * cell - y0) / cell) + 1;
+    if (!(cols * rows <= budget)) continue;
+    g.frame = {static_cast<float>(x0), static_cast<float>(y0), 1.0 / cell, static_cast<int>(cols),
+               static_cast<int>(rows)};
+    double entries = 0;
+    for (std::size_t k = 0; k < m_members.size() && entries <= budget; ++k) {
+      place(m_members[k]);
+      const Hot& h = m_hot[m_members[k]];
+      const HighCell& c = m_high[m_members[k]];
+      entries += static_cast<double>(c.x1 - h.x0 + 1) * (c.y1 - h.y0 + 1);
+    }
+    if (entries <= budget) break;
+  }
+
+  // The resting part: a counting sort of (cell, member). Count each cell's
+  // entries, give each cell whole blocks, then fill them.
+  g.extent = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+              std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+  const std::size_t cols = static_cast<std::size_t>(g.frame.cols);
+  const std::size_t cells = cols * static_cast<std::size_t>(g.frame.rows);
+  g.fill.assign(cells, 0);
+  for (const std::uint32_t r : m_members) {
+    const Hot& h = m_hot[r];
+    const HighCell& c = m_high[r];
+    for (int y = h.y0; y <= c.y1; ++y) {
+      std::uint32_t* row = g.fill.data() + static_cast<std::size_t>(y) * cols;
+      for (int x = h.x0; x <= c.x1; ++x) ++row[x];
+    }
+    g.extent = {std::min(g.extent.min_x, h.min_x), std::min(g.extent.min_y, h.min_y),
+                std::max(g.extent.max_x, h.max_x), std::max(g.extent.max_y, h.max_y)};
+    g.member[m_order[r]] = 1;
+  }
+  g.start.resize(cells + 1);
+  g.start[0] = 0;
+  for (std::size_t c = 0; c < cells; ++c) {
+    g.start[c + 1] = g.start[c] + (g.fill[c] + 3) / 4;
+    g.fill[c] = 0;
+  }
+  // Unused places: bounds no shape can meet.
+  RestBlock empty{};
+  for (int k = 0; k < 4; ++k) {
+    empty.min_x[k] = empty.min_y[k] = std::numeric_limits<float>::infinity();
+    empty.max_x[k] = empty.max_y[k] = -std::numeric_limits<float>::infinity();
+  }
+  g.blocks.assign(g.start[cells], empty);
+  for (const std::uint32_t r : m_members) {
+    const Hot& h = m_hot[r];
+    const HighCell& c = m_high[r];
+    const std::uint32_t slot = m_order[r];
+    const WorldShape& shape = m_last_shape[slot];
+    const std::int32_t box = shape.kind == ColliderShape::Box ? -1 : 0;
+    for (int y = h.y0; y <= c.y1; ++y) {
+      for (int x = h.x0; x <= c.x1; ++x) {
+        const std::size_t cell = static_cast<std::size_t>(y) * cols + static_cast<std::size_t>(x);
+        const std::uint32_t place = g.fill[cell]++;
+        RestBlock& b = g.blocks[g.start[cell] + place / 4];
+        const std::uint32_t k = place % 4;
+        b.min_x[k] = h.min_x;
+        b.min_y[k] = h.min_y;
+        b.max_x[k] = h.max_x;
+        b.max_y[k] = h.max_y;
+        b.cx[k] = shape.center.x;
+        b.cy[k] = shape.center.y;
+        b.radius[k] = shape.radius;
+        b.low_x[k] = h.x0;
+        b.low_y[k] = h.y0;
+        b.box[k] = box;
+        b.slot[k] = slot;
+        b.rank[k] = r;
       }
     }
   }
 }
 
-void TriggerWorld::scan(std::uint32_t i) {
-  // Candidates of the moved collider i: any collider of another object whose
-  // bounds meet i's, except a moved one of lower rank (that one finds i itself).
-  //
-  // A pair shares several cells when both span them; it is taken only in the one
-  // whose corner is the larger of the two low corners, which both always cover.
-  // Both low corners are at or before any cell they share, so in cell (x, y) that
-  // is: (x is i's low column or the other's) and (y is i's low row or the
-  // other's).
-  //
-  // The test of a cell's entries is branch-free over plain columns, so that it
-  // vectorizes; the takers are then picked out.
-  const Hot a = m_hot[i];
-  std::size_t room = 0;
-  for (int y = a.y0; y <= a.y1; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y) * m_cols;
-    room = std::max<std::size_t>(room, m_cell_start[row + a.x1 + 1] - m_cell_start[row + a.x0]);
+bool TriggerWorld::place_moving(bool may_refuse) {
+  // Every usable collider outside the resting part, by rank: the moved ones and
+  // those that came to rest since the grid was built. With `may_refuse`, false
+  // when so many of them are outside the frame that it should be made again.
+  Grid& g = m_grid;
+  m_members.clear();
+  std::size_t outside = 0;
+  for (std::uint32_t r = 0; r < m_hot.size(); ++r) {
+    if (!m_usable[r] || g.member[m_order[r]]) continue;
+    place(r);
+    const Hot& h = m_hot[r];
+    outside += h.min_x < g.reach.min_x || h.min_y < g.reach.min_y || g.reach.max_x < h.max_x ||
+               g.reach.max_y < h.max_y;
+    m_members.push_back(r);
   }
-  // The first half of the scratch takes the takers' ranks, the second the test
-  // results.
-  if (m_take.size() < 2 * room) m_take.resize(2 * room);
-  const CellColumns& c = m_cells;
-  std::uint32_t* take = m_take.data();
-  const WorldShape& shape = m_shapes[i];
-  const float low_x = a.box.min_x, high_x = a.box.max_x, low_y = a.box.min_y, high_y = a.box.max_y;
-  const std::uint32_t own_object = a.object;
-  for (int y = a.y0; y <= a.y1; ++y) {
-    const std::uint32_t low_row = y == a.y0;
-    for (int x = a.x0; x <= a.x1; ++x) {
-      const std::uint32_t low_column = x == a.x0;
-      const std::size_t cell = static_cast<std::size_t>(y) * m_cols + x;
-      const std::uint32_t begin = m_cell_start[cell];
-      const std::uint32_t n = m_cell_start[cell + 1] - begin;
-      const float* min_x = c.min_x.data() + begin;
-      const float* min_y = c.min_y.data() + begin;
-      const float* max_x = c.max_x.data() + begin;
-      const float* max_y = c.max_y.data() + begin;
-      const std::int32_t* x0 = c.x0.data() + begin;
-      const std::int32_t* y0 = c.y0.data() + begin;
-      const std::uint32_t* order = c.order.data() + begin;
-      const std::uint32_t* object = c.object.data() + begin;
-      std::uint32_t* result = take + n;
-      for (std::uint32_t k = 0; k < n; ++k) {
-        std::uint32_t t = order[k] > i;
-        t &= object[k] != own_object;
-        t &= (x0[k] == x) | low_column;
-        t &= (y0[k] == y) | low_row;
-        t &= low_x <= max_x[k];
-        t &= min_x[k] <= high_x;
-        t &= low_y <= max_y[k];
-        t &= min_y[k] <= high_y;
-        result[k] = t;
+  if (may_refuse && outside > 16 + m_members.size() / 8) return false;
+  // Counting sort of (cell, rank). The counts go two places up, so that placing
+  // moves each cell's start one place up, onto its end; then cell c is
+  // [start[c], start[c + 1]).
+  const std::size_t cols = static_cast<std::size_t>(g.frame.cols);
+  const std::size_t cells = cols * static_cast<std::size_t>(g.frame.rows);
+  g.moving_start.assign(cells + 2, 0);
+  std::uint32_t* start = g.moving_start.data();
+  for (const std::uint32_t r : m_members) {
+    const Hot& h = m_hot[r];
+    const HighCell& c = m_high[r];
+    for (int y = h.y0; y <= c.y1; ++y) {
+      std::uint32_t* row = start + static_cast<std::size_t>(y) * cols + 2;
+      for (int x = h.x0; x <= c.x1; ++x) ++row[x];
+    }
+  }
+  for (std::size_t k = 2; k < cells + 2; ++k) start[k] += start[k - 1];
+  g.moving.resize(start[cells + 1]);
+  std::uint32_t* entries = g.moving.data();
+  for (const std::uint32_t r : m_members) {
+    const Hot& h = m_hot[r];
+    const HighCell& c = m_high[r];
+    for (int y = h.y0; y <= c.y1; ++y) {
+      std::uint32_t* row = start + static_cast<std::size_t>(y) * cols + 1;
+      for (int x = h.x0; x <= c.x1; ++x) entries[row[x]++] = r;
+    }
+  }
+  return true;
+}
+
+// A pair shares several cells of the grid when both span them; it is taken only
+// in the one whose corner is the larger of the two low corners, which both always
+// cover. Both low corners are at or before any cell they share, so in cell (x, y)
+// that is: (x is the scanner's low column or the other's) and (y is the
+// scanner's low row or the other's).
+std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
+  // The partners of the moved collider i in the resting part, as keys into
+  // m_found from place `found` on: every member whose bounds meet i's, unless it
+  // is of i's own object. Four entries are tested at once; between two circles
+  // that is the whole test, done as overlaps() does it, and a box takes the full
+  // test afterwards.
+  const Grid& g = m_grid;
+  const Hot a = m_hot[i];
+  const HighCell high = m_high[i];
+  const std::size_t cols = static_cast<std::size_t>(g.frame.cols);
+  const WorldShape& shape = m_last_shape[m_order[i]];
+  const std::uint64_t scanner = static_cast<std::uint64_t>(i) << 32;
+  if (a.max_x < g.extent.min_x || g.extent.max_x < a.min_x || a.max_y < g.extent.min_y ||
+      g.extent.max_y < a.min_y) {
+    return found;
+  }
+  // Colliders of one object are neighbours in rank order: only an object with
+  // another collider can meet itself.
+  const bool shared = (i > 0 && m_hot[i - 1].object == a.object) ||
+                      (i + 1 < m_hot.size() && m_hot[i + 1].object == a.object);
+  const F4 min_x = splat(a.min_x), max_x = splat(a.max_x);
+  const F4 min_y = splat(a.min_y), max_y = splat(a.max_y);
+  const F4 cx = splat(shape.center.x), cy = splat(shape.center.y), radius = splat(shape.radius);
+  const I4 full = splat(shape.kind == ColliderShape::Box ? -1 : 0);
+  auto scan_cell = [&](int x, int y, auto one_cell) {
+    const std::size_t cell = static_cast<std::size_t>(y) * cols + static_cast<std::size_t>(x);
+    const RestBlock* b = g.blocks.data() + g.start[cell];
+    const RestBlock* const end = g.blocks.data() + g.start[cell + 1];
+    const std::size_t room = found + 4 * static_cast<std::size_t>(end - b);
+    if (room > m_found.size()) m_found.resize(2 * room);
+    std::uint64_t* out = m_found.data() + found;
+    const I4 column = splat(x), row = splat(y);
+    const I4 column_ok = splat(x == a.x0 ? -1 : 0), row_ok = splat(y == a.y0 ? -1 : 0);
+    for (; b != end; ++b) {
+      I4 t = (min_x <= load(b->max_x)) & (load(b->min_x) <= max_x);
+      t &= (min_y <= load(b->max_y)) & (load(b->min_y) <= max_y);
+      // A scanner within a single cell shares no other cell with anything.
+      if constexpr (!decltype(one_cell)::value) {
+        t &= (load(b->low_x) == column) | column_ok;
+        t &= (load(b->low_y) == row) | row_ok;
       }
-      std::uint32_t takers = 0;
-      for (std::uint32_t k = 0; k < n; ++k) {
-        take[takers] = order[k] & ~kHeldStill;
-        takers += result[k];
+      const F4 dx = cx - load(b->cx), dy = cy - load(b->cy), r = radius + load(b->radius);
+      const I4 needs_full = full | load(b->box);
+      t &= needs_full | (dx * dx + dy * dy <= r * r);
+      const unsigned lanes_taken = lanes(t);
+      if (!shared && lanes(t & needs_full) == 0) {
+        // The common case, without a branch per taker: every lane is written,
+        // and only the takers are counted.
+        for (int k = 0; k < 4; ++k) {
+          *out = scanner | b->rank[k];
+          out += (lanes_taken >> k) & 1;
+        }
+        continue;
       }
-      for (std::uint32_t t = 0; t < takers; ++t) {
-        const std::uint32_t j = take[t];
-        if (overlaps(shape, m_shapes[j])) m_found.push_back(j > i ? pack(i, j) : pack(j, i));
+      for (unsigned left = lanes_taken; left != 0; left &= left - 1) {
+        const int k = std::countr_zero(left);
+        const std::uint32_t j = b->rank[k];
+        if (shared && m_hot[j].object == a.object) continue;
+        if (needs_full[k] && !overlaps(shape, m_last_shape[b->slot[k]])) continue;
+        *out++ = scanner | j;
+      }
+    }
+    found = static_cast<std::size_t>(out - m_found.data());
+  };
+  if (a.x0 == high.x1 && a.y0 == high.y1) {
+    scan_cell(a.x0, a.y0, std::true_type{});
+  } else {
+    for (int y = a.y0; y <= high.y1; ++y) {
+      for (int x = a.x0; x <= high.x1; ++x) scan_cell(x, y, std::false_type{});
+    }
+  }
+  return found;
+}
+
+void TriggerWorld::pair_moving() {
+  // Every pair of entries of a cell of the moving part with a side that moved,
+  // of different objects, bounds meeting, as keys into m_found_moving, sorted.
+  // Entries of a cell are in ascending rank, so the scanner of a pair is its
+  // lower side if that one moved, else the higher.
+  const Grid& g = m_grid;
+  m_found_moving.clear();
+  const std::size_t cols = static_cast<std::size_t>(g.frame.cols);
+  const std::size_t cells = cols * static_cast<std::size_t>(g.frame.rows);
+  const std::uint32_t* const entries = g.moving.data();
+  for (std::size_t cell = 0; cell < cells; ++cell) {
+    const std::uint32_t begin = g.moving_start[cell], end = g.moving_start[cell + 1];
+    if (end - begin < 2) continue;
+    const int x = static_cast<int>(cell % cols), y = static_cast<int>(cell / cols);
+    for (std::uint32_t p = begin; p + 1 < end; ++p) {
+      const std::uint32_t lo = entries[p];
+      const Hot a = m_hot[lo];
+      const bool lo_moved = a.entry < kHeldStill;
+      for (std::uint32_t q = p + 1; q < end; ++q) {
+        const std::uint32_t hi = entries[q];
+        const Hot& b = m_hot[hi];
+        const bool take = (lo_moved | (b.entry < kHeldStill)) & (a.object != b.object) &
+                          (std::max(a.x0, b.x0) == x) & (std::max(a.y0, b.y0) == y) &
+                          (a.min_x <= b.max_x) & (b.min_x <= a.max_x) & (a.min_y <= b.max_y) &
+                          (b.min_y <= a.max_y);
+        if (!take) continue;
+        const std::uint32_t scanner = lo_moved ? lo : hi, partner = lo_moved ? hi : lo;
+        if (overlaps(m_last_shape[m_order[scanner]], m_last_shape[m_order[partner]])) {
+          m_found_moving.push_back(pack(scanner, partner));
+        }
       }
     }
   }
+  std::sort(m_found_moving.begin(), m_found_moving.end());
 }
 
 void TriggerWorld::find_pairs() {
-  m_tested.clear();
+  m_found.clear();
   // Pairs of two colliders that both held still since the last sub-step overlap
   // exactly when they did then, so their contacts stand untested. Every other pair
   // has a side that moved (or joined): the moved colliders look for them.
-  bool any_moved = false;
-  for (std::size_t i = 0; i < m_moved.size() && !any_moved; ++i) {
-    any_moved = m_moved[i] && m_usable[i];
-  }
-  if (!any_moved || !choose_grid()) return;
-  build_grid();
-  m_found.clear();
-  for (std::uint32_t i = 0; i < m_hot.size(); ++i) {
-    if (m_usable[i] && m_moved[i]) scan(i);
-  }
-  // Into ascending order: a counting sort on the lower rank, then each short run
-  // of partners sorted by insertion.
-  const std::size_t n = m_hot.size();
-  m_bucket_start.assign(n + 1, 0);
-  for (std::uint64_t key : m_found) ++m_bucket_start[pair_lo(key) + 1];
-  for (std::size_t r = 1; r <= n; ++r) m_bucket_start[r] += m_bucket_start[r - 1];
-  m_tested.resize(m_found.size());
-  for (std::uint64_t key : m_found) m_tested[m_bucket_start[pair_lo(key)]++] = key;
-  // Placing moved each bucket's start to its end, the next bucket's start.
-  for (std::size_t r = 0, begin = 0; r < n; ++r) {
-    const std::size_t end = m_bucket_start[r];
-    for (std::size_t k = begin + 1; k < end; ++k) {
-      const std::uint64_t key = m_tested[k];
-      std::size_t at = k;
-      for (; at > begin && m_tested[at - 1] > key; --at) m_tested[at] = m_tested[at - 1];
-      m_tested[at] = key;
+  if (m_scanners.empty()) return;
+  // The grid is made again when a resting member moved or left, when enough
+  // colliders came to rest outside it that scanning them afresh costs more, and
+  // when too many moving ones left its frame.
+  if (!m_grid.valid || m_still_outside > m_grid.members / 4 + 16) build_grid();
+  if (m_grid.ranks_stale) {
+    // Colliders joined or left around the members: their ranks shifted. (Unused
+    // places read slot 0, whatever it holds; they are never taken.)
+    for (RestBlock& b : m_grid.blocks) {
+      for (int k = 0; k < 4; ++k) b.rank[k] = m_rank[b.slot[k]];
     }
-    begin = end;
+    m_grid.ranks_stale = false;
+  }
+  if (!place_moving(true)) {
+    build_grid();
+    place_moving(false);
+  }
+  std::size_t count = 0;
+  for (const std::uint32_t i : m_scanners) {
+    const std::size_t first = count;
+    count = scan(i, count);
+    // This scanner's keys into ascending partner order: a few at most, so by
+    // insertion.
+    std::uint64_t* found = m_found.data();
+    for (std::size_t k = first + 1; k < count; ++k) {
+      const std::uint64_t key = found[k];
+      std::size_t at = k;
+      for (; at > first && found[at - 1] > key; --at) found[at] = found[at - 1];
+      found[at] = key;
+    }
+  }
+  m_found.resize(count);
+  pair_moving();
+  if (!m_found_moving.empty()) {
+    m_found_resting.swap(m_found);
+    m_found.resize(m_found_resting.size() + m_found_moving.size());
+    std::merge(m_found_resting.begin(), m_found_resting.end(), m_found_moving.begin(),
+               m_found_moving.end(), m_found.begin());
   }
 }
 
-void TriggerWorld::compare_with_previous() {
-  m_events.clear();
-  m_next_pairs.clear();
-  auto event = [this](std::uint32_t lo_slot, std::uint32_t hi_slot, bool enter) {
-    m_events.push_back({Ref<Collider>(m_slots[lo_slot].collider),
-                        Ref<Collider>(m_slots[hi_slot].collider), lo_slot, hi_slot, enter});
+// ---- the comparison -------------------------------------------------------------
+
+void TriggerWorld::collect_retests() {
+  // The previous contacts that need a test, as keys in this sub-step's ranks:
+  // those with a side that moved. One whose side left the pass ends here without
+  // an event. One whose sides both held still rests, and stands.
+  m_retest.clear();
+  bool ascending = true;
+  std::uint64_t last = 0;
+  auto retest = [&](std::uint32_t ra, std::uint32_t rb) {
+    const std::uint32_t lo = std::min(ra, rb), hi = std::max(ra, rb);
+    const std::uint64_t key = m_moved[lo] ? pack(lo, hi) : pack(hi, lo);
+    ascending = ascending && key > last;
+    last = key;
+    m_retest.push_back(key);
   };
-  // One merge of the previous contacts (in current ranks) with the tested pairs.
-  // A previous contact whose side left the pass has no rank: it ends here without
-  // an event. One whose sides both held still stands. One with a moved side stands
-  // if the test found it again, and exits otherwise. A tested pair not among the
-  // previous contacts enters.
-  const std::size_t old_count = m_pairs.size(), tested_count = m_tested.size();
-  m_next_pairs.resize(old_count + tested_count);
-  SlotPair* out = m_next_pairs.data();
-  std::size_t a = 0, b = 0;
-  std::uint64_t before = kNoPair;
-  bool held = false;
-  auto next_before = [&] {
-    for (; a < old_count; ++a) {
-      const std::uint32_t lo = m_rank[m_pairs[a].lo], hi = m_rank[m_pairs[a].hi];
-      if (lo != kNoRank && hi != kNoRank) {
-        before = pack(lo >> 1, hi >> 1);
-        held = ((lo | hi) & 1) == 0;
-        return;
-      }
+  if (m_resting_stale) {
+    auto stays = [&](const SlotPair& p) {
+      const std::uint32_t ra = m_rank[p.a], rb = m_rank[p.b];
+      if (ra == kNoRank || rb == kNoRank) return false;
+      if (!m_moved[ra] && !m_moved[rb]) return true;
+      retest(ra, rb);
+      return false;
+    };
+    m_resting.erase(std::remove_if(m_resting.begin(), m_resting.end(),
+                                   [&](const SlotPair& p) { return !stays(p); }),
+                    m_resting.end());
+    m_resting_stale = false;
+  }
+  // The moving contacts. While the same colliders keep moving and none joins or
+  // leaves, every one of them is to be tested again under the same key.
+  if (m_retest.empty() && !m_ranks_shifted && m_last_moved == m_moved) {
+    m_retest.swap(m_moving);
+    return;
+  }
+  for (const std::uint64_t key : m_moving) {
+    std::uint32_t ra = pair_lo(key), rb = pair_hi(key);
+    if (m_ranks_shifted) {
+      ra = m_rank[m_last_order[ra]];
+      rb = m_rank[m_last_order[rb]];
+      if (ra == kNoRank || rb == kNoRank) continue;
     }
-    before = kNoPair;
-  };
-  next_before();
-  while (before != kNoPair || b < tested_count) {
-    const std::uint64_t now = b < tested_count ? m_tested[b] : kNoPair;
-    if (before < now) {
-      if (held) {
-        *out++ = m_pairs[a];
-      } else {
-        event(m_pairs[a].lo, m_pairs[a].hi, false);
-      }
-      ++a;
-      next_before();
-    } else if (before == now) {
-      *out++ = m_pairs[a];
-      ++a;
-      ++b;
-      next_before();
+    if (!m_moved[ra] && !m_moved[rb]) {
+      m_resting.push_back({m_order[ra], m_order[rb]});
     } else {
-      const SlotPair p{m_order[pair_lo(now)], m_order[pair_hi(now)]};
-      *out++ = p;
-      event(p.lo, p.hi, true);
-      ++b;
+      retest(ra, rb);
     }
   }
-  m_next_pairs.resize(static_cast<std::size_t>(out - m_next_pairs.data()));
-  m_pairs.swap(m_next_pairs);
+  // Ranks shifted by joins and leaves keep their order; keys change order only
+  // when a collider started or stopped moving, or a resting contact woke.
+  if (!ascending) std::sort(m_retest.begin(), m_retest.end());
+}
+
+void TriggerWorld::compare_with_previous() {
+  collect_retests();
+  m_event_keys.clear();
+  auto event = [this](std::uint64_t key, bool enter) {
+    const std::uint32_t a = pair_lo(key), b = pair_hi(key);
+    const std::uint32_t lo = std::min(a, b), hi = std::max(a, b);
+    m_event_keys.push_back(
+        {static_cast<std::uint64_t>(m_hot[lo].object) << 32 | m_hot[hi].object,
+         static_cast<std::uint64_t>(!enter) << 63 | static_cast<std::uint64_t>(lo) << 31 | hi});
+  };
+  // One merge of the contacts tested again with the pairs the scans found. Found
+  // again: it stands. Not found: it exits. Found, but not a contact before: it
+  // enters. What the scans found is the new list of moving contacts.
+  const std::uint64_t* before = m_retest.data();
+  const std::uint64_t* const before_end = before + m_retest.size();
+  const std::uint64_t* now = m_found.data();
+  const std::uint64_t* const now_end = now + m_found.size();
+  while (before != before_end && now != now_end) {
+    const std::uint64_t x = *before, y = *now;
+    if (x == y) {
+      ++before;
+      ++now;
+    } else if (x < y) {
+      event(x, false);
+      ++before;
+    } else {
+      event(y, true);
+      ++now;
+    }
+  }
+  for (; before != before_end; ++before) event(*before, false);
+  for (; now != now_end; ++now) event(*now, true);
+  m_moving.swap(m_found);
+  m_last_order = m_order;
+  m_last_moved.swap(m_moved);
+  m_ranks_shifted = false;
   // No contact names the colliders that left any more: their slots are free.
   m_free.insert(m_free.end(), m_releasing.begin(), m_releasing.end());
   m_releasing.clear();
 
-  std::sort(m_events.begin(), m_events.end(), [this](const Event& x, const Event& y) {
-    const Slot& xl = m_slots[x.lo_slot];
-    const Slot& xh = m_slots[x.hi_slot];
-    const Slot& yl = m_slots[y.lo_slot];
-    const Slot& yh = m_slots[y.hi_slot];
-    if (xl.object_id != yl.object_id) return xl.object_id < yl.object_id;
-    if (xh.object_id != yh.object_id) return xh.object_id < yh.object_id;
-    if (x.enter != y.enter) return x.enter;
-    if (xl.sequence != yl.sequence) return xl.sequence < yl.sequence;
-    return xh.sequence < yh.sequence;
-  });
+  // Delivery order: (lower object, higher object, enter before exit, then the
+  // colliders' ranks, which is component order within an object). Many events
+  // are bucketed by their lower object first, a counting sort; each bucket, like
+  // a short list, is then sorted by insertion.
+  auto earlier = [](const EventKey& x, const EventKey& y) {
+    return x.objects != y.objects ? x.objects < y.objects : x.order < y.order;
+  };
+  auto insertion_sort = [&](EventKey* first, EventKey* last) {
+    for (EventKey* k = first + 1; k < last; ++k) {
+      const EventKey key = *k;
+      EventKey* at = k;
+      for (; at > first && earlier(key, at[-1]); --at) *at = at[-1];
+      *at = key;
+    }
+  };
+  if (m_event_keys.size() * 8 < m_hot.size()) {
+    std::sort(m_event_keys.begin(), m_event_keys.end(), earlier);
+  } else {
+    const std::size_t n = m_hot.size();
+    m_bucket_end.assign(n + 1, 0);
+    for (const EventKey& k : m_event_keys) ++m_bucket_end[(k.objects >> 32) + 1];
+    for (std::size_t b = 1; b <= n; ++b) m_bucket_end[b] += m_bucket_end[b - 1];
+    m_sorted_keys.resize(m_event_keys.size());
+    for (const EventKey& k : m_event_keys) m_sorted_keys[m_bucket_end[k.objects >> 32]++] = k;
+    // Placing moved each bucket's start onto its end.
+    EventKey* const keys = m_sorted_keys.data();
+    for (std::size_t b = 0, begin = 0; b < n; ++b) {
+      const std::size_t end = m_bucket_end[b];
+      if (end - begin > 1) insertion_sort(keys + begin, keys + end);
+      begin = end;
+    }
+    m_event_keys.swap(m_sorted_keys);
+  }
+  m_events.clear();
+  for (const EventKey& k : m_event_keys) {
+    m_events.push_back({m_order[static_cast<std::uint32_t>(k.order >> 31) & kRankMask],
+                        m_order[static_cast<std::uint32_t>(k.order) & kRankMask],
+                        (k.order >> 63) == 0});
+  }
 }
 
 // ---- delivery -------------------------------------------------------------------
 
-bool TriggerWorld::still_live(const Ref<Collider>& c, std::uint32_t slot) const {
-  const Collider* collider = c.get();
-  return collider && collider->m_registry == this && collider->m_slot == slot;
+// A slot that leaves the pass during delivery is only freed by the next
+// sub-step's comparison, so while the events are delivered an event's slots hold
+// either the colliders it was found with or nothing.
+bool TriggerWorld::still_live(const Event& e) const {
+  return m_slots[e.lo_slot].collider && m_slots[e.hi_slot].collider;
 }
 
-void TriggerWorld::deliver(std::vector<Event>& events) {
+void TriggerWorld::deliver(const std::vector<Event>& events) {
   FlagScope scope(m_delivering);
   for (const Event& e : events) {
     deliver_side(e, true);
@@ -504,20 +829,20 @@ void TriggerWorld::deliver(std::vector<Event>& events) {
 }
 
 void TriggerWorld::deliver_side(const Event& e, bool to_lo) {
-  const Ref<Collider>& self = to_lo ? e.lo : e.hi;
-  const Ref<Collider>& other = to_lo ? e.hi : e.lo;
-  if (!still_live(e.lo, e.lo_slot) || !still_live(e.hi, e.hi_slot)) return;
+  if (!still_live(e)) return;
+  Collider& self = *m_slots[to_lo ? e.lo_slot : e.hi_slot].collider;
+  Collider& other = *m_slots[to_lo ? e.hi_slot : e.lo_slot].collider;
   // Components added by these calls do not get this event.
-  const std::size_t count = self->object().components().size();
+  const std::size_t count = self.object().components().size();
   for (std::size_t i = 0; i < count; ++i) {
     // Any call may switch off or destroy either side; re-check before each.
-    if (!still_live(e.lo, e.lo_slot) || !still_live(e.hi, e.hi_slot)) return;
-    Component& target = *self->object().components()[i];
+    if (!still_live(e)) return;
+    Component& target = *self.object().components()[i];
     if (!target.alive()) continue;
     if (e.enter) {
-      target.on_trigger_enter(*other);
+      target.on_trigger_enter(other);
     } else {
-      target.on_trigger_exit(*other);
+      target.on_trigger_exit(other);
     }
   }
 }
@@ -528,16 +853,13 @@ std::vector<Collider*> TriggerWorld::contacts_of(const Collider& collider) const
   std::vector<Collider*> out;
   if (collider.m_registry != this) return out;
   const std::uint32_t slot = collider.m_slot;
-  for (const SlotPair& p : m_pairs) {
-    std::uint32_t other;
-    if (p.lo == slot) {
-      other = p.hi;
-    } else if (p.hi == slot) {
-      other = p.lo;
-    } else {
-      continue;
-    }
-    if (m_slots[other].collider) out.push_back(m_slots[other].collider);
+  auto note = [&](std::uint32_t a, std::uint32_t b) {
+    const std::uint32_t other = a == slot ? b : b == slot ? a : kNoRank;
+    if (other != kNoRank && m_slots[other].collider) out.push_back(m_slots[other].collider);
+  };
+  for (const SlotPair& p : m_resting) note(p.a, p.b);
+  for (const std::uint64_t key : m_moving) {
+    note(m_last_order[pair_lo(key)], m_last_order[pair_hi(key)]);
   }
   std::sort(out.begin(), out.end(), [this](const Collider* x, const Collider* y) {
     return slot_before(x->m_slot, y->m_slot);
@@ -546,9 +868,15 @@ std::vector<Collider*> TriggerWorld::contacts_of(const Collider& collider) const
 }
 
 std::size_t TriggerWorld::contact_count() const {
-  return static_cast<std::size_t>(std::count_if(
-      m_pairs.begin(), m_pairs.end(),
-      [this](const SlotPair& p) { return m_slots[p.lo].collider && m_slots[p.hi].collider; }));
+  auto live = [this](std::uint32_t a, std::uint32_t b) {
+    return m_slots[a].collider && m_slots[b].collider;
+  };
+  std::size_t count = 0;
+  for (const SlotPair& p : m_resting) count += live(p.a, p.b);
+  for (const std::uint64_t key : m_moving) {
+    count += live(m_last_order[pair_lo(key)], m_last_order[pair_hi(key)]);
+  }
+  return count;
 }
 
 std::vector<Collider*> TriggerWorld::query(Vec2 world_point, bool first_only) const {

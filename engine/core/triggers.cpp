@@ -3,7 +3,6 @@
 
 #include "engine/core/triggers.hpp"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.hpp"
@@ -12,36 +11,6 @@
 namespace engine {
 
 namespace {
-
-// The local matrix of a transform. Unrotated transforms, by far the most common,
-// skip the cosine and sine: the values equal Affine::local's.
-Affine local_of(const Transform& t) {
-  if (t.rotation == 0) {
-    return {t.scale.x, 0, 0, t.scale.y, t.position.x, t.position.y, t.position.z};
-  }
-  return t.local_matrix();
-}
-
-// World matrix, rotation and scale in one walk up the hierarchy; the same values
-// as Object::world_matrix, world_rotation and world_scale.
-struct Pose {
-  Affine matrix;
-  float rotation;
-  Vec2 scale;
-};
-
-Pose pose_of(const Object& o) {
-  const Transform& t = o.transform();
-  Pose p{local_of(t), t.rotation, {t.scale.x, t.scale.y}};
-  for (const Object* a = o.parent(); a; a = a->parent()) {
-    const Transform& at = a->transform();
-    p.matrix = local_of(at) * p.matrix;
-    p.rotation += at.rotation;
-    p.scale.x *= at.scale.x;
-    p.scale.y *= at.scale.y;
-  }
-  return p;
-}
 
 bool finite_at_least(float v, float floor) {
   return std::isfinite(v) && v >= floor;
@@ -153,16 +122,7 @@ const std::string& Collider::tag() const {
   return object().tag();
 }
 
-WorldShape Collider::world_shape() const {
-  const Pose p = pose_of(object());
-  const Vec3 c = p.matrix.apply({m_offset.x, m_offset.y, 0});
-  const float sx = std::fabs(p.scale.x), sy = std::fabs(p.scale.y);
-  WorldShape s = m_shape == ColliderShape::Circle
-                     ? WorldShape::circle({c.x, c.y}, m_radius * std::max(sx, sy))
-                     : WorldShape::box({c.x, c.y}, {m_size.x * sx, m_size.y * sy}, p.rotation);
-  s.z = c.z;
-  return s;
-}
+// Collider::world_shape is in trigger_world.cpp.
 
 void Collider::set_problem(Problem p, bool on) {
   m_problems = static_cast<std::uint8_t>(on ? (m_problems | p) : (m_problems & ~p));

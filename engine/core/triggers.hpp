@@ -190,33 +190,73 @@ class TriggerWorld final : public System {
     std::uint64_t object_id = 0;
     std::uint64_t sequence = 0;
   };
+  // A contact, by the slots of its two colliders.
   struct SlotPair {
-    std::uint32_t lo, hi;  // lo before hi in (object id, sequence) order
+    std::uint32_t a, b;
   };
-  // What the broad phase reads of a shape: its bounds, the grid cells they cover
-  // (both ends included), its rank and its object (the rank of the object's first
-  // collider).
+  // Where a uniform grid lies: square cells of side 1 / inverse from (x, y),
+  // cols x rows of them. Cell coordinates are clamped into the grid.
+  struct GridFrame {
+    float x = 0, y = 0;
+    double inverse = 1;
+    int cols = 1, rows = 1;
+    int column(float v) const;
+    int row(float v) const;
+  };
+  // What the broad phase reads of a shape, by rank: its bounds, its low corner
+  // cell in the grid, its object (the rank of the object's first collider) and
+  // its entry: the rank, plus 2^31 for a shape that held still, so that one
+  // comparison tells which entries a scan takes.
   struct Hot {
-    Aabb box;
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    std::uint32_t rank = 0;
+    float min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+    std::int32_t x0 = 0, y0 = 0;
     std::uint32_t object = 0;
+    std::uint32_t entry = 0;
   };
-  // The grid's entries, one per shape per cell it covers, grouped by cell in
-  // ascending rank; column by column, so that a scan of a cell vectorizes.
-  struct CellColumns {
-    std::vector<float> min_x, min_y, max_x, max_y;
-    std::vector<std::int32_t> x0, y0;  // the shape's low corner cell
-    // The rank of a shape that moved; rank + 2^31 for one that held still, so that
-    // one comparison tells which entries a scan takes.
-    std::vector<std::uint32_t> order;
-    std::vector<std::uint32_t> object;
-    void resize(std::size_t n);
+  struct HighCell {
+    std::int32_t x1 = 0, y1 = 0;  // high corner cell in the grid
   };
+  // Four entries of the grid's resting part, field by field, so that a block is
+  // tested at once. Unused places never meet anything.
+  struct RestBlock {
+    float min_x[4], min_y[4], max_x[4], max_y[4];
+    float cx[4], cy[4], radius[4];    // circles: the shape itself
+    std::int32_t low_x[4], low_y[4];  // the shape's low corner cell
+    std::int32_t box[4];              // -1 for a box, which needs the full test
+    std::uint32_t slot[4];
+    std::uint32_t rank[4];  // as of the last refresh
+  };
+  // The broad-phase grid. Its frame and its resting part, the entries of the
+  // colliders that held still, are kept from sub-step to sub-step for as long as
+  // every one of those holds still and stays in the pass, and the frame holds the
+  // others well enough. Its moving part, every other usable collider by rank, is
+  // placed afresh in the same cells each sub-step. Entries are one per shape per
+  // cell it covers, grouped by cell.
+  struct Grid {
+    bool valid = false;
+    bool ranks_stale = false;  // colliders joined or left since the ranks were set
+    std::size_t members = 0;   // of the resting part
+    GridFrame frame;
+    Aabb reach;   // what the frame was made to cover
+    Aabb extent;  // the resting members' bounds together
+    // Cell c: resting blocks [start[c], start[c + 1]), moving ranks
+    // [moving_start[c], moving_start[c + 1]).
+    std::vector<std::uint32_t> start;
+    std::vector<RestBlock> blocks;
+    std::vector<std::uint32_t> moving_start;
+    std::vector<std::uint32_t> moving;
+    std::vector<std::uint8_t> member;  // by slot: in the resting part
+    std::vector<std::uint32_t> fill;   // scratch of a build
+  };
+  // An event to deliver, by the slots of its lower and higher collider.
   struct Event {
-    Ref<Collider> lo, hi;
     std::uint32_t lo_slot, hi_slot;
     bool enter;
+  };
+  // An event while the sub-step sorts them: the two keys hold the delivery order.
+  struct EventKey {
+    std::uint64_t objects;  // object rank of lo << 32 | object rank of hi
+    std::uint64_t order;    // exit << 63 | lo rank << 31 | hi rank
   };
 
   void add(Collider& c);
@@ -225,14 +265,17 @@ class TriggerWorld final : public System {
   void remove(Body2D& b);
 
   bool slot_before(std::uint32_t a, std::uint32_t b) const;
-  bool still_live(const Ref<Collider>& c, std::uint32_t slot) const;
+  bool still_live(const Event& e) const;
   void gather();
-  bool choose_grid();
+  void place(std::uint32_t r);
   void build_grid();
-  void scan(std::uint32_t i);
+  bool place_moving(bool may_refuse);
+  std::size_t scan(std::uint32_t i, std::size_t found);
+  void pair_moving();
   void find_pairs();
+  void collect_retests();
   void compare_with_previous();
-  void deliver(std::vector<Event>& events);
+  void deliver(const std::vector<Event>& events);
   void deliver_side(const Event& e, bool to_lo);
   std::vector<Collider*> query(Vec2 world_point, bool first_only) const;
 
@@ -246,32 +289,50 @@ class TriggerWorld final : public System {
   std::vector<std::uint32_t> m_order;  // live slots in (object id, sequence) order
   std::vector<std::uint32_t> m_free;
   std::vector<std::uint32_t> m_releasing;  // left the pass since the last comparison
-  std::vector<SlotPair> m_pairs;           // contacts after the last sub-step, in rank order
   std::vector<Body2D*> m_bodies;           // in (object id, sequence) order
 
-  // By slot: each live collider's shape at the last sub-step, so that pairs of
-  // colliders that both held still keep their last result without a test.
+  // The contacts after the last sub-step, in two lists. Resting: both colliders
+  // held still at that sub-step; by slot, in no order. Moving: the others, as
+  // ascending pair keys in that sub-step's ranks (see trigger_world.cpp).
+  std::vector<SlotPair> m_resting;
+  std::vector<std::uint64_t> m_moving;
+  // A collider of a resting contact moved or left since: the list needs a look.
+  bool m_resting_stale = false;
+  // Colliders joined or left since the last sub-step: ranks have shifted.
+  bool m_ranks_shifted = false;
+  // The last sub-step's ranks: their slots, and which of them moved.
+  std::vector<std::uint32_t> m_last_order;
+  std::vector<std::uint8_t> m_last_moved;
+
+  // By slot: each live collider's shape at the last sub-step (during one, its
+  // shape now), so that pairs of colliders that both held still keep their last
+  // result without a test, and whether it held still then (only such colliders
+  // are in resting contacts).
   std::vector<WorldShape> m_last_shape;
   std::vector<std::uint8_t> m_last_known;
+  std::vector<std::uint8_t> m_was_still;
+  Grid m_grid;
 
   // Scratch of a sub-step, kept for its capacity. By rank unless noted.
-  std::vector<std::uint32_t> m_rank;  // by slot: rank << 1 | moved, kNoRank if not live
-  std::vector<WorldShape> m_shapes;
+  std::vector<std::uint32_t> m_rank;  // by slot: the rank, kNoRank if not live
   std::vector<Hot> m_hot;
+  std::vector<HighCell> m_high;
   std::vector<std::uint8_t> m_usable;
   std::vector<std::uint8_t> m_moved;
-  int m_cols = 1, m_rows = 1;
-  // The grid: for each cell, the shapes covering it in ascending rank.
-  std::vector<std::uint32_t> m_cell_start;  // one per cell, plus the end
-  std::vector<std::uint32_t> m_cell_fill;
-  CellColumns m_cells;
-  std::vector<std::uint32_t> m_take;
-  // Pairs with a side that moved, as rank_lo << 32 | rank_hi: as the grid finds
-  // them, and in ascending order.
+  std::vector<std::uint32_t> m_scanners;  // usable and moved
+  std::vector<std::uint32_t> m_members;   // of the grid's part being placed
+  // Usable colliders outside the resting part that held still two sub-steps.
+  std::size_t m_still_outside = 0;
+  // Pair keys (see trigger_world.cpp): the pairs found by this sub-step's tests,
+  // and the previous contacts that had to be tested again, both ascending. The
+  // found ones come from the two parts of the grid, in two lists first.
   std::vector<std::uint64_t> m_found;
-  std::vector<std::uint32_t> m_bucket_start;
-  std::vector<std::uint64_t> m_tested;
-  std::vector<SlotPair> m_next_pairs;
+  std::vector<std::uint64_t> m_found_resting;
+  std::vector<std::uint64_t> m_found_moving;
+  std::vector<std::uint64_t> m_retest;
+  std::vector<EventKey> m_event_keys;
+  std::vector<EventKey> m_sorted_keys;
+  std::vector<std::uint32_t> m_bucket_end;
   std::vector<Event> m_events;
 };
 

@@ -8,10 +8,14 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.hpp"
@@ -696,6 +700,181 @@ TEST(TriggerBroadPhaseTest, ContactsMatchATestOfEveryPairForAnyCellSize) {
         o.transform().position = {o.transform().position.x + 0.3f, o.transform().position.y - 0.2f,
                                   0};
       }
+    }
+  }
+}
+
+// Many sub-steps of a restless random world, each checked against a test of every
+// pair: the contacts, and the events with their order. Colliders start and stop
+// moving (the kept grid of resting colliders is made again), pause for one
+// sub-step, jump far off, go non-finite, change size, switch off and on, and
+// objects come and go (ranks shift). In one world everything keeps moving while
+// objects come and go in the same sub-step.
+TEST(TriggerBroadPhaseTest, EverySubStepOfARestlessWorldMatchesATestOfEveryPair) {
+  struct Heard {
+    std::uint64_t receiver, other, other_sequence;
+    bool enter;
+    bool operator==(const Heard&) const = default;
+  };
+  class Listener final : public engine::Component {
+    BRIM_COMPONENT(Listener)
+   public:
+    std::vector<Heard>* heard = nullptr;
+    void on_trigger_enter(Collider& other) override { note(other, true); }
+    void on_trigger_exit(Collider& other) override { note(other, false); }
+
+   private:
+    void note(Collider& other, bool enter) {
+      heard->push_back({object().id(), other.object().id(), other.sequence(), enter});
+    }
+  };
+  using Id = std::pair<std::uint64_t, std::uint64_t>;  // (object id, sequence)
+  const auto id_of = [](const Collider& c) { return Id{c.object().id(), c.sequence()}; };
+  const auto usable = [](const WorldShape& s) {
+    const engine::Aabb b = engine::bounds(s);
+    return std::isfinite(b.min_x) && std::isfinite(b.min_y) && std::isfinite(b.max_x) &&
+           std::isfinite(b.max_y);
+  };
+
+  const struct {
+    unsigned seed;
+    float cell;
+    bool all_moving;
+  } worlds[] = {{1, 1.0f, false}, {2, 0.3f, false}, {3, 2.5f, false}, {4, 1.0f, true}};
+  for (const auto& [seed, cell, all_moving] : worlds) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed << ", cell size " << cell);
+    std::mt19937 rng(seed);
+    auto uniform = [&](float lo, float hi) {
+      return std::uniform_real_distribution<float>(lo, hi)(rng);
+    };
+    auto chance = [&](double p) { return std::bernoulli_distribution(p)(rng); };
+    engine::World w;
+    engine::TriggerWorld tw(w, cell);
+    std::vector<Heard> heard;
+    std::vector<engine::Ref<Object>> objects;
+    std::vector<int> pace;  // by object: 0 still, 1 moving, 2 moving every other sub-step
+    auto make = [&]() {
+      Object* parent =
+          !objects.empty() && chance(0.15) ? objects[rng() % objects.size()].get() : nullptr;
+      Object& o = w.create_object("o", parent);
+      o.transform().position = {uniform(0, 12), uniform(0, 12), 0};
+      if (chance(0.3)) o.transform().rotation = uniform(-180, 180);
+      if (chance(0.2)) o.transform().scale = {uniform(0.5f, 2), uniform(0.5f, 2), 1};
+      o.add_component<Listener>().heard = &heard;
+      for (int k = chance(0.15) ? 2 : 1; k > 0; --k) {
+        auto& c = o.add_component<Collider>();
+        if (chance(0.3)) {
+          c.set_box({uniform(0.1f, 2), uniform(0.1f, 2)});
+        } else {
+          c.set_circle(uniform(0.05f, chance(0.1) ? 2.5f : 0.8f));
+        }
+        if (chance(0.2)) c.set_offset({uniform(-1, 1), uniform(-1, 1)});
+      }
+      objects.emplace_back(o);
+      pace.push_back(all_moving ? 1 : static_cast<int>(rng() % 3));
+    };
+    for (int i = 0; i < 70; ++i) make();
+
+    std::set<std::pair<Id, Id>> before;  // contacts after the last sub-step
+    for (int step = 0; step < 150; ++step) {
+      std::set<Id> left;  // colliders that left the pass since the last sub-step
+      auto leave = [&](Object& o) {
+        for (Collider* c : o.get_in_subtree<Collider>(false)) {
+          if (c->live()) left.insert(id_of(*c));
+        }
+      };
+      for (std::size_t k = 0; k < objects.size(); ++k) {
+        Object* o = objects[k].get();
+        if (!o) continue;
+        Vec3& p = o->transform().position;
+        if (std::isnan(p.x)) p.x = uniform(0, 12);
+        const bool moves = pace[k] == 1 || (pace[k] == 2 && step % 2 == 0);
+        if (moves) p = {p.x + uniform(-0.3f, 0.3f), p.y + uniform(-0.3f, 0.3f), 0};
+        if (!all_moving && chance(0.02)) pace[k] = static_cast<int>(rng() % 3);
+        if (chance(0.004)) p = {uniform(1e4f, 1e5f), uniform(-1e5f, -1e4f), 0};  // far off
+        if (chance(0.003)) p.x = std::numeric_limits<float>::quiet_NaN();
+        if (chance(0.005)) o->get<Collider>()->set_circle(uniform(0.05f, 1.0f));
+        if (chance(0.005)) o->transform().rotation += 30;
+        if (chance(0.01)) {
+          Collider& c = *o->get<Collider>();
+          if (c.enabled()) left.insert(id_of(c));
+          c.set_enabled(!c.enabled());
+          if (chance(0.3)) c.set_enabled(!c.enabled());  // off and on again before the sub-step
+        }
+        if (chance(0.01)) {
+          if (o->active_self()) leave(*o);
+          o->set_active(!o->active_self());
+        }
+      }
+      if (chance(all_moving ? 0.6 : 0.3)) {
+        Object* o = objects[rng() % objects.size()].get();
+        if (o) {
+          leave(*o);
+          w.destroy_now(*o);
+        }
+        if (all_moving) make();
+      }
+      if (chance(0.3)) make();
+
+      tw.run_substep();
+
+      // What a test of every pair says now.
+      std::vector<Collider*> live;
+      for (const auto& ref : objects) {
+        if (!ref) continue;
+        for (const auto& comp : ref->components()) {
+          auto* c = dynamic_cast<Collider*>(comp.get());
+          if (c && c->live()) live.push_back(c);
+        }
+      }
+      std::sort(live.begin(), live.end(),
+                [&](const Collider* a, const Collider* b) { return id_of(*a) < id_of(*b); });
+      std::vector<WorldShape> shapes;
+      for (const Collider* c : live) shapes.push_back(c->world_shape());
+      std::set<std::pair<Id, Id>> now;
+      for (std::size_t a = 0; a < live.size(); ++a) {
+        std::vector<Collider*> partners;
+        for (std::size_t b = 0; b < live.size(); ++b) {
+          if (&live[a]->object() == &live[b]->object() || !usable(shapes[a]) ||
+              !usable(shapes[b]) || !engine::overlaps(shapes[a], shapes[b])) {
+            continue;
+          }
+          partners.push_back(live[b]);
+          if (a < b) now.insert({id_of(*live[a]), id_of(*live[b])});
+        }
+        ASSERT_EQ(tw.contacts_of(*live[a]), partners) << "sub-step " << step;
+      }
+      ASSERT_EQ(tw.contact_count(), now.size()) << "sub-step " << step;
+
+      // The events: pairs that began and ended, less those of colliders that left
+      // the pass (dropped silently), in delivery order.
+      struct Expected {
+        Id lo, hi;
+        bool enter;
+      };
+      std::vector<Expected> events;
+      for (const auto& pair : now) {
+        if (!before.count(pair) || left.count(pair.first) || left.count(pair.second)) {
+          events.push_back({pair.first, pair.second, true});
+        }
+      }
+      for (const auto& pair : before) {
+        if (!now.count(pair) && !left.count(pair.first) && !left.count(pair.second)) {
+          events.push_back({pair.first, pair.second, false});
+        }
+      }
+      std::sort(events.begin(), events.end(), [](const Expected& x, const Expected& y) {
+        return std::tuple(x.lo.first, x.hi.first, !x.enter, x.lo.second, x.hi.second) <
+               std::tuple(y.lo.first, y.hi.first, !y.enter, y.lo.second, y.hi.second);
+      });
+      std::vector<Heard> expected;
+      for (const Expected& e : events) {
+        expected.push_back({e.lo.first, e.hi.first, e.hi.second, e.enter});
+        expected.push_back({e.hi.first, e.lo.first, e.lo.second, e.enter});
+      }
+      ASSERT_EQ(heard, expected) << "sub-step " << step;
+      heard.clear();
+      before = std::move(now);
     }
   }
 }

@@ -41,9 +41,23 @@ class CachedText final : public engine::TextEngine {
     }
     return it->second;
   }
+  const engine::TextLayers& render_layers(std::string_view text,
+                                          const engine::TextStyle& style) override {
+    const engine::Image& image = render(text, style);
+    auto it = m_layers.find(&image);
+    if (it == m_layers.end()) {
+      it = m_layers
+               .emplace(&image,
+                        engine::TextLayers{
+                            image.width, image.height, {{&image, engine::Color::white(), 0, 0}}})
+               .first;
+    }
+    return it->second;
+  }
 
  private:
   std::map<std::string, engine::Image, std::less<>> m_cache;
+  std::map<const engine::Image*, engine::TextLayers> m_layers;
 };
 
 struct Battle {

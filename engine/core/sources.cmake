@@ -10,6 +10,7 @@ list(APPEND ENGINE_SOURCES
   core/routine.cpp
   core/time.cpp
   core/world.cpp
+  core/worker_pool.cpp
 )
 list(APPEND ENGINE_SOURCES
   core/factory.cpp

@@ -10,6 +10,20 @@ std::uint64_t Image::next_id() {
   return next++;
 }
 
+Image rgba_of(const Image& image) {
+  if (image.format == PixelFormat::Rgba) return image;
+  Image out;
+  out.width = image.width;
+  out.height = image.height;
+  out.id = image.id;
+  out.rgba.resize(image.alpha.size() * 4);
+  for (std::size_t i = 0; i < image.alpha.size(); ++i) {
+    out.rgba[i * 4] = out.rgba[i * 4 + 1] = out.rgba[i * 4 + 2] = 255;
+    out.rgba[i * 4 + 3] = image.alpha[i];
+  }
+  return out;
+}
+
 DrawQuad& DrawList::add_rect(const Rect& r, const Image* image, Color color, DrawLayer layer, int depth) {
   DrawQuad q;
   q.image = image;

@@ -82,4 +82,15 @@ const Image& FixedTextEngine::render(std::string_view text, const TextStyle& sty
   return image;
 }
 
+const TextLayers& FixedTextEngine::render_layers(std::string_view text, const TextStyle& style) {
+  const Image& image = render(text, style);
+  TextCache::Entry& found = entry(text, style);
+  if (!found.layered) {
+    found.layers = {image.width, image.height, {}};
+    if (!image.empty()) found.layers.layers.push_back({&image, Color::white(), 0, 0});
+    m_cache.mark_layered(found);
+  }
+  return found.layers;
+}
+
 }  // namespace engine

@@ -17,6 +17,8 @@ class FixedTextEngine final : public TextEngine {
  public:
   TextMetrics measure(std::string_view text, const TextStyle& style) override;
   const Image& render(std::string_view text, const TextStyle& style) override;
+  // render()'s image as the one layer.
+  const TextLayers& render_layers(std::string_view text, const TextStyle& style) override;
   void end_frame() override { m_cache.end_frame(); }
 
   std::size_t cached_texts() const { return m_cache.size(); }

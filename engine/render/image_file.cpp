@@ -54,6 +54,7 @@ bool save_png(const Image& image, const std::filesystem::path& path, std::string
     set(error, "the image is empty");
     return false;
   }
+  if (image.format == PixelFormat::Alpha) return save_png(rgba_of(image), path, error);
   // The surface only borrows the pixels; IMG_SavePNG does not write to them.
   SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<std::uint8_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,

@@ -39,7 +39,7 @@ float round_to(float v, float steps) {
 }  // namespace
 
 Image silhouette_of(const Image& image) {
-  Image out = image;
+  Image out = rgba_of(image);
   for (std::size_t i = 0; i < out.rgba.size(); i += 4)
     out.rgba[i] = out.rgba[i + 1] = out.rgba[i + 2] = 255;
   out.id = image.empty() ? 0 : Image::next_id();
@@ -59,6 +59,7 @@ float dissolve_noise(float u, float v, float offset) {
 }
 
 Image dissolve_of(const Image& image, const Dissolve& d) {
+  if (image.format == PixelFormat::Alpha) return dissolve_of(rgba_of(image), d);
   Image out = image;
   out.id = image.empty() ? 0 : Image::next_id();
   if (d.power <= 0) return out;
@@ -139,6 +140,8 @@ std::vector<std::vector<Tap>> taps(int from, int to) {
 }  // namespace
 
 Image resized(const Image& image, int width, int height) {
+  if (image.format == PixelFormat::Alpha && !image.empty())
+    return resized(rgba_of(image), width, height);
   Image out;
   out.width = width;
   out.height = height;

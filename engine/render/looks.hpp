@@ -1,5 +1,6 @@
 #pragma once
-// Image operations the backends share: the sprite looks, and resizing.
+// Image operations the backends share: the sprite looks, and resizing. Each takes
+// either pixel format and gives an Rgba image.
 //
 // Flash: the silhouette, white where the image has alpha; a backend tints it with
 // the quad's colour, so the shape shows in exactly that colour.

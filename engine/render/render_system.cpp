@@ -15,15 +15,24 @@ class RenderSystem::BlankText final : public TextEngine {
  public:
   TextMetrics measure(std::string_view, const TextStyle&) override { return {}; }
   const Image& render(std::string_view, const TextStyle&) override {
+    warn();
+    return m_empty;
+  }
+  const TextLayers& render_layers(std::string_view, const TextStyle&) override {
+    warn();
+    return m_no_layers;
+  }
+
+ private:
+  void warn() {
     if (!m_warned) {
       log().warning("drawing: the world has no text engine, so texts are not shown");
       m_warned = true;
     }
-    return m_empty;
   }
 
- private:
   Image m_empty;
+  TextLayers m_no_layers;
   bool m_warned = false;
 };
 

@@ -93,9 +93,16 @@ SDL_Texture* SdlQuadDrawer::upload(const Image& image) {
     log().error(line);
     return nullptr;
   }
-  std::vector<std::uint8_t> argb(image.rgba.size());
-  SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                    image.width * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(), image.width * 4);
+  std::vector<std::uint32_t> argb(static_cast<std::size_t>(image.width) *
+                                  static_cast<std::size_t>(image.height));
+  if (image.format == PixelFormat::Alpha) {
+    // White at the coverage: the quad's colour modulates it into the text colour.
+    for (std::size_t i = 0; i < argb.size(); ++i)
+      argb[i] = (std::uint32_t{image.alpha[i]} << 24) | 0x00ffffffu;
+  } else {
+    SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                      image.width * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(), image.width * 4);
+  }
   SDL_UpdateTexture(t, nullptr, argb.data(), image.width * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   return t;

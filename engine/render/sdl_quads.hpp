@@ -1,8 +1,10 @@
 #pragma once
-// The quad drawer both SDL backends share: draws a sorted DrawList with an
-// SDL_Renderer, placed on the output by a Letterbox.
+// The window backend's quad drawer: draws a sorted DrawList with an
+// SDL_Renderer, placed on the output by a Letterbox. (The offscreen backend has
+// a rasteriser of its own, soft_raster.hpp, that shows the same.)
 //
-// - Textures are made from Images on first use and cached by Image::id; entries
+// - Textures are made from Images on first use and cached by Image::id (Alpha
+//   images become white at their coverage, so the quad colour tints them); entries
 //   not drawn for a few seconds' worth of frames are dropped, so changing texts
 //   (new images, new ids) do not pile up. An image with id 0 gets a texture for
 //   the one draw.

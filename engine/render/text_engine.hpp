@@ -48,13 +48,35 @@ std::vector<ColourRun> parse_colour_runs(std::string_view text, Color base);
 // The text without its colour codes.
 std::string strip_colour_codes(std::string_view text);
 
+// A text as it is drawn: the block (the text's metrics, origin top-left, y down)
+// and images placed in it, drawn in order, each tinted by its colour.
+struct TextLayer {
+  const Image* image = nullptr;
+  Color tint = Color::white();
+  int x = 0;  // the image's top-left in the block
+  int y = 0;
+};
+
+struct TextLayers {
+  int width = 0;
+  int height = 0;
+  std::vector<TextLayer> layers;
+  bool empty() const { return width == 0 || height == 0; }
+};
+
 class TextEngine {
  public:
   virtual ~TextEngine() = default;
   virtual TextMetrics measure(std::string_view text, const TextStyle& style) = 0;
-  // The rendered text, cached by text and style; the image stays valid until the
-  // cache drops it at the end of a frame in which it was not drawn.
+  // The rendered text as one Rgba image, cached by text and style; the image
+  // stays valid until the cache drops it at the end of a frame in which it was
+  // not used.
   virtual const Image& render(std::string_view text, const TextStyle& style) = 0;
+  // The rendered text in the form that is cheapest to make and to draw, cached and
+  // kept like render()'s image: the SDL_ttf engine gives one Alpha image per colour
+  // of the text, tinted by that colour, cut to that colour's ink. What the layers
+  // show together is what render()'s image shows.
+  virtual const TextLayers& render_layers(std::string_view text, const TextStyle& style) = 0;
   // Ends a drawn frame: unused cache entries may go.
   virtual void end_frame() {}
 };

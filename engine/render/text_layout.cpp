@@ -352,8 +352,14 @@ TextCache::Entry& TextCache::find_or_add(std::string_view text, const TextStyle&
 
 void TextCache::mark_rendered(Entry& entry) {
   if (entry.rendered) return;
+  if (!entry.layered) --m_measured_only;
   entry.rendered = true;
-  --m_measured_only;
+}
+
+void TextCache::mark_layered(Entry& entry) {
+  if (entry.layered) return;
+  if (!entry.rendered) --m_measured_only;
+  entry.layered = true;
 }
 
 void TextCache::end_frame() {
@@ -363,8 +369,10 @@ void TextCache::end_frame() {
       ++it;
       continue;
     }
-    if (!it->second.rendered) --m_measured_only;
-    keep_spare(std::move(it->second.image.rgba));
+    Entry& entry = it->second;
+    if (!entry.rendered && !entry.layered) --m_measured_only;
+    keep_spare(std::move(entry.image.rgba));
+    for (Image& layer : entry.layer_images) keep_spare(std::move(layer.alpha));
     it = m_entries.erase(it);
   }
 }
@@ -399,7 +407,8 @@ void TextCache::keep_spare(std::vector<std::uint8_t>&& pixels) {
 }
 
 void TextCache::drop_measured_only() {
-  std::erase_if(m_entries, [](const auto& item) { return !item.second.rendered; });
+  std::erase_if(m_entries,
+                [](const auto& item) { return !item.second.rendered && !item.second.layered; });
   m_measured_only = 0;
 }
 

@@ -132,23 +132,29 @@ class TextLayouter final {
 
 // Laid-out and rendered texts keyed by (text, style). An entry counts as used in a
 // frame when it is measured or rendered; end_frame drops the entries unused since
-// the previous end_frame, so a rendered image stays valid through the end of the
-// first frame in which it is not used. Entries that were only measured hold no
-// image; past a cap they are dropped at once, which keeps runs that never end a
-// frame (headless loops that measure but never draw) bounded.
+// the previous end_frame, so a rendered image (or layer) stays valid through the
+// end of the first frame in which it is not used. Entries that were only measured
+// hold no image; past a cap they are dropped at once, which keeps runs that never
+// end a frame (headless loops that measure but never draw) bounded.
 class TextCache final {
  public:
   struct Entry {
     TextLayout layout;
-    Image image;
+    Image image;  // render()'s
     bool rendered = false;
+    // render_layers()'s; `layers` points into `layer_images`.
+    TextLayers layers;
+    std::vector<Image> layer_images;
+    bool layered = false;
     bool used = false;
   };
 
   // The entry for (text, style); `fresh` is set when it was just added (and its
   // layout is still to be made).
   Entry& find_or_add(std::string_view text, const TextStyle& style, bool& fresh);
+  // The entry's image, or its layers, have been made.
   void mark_rendered(Entry& entry);
+  void mark_layered(Entry& entry);
   void end_frame();
   std::size_t size() const { return m_entries.size(); }
 

@@ -116,20 +116,26 @@ void TextMesh::draw(DrawContext& context) {
   style.color = c.with_alpha(1);
   const TextAlign align = alignment();
   style.align = align;
-  const Image& image = context.text().render(m_text, style);
-  if (image.empty()) return;
+  const TextLayers& text = context.text().render_layers(m_text, style);
+  if (text.empty()) return;
 
   // Rendered at the view's scale: image pixels / ppu are world units.
-  const float w = static_cast<float>(image.width) / ppu, h = static_cast<float>(image.height) / ppu;
+  const float w = static_cast<float>(text.width) / ppu, h = static_cast<float>(text.height) / ppu;
   const float left = align == TextAlign::Left ? 0.0f : (align == TextAlign::Right ? -w : -w * 0.5f);
-  DrawQuad q;
-  q.image = &image;
-  q.corners =
-      world_quad_corners(object(), context, left, left + w, -h * 0.5f, h * 0.5f, false, false);
-  q.color = Color::white().with_alpha(c.a);
-  q.layer = DrawLayer::Field;
-  q.depth = m_sort_order;
-  context.list().add(q);
+  const float top = h * 0.5f;
+  for (const TextLayer& layer : text.layers) {
+    const float x0 = left + static_cast<float>(layer.x) / ppu;
+    const float y1 = top - static_cast<float>(layer.y) / ppu;
+    DrawQuad q;
+    q.image = layer.image;
+    q.corners =
+        world_quad_corners(object(), context, x0, x0 + static_cast<float>(layer.image->width) / ppu,
+                           y1 - static_cast<float>(layer.image->height) / ppu, y1, false, false);
+    q.color = layer.tint.with_alpha(layer.tint.a * c.a);
+    q.layer = DrawLayer::Field;
+    q.depth = m_sort_order;
+    context.list().add(q);
+  }
 }
 
 }  // namespace engine

@@ -181,13 +181,41 @@ class TtfTextEngine::Fonts final {
   std::vector<Slot> m_slots;
 };
 
-// Scratch kept between renders, so that rendering allocates only the image.
+// Scratch kept between renders, so that rendering allocates only the images.
 struct TtfTextEngine::Canvas {
   CoveragePlane plane;
   std::vector<Rgba8> palette;
   std::vector<std::uint8_t> piece_colours;
   std::vector<CoveragePlane::Box> patches;  // where pieces not in the first colour drew
 };
+
+namespace {
+
+// The colours of a layout's pieces that draw something, in order of first use,
+// in 8 bits a channel; `piece_colours` gets each piece's index (blank pieces 0).
+void colours_of(const TextLayout& layout, std::vector<Rgba8>& palette,
+                std::vector<std::uint8_t>& piece_colours) {
+  palette.clear();
+  piece_colours.clear();
+  for (const TextPiece& piece : layout.pieces) {
+    const Rgba8 colour{piece.color.r8(), piece.color.g8(), piece.color.b8(), piece.color.a8()};
+    if (piece.blank) {
+      piece_colours.push_back(0);
+      continue;
+    }
+    // Past 256 colours (never in practice) the last one stands in for the rest.
+    auto found = std::find(palette.begin(), palette.end(), colour);
+    if (found == palette.end() && palette.size() < 256) {
+      palette.push_back(colour);
+      found = palette.end() - 1;
+    } else if (found == palette.end()) {
+      found = palette.end() - 1;
+    }
+    piece_colours.push_back(static_cast<std::uint8_t>(found - palette.begin()));
+  }
+}
+
+}  // namespace
 
 class TtfTextEngine::Measurer final : public TextMeasurer {
  public:
@@ -264,6 +292,15 @@ void TtfTextEngine::end_frame() {
   m_cache.end_frame();
 }
 
+const TextLayers& TtfTextEngine::render_layers(std::string_view text, const TextStyle& style) {
+  TextCache::Entry& found = entry(text, style);
+  if (!found.layered) {
+    draw_layers(found, clamp_size(style.size));
+    m_cache.mark_layered(found);
+  }
+  return found.layers;
+}
+
 const FontFace& TtfTextEngine::face_for(int slot, char32_t c) {
   return m_fonts->info(m_fonts->face_for(slot, c));
 }
@@ -281,28 +318,9 @@ void TtfTextEngine::draw(TextCache::Entry& entry, int size) {
 
   auto& [plane, palette, piece_colours, patches] = *m_canvas;
 
-  // The palette: the colours of the pieces that draw something, in 8 bits a
-  // channel (spaces take no part, so that a coloured space leaves a one-colour text
-  // on the fast path). Past 256 colours (never in practice) the last one stands in
-  // for the rest.
-  palette.clear();
-  piece_colours.clear();
-  for (const TextPiece& piece : layout.pieces) {
-    const Rgba8 colour{piece.color.r8(), piece.color.g8(), piece.color.b8(), piece.color.a8()};
-    if (piece.blank) {
-      piece_colours.push_back(0);
-      continue;
-    }
-    auto found = std::find(palette.begin(), palette.end(), colour);
-    if (found == palette.end() && palette.size() < 256) {
-      palette.push_back(colour);
-      found = palette.end() - 1;
-    } else if (found == palette.end()) {
-      found = palette.end() - 1;
-    }
-    piece_colours.push_back(static_cast<std::uint8_t>(found - palette.begin()));
-  }
-
+  // The palette: spaces take no part, so that a coloured space leaves a one-colour
+  // text on the fast path.
+  colours_of(layout, palette, piece_colours);
   if (palette.empty()) {  // only spaces: a clear image in the text's colour
     const Color c = layout.pieces.front().color;
     palette.push_back({c.r8(), c.g8(), c.b8(), c.a8()});
@@ -320,6 +338,52 @@ void TtfTextEngine::draw(TextCache::Entry& entry, int size) {
   image.rgba = m_cache.take_pixels(plane.alpha.size() * 4);
   expand(plane, palette, patches, image.rgba.data());
   image.id = Image::next_id();
+}
+
+void TtfTextEngine::draw_layers(TextCache::Entry& entry, int size) {
+  const TextLayout& layout = entry.layout;
+  TextLayers& out = entry.layers;
+  out.width = layout.metrics.width;
+  out.height = layout.metrics.height;
+  out.layers.clear();
+  entry.layer_images.clear();
+  if (out.empty()) return;
+
+  auto& [plane, palette, piece_colours, patches] = *m_canvas;
+  colours_of(layout, palette, piece_colours);
+  if (palette.empty()) return;  // only spaces
+  plane.reset(out.width, out.height, false);
+  // One colour at a time: its pieces' coverage, cut to the box they inked and
+  // cleared from the plane again for the next colour.
+  for (std::size_t colour = 0; colour < palette.size(); ++colour) {
+    plane.clear_touched();
+    for (std::size_t i = 0; i < layout.pieces.size(); ++i) {
+      const TextPiece& piece = layout.pieces[i];
+      if (piece.blank || piece_colours[i] != colour) continue;
+      if (TtfFont* font = m_fonts->font(piece.font, size))
+        font->draw(layout.text_of(piece), piece.x, piece.y, 0, plane, m_buffer);
+    }
+    const CoveragePlane::Box box = plane.touched;
+    if (box.empty()) continue;
+    Image& image = entry.layer_images.emplace_back();
+    image.format = PixelFormat::Alpha;
+    image.width = box.x1 - box.x0;
+    image.height = box.y1 - box.y0;
+    image.alpha = m_cache.take_pixels(static_cast<std::size_t>(image.width) *
+                                      static_cast<std::size_t>(image.height));
+    for (int y = box.y0; y < box.y1; ++y) {
+      std::uint8_t* row = plane.alpha.data() + static_cast<std::size_t>(y) * plane.width + box.x0;
+      std::memcpy(image.alpha.data() + static_cast<std::size_t>(y - box.y0) * image.width, row,
+                  static_cast<std::size_t>(image.width));
+      std::memset(row, 0, static_cast<std::size_t>(image.width));
+    }
+    image.id = Image::next_id();
+    const Rgba8 c = palette[colour];
+    out.layers.push_back(
+        {nullptr, Color{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}, box.x0, box.y0});
+  }
+  // The images are all in place now: point the layers at them.
+  for (std::size_t i = 0; i < out.layers.size(); ++i) out.layers[i].image = &entry.layer_images[i];
 }
 
 }  // namespace engine

@@ -7,7 +7,10 @@
 // for the engine's life with its glyph cache (see TtfFont); a probe font per face
 // for glyph coverage; the rendered-text cache (see TextCache). Images from
 // render() are straight-alpha RGBA: the run colour in every pixel, glyph coverage
-// times the colour's alpha in the alpha channel. Runs in the Thai script (and
+// times the colour's alpha in the alpha channel. render_layers() gives one Alpha
+// image of glyph coverage per colour instead, cut to that colour's ink and tinted
+// by it: a fraction of the bytes, and no colour to write per pixel, which is what
+// a label whose text changes every frame costs. Runs in the Thai script (and
 // other runs that need it) are shaped by HarfBuzz; the rest are set from cached
 // glyphs at their advances, which keeps re-rendering a changed label cheap.
 //
@@ -40,6 +43,7 @@ class TtfTextEngine final : public TextEngine {
 
   TextMetrics measure(std::string_view text, const TextStyle& style) override;
   const Image& render(std::string_view text, const TextStyle& style) override;
+  const TextLayers& render_layers(std::string_view text, const TextStyle& style) override;
   void end_frame() override;
 
   // The face that draws `c` in `slot` (slots out of range read as slot 0); the
@@ -56,6 +60,7 @@ class TtfTextEngine final : public TextEngine {
 
   TextCache::Entry& entry(std::string_view text, const TextStyle& style);
   void draw(TextCache::Entry& entry, int size);
+  void draw_layers(TextCache::Entry& entry, int size);
 
   std::unique_ptr<Fonts> m_fonts;
   std::unique_ptr<Canvas> m_canvas;

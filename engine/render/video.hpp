@@ -2,7 +2,7 @@
 // Video backends: what shows a frame's draw list.
 //
 //   WindowVideo     the desktop window (window_video.hpp)
-//   OffscreenVideo  a software renderer on a memory surface: PNG screenshots,
+//   OffscreenVideo  our CPU rasteriser drawing into memory: PNG screenshots,
 //                   no display needed (offscreen_video.hpp)
 //   NullVideo       shows nothing; with it attached every frame still builds its
 //                   draw list, for tests and for measuring the build

@@ -9,6 +9,7 @@ list(APPEND ENGINE_SOURCES
   render/render_services.cpp
   render/render_system.cpp
   render/sdl_quads.cpp
+  render/soft_raster.cpp
   render/sprite_library.cpp
   render/sprite_renderer.cpp
   render/text_mesh.cpp

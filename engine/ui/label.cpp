@@ -134,14 +134,21 @@ TextMetrics Label::metrics() {
 void Label::paint(WidgetPainter& painter) {
   if (m_text.empty()) return;
   TextEngine& engine = painter.context().text();
-  const Image& image = engine.render(m_text, draw_style(engine));
-  if (image.empty()) return;
+  const TextLayers& text = engine.render_layers(m_text, draw_style(engine));
+  if (text.empty()) return;
   const Rect r = local_rect();
-  const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
+  const float w = static_cast<float>(text.width), h = static_cast<float>(text.height);
   float x = r.x;
   if (m_align == TextAlign::Center) x += (r.w - w) / 2;
   if (m_align == TextAlign::Right) x += r.w - w;
-  painter.quad({x, r.y + (r.h - h) / 2, w, h}, &image, {}, Color::white());
+  // The block's top edge; layers are placed from it downwards (local y is up).
+  const float top = r.y + (r.h - h) / 2 + h;
+  for (const TextLayer& layer : text.layers) {
+    const float lw = static_cast<float>(layer.image->width);
+    const float lh = static_cast<float>(layer.image->height);
+    painter.quad({x + static_cast<float>(layer.x), top - static_cast<float>(layer.y) - lh, lw, lh},
+                 layer.image, {}, layer.tint);
+  }
 }
 
 }  // namespace engine

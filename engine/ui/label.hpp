@@ -14,7 +14,8 @@
 // asked for) is measured at most once per change of text, font, size, overflow,
 // spacing, codes or rectangle; set_text with the text the label already has costs
 // a comparison. Drawing a wrapping or free label measures nothing; the rendered
-// image comes from the engine's cache at each draw.
+// text comes from the engine's cache at each draw, as one quad per colour layer
+// (TextEngine::render_layers), each tinted by its colour.
 //
 // Settings: Widget's, plus "text", "font" (slot, 0), "font_size" (24), "align"
 // ("left", "center" (default), "right"), "overflow", "spacing_y" (0),

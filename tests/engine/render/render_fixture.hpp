@@ -39,9 +39,17 @@ class FakeText final : public engine::TextEngine {
     image.id = engine::Image::next_id();
     return image;
   }
+  // render()'s image as the one layer.
+  const engine::TextLayers& render_layers(std::string_view text,
+                                          const engine::TextStyle& style) override {
+    render(text, style);
+    layers = {image.width, image.height, {{&image, engine::Color::white(), 0, 0}}};
+    return layers;
+  }
   void end_frame() override { ++frames_ended; }
 
   engine::Image image;
+  engine::TextLayers layers;
   std::string last_text;
   engine::TextStyle last_style;
   int renders = 0;

@@ -7,6 +7,9 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cmath>
+#include <vector>
+
 #include "engine/render/font_finder.hpp"
 #include "engine/render/ttf_text_engine.hpp"
 
@@ -142,6 +145,74 @@ TEST_F(TtfTextTest, CachedGlyphsMatchSdlStringRendering) {
   EXPECT_LE(worst, 2);
   SDL_FreeSurface(reference);
   TTF_CloseFont(font);
+}
+
+// The layers, each coverage tinted by its colour and put over the ones before,
+// show what render()'s image shows: compared premultiplied, pixel by pixel.
+TEST_F(TtfTextTest, LayersShowWhatTheImageShows) {
+  struct Case {
+    const char* text;
+    int max_width;
+    engine::TextAlign align;
+  };
+  const Case cases[] = {
+      {"Lv 1000", 0, engine::TextAlign::Left},
+      {"Gold [ffcc00]12,345[-] and [66ff33]green[-] again", 0, engine::TextAlign::Left},
+      {"[ff0000]red [00ff00]green [0000ff]blue[-] green[-] red", 0, engine::TextAlign::Center},
+      {"A long line that wraps inside the width, [99ccff]centred[-] in the block", 180,
+       engine::TextAlign::Center},
+      {"最大 : 12 秒 สวัสดีครับ", 0, engine::TextAlign::Right},
+  };
+  for (const Case& c : cases) {
+    TextStyle s = style(24, c.max_width);
+    s.align = c.align;
+    s.color = engine::Color{0.9f, 0.9f, 0.8f, 1};
+    const Image& image = engine->render(c.text, s);
+    const engine::TextLayers& layers = engine->render_layers(c.text, s);
+    ASSERT_EQ(layers.width, image.width) << c.text;
+    ASSERT_EQ(layers.height, image.height) << c.text;
+    // Premultiplied r, g, b, a of the layers put together.
+    std::vector<float> shown(static_cast<std::size_t>(image.width * image.height) * 4, 0);
+    for (const engine::TextLayer& layer : layers.layers) {
+      ASSERT_EQ(layer.image->format, engine::PixelFormat::Alpha) << c.text;
+      for (int y = 0; y < layer.image->height; ++y) {
+        for (int x = 0; x < layer.image->width; ++x) {
+          const float a = layer.image->alpha[static_cast<std::size_t>(y * layer.image->width + x)] /
+                          255.0f * layer.tint.a;
+          float* p =
+              &shown[(static_cast<std::size_t>(y + layer.y) * image.width + x + layer.x) * 4];
+          const float tint[3] = {layer.tint.r, layer.tint.g, layer.tint.b};
+          for (int k = 0; k < 3; ++k) p[k] = tint[k] * a + p[k] * (1 - a);
+          p[3] = a + p[3] * (1 - a);
+        }
+      }
+    }
+    int worst = 0;
+    for (std::size_t i = 0; i < shown.size(); i += 4) {
+      const float a = image.rgba[i + 3] / 255.0f;
+      for (int k = 0; k < 4; ++k) {
+        const float expected = k < 3 ? image.rgba[i + k] / 255.0f * a : a;
+        worst = std::max(worst,
+                         static_cast<int>(std::lround(std::fabs(shown[i + k] - expected) * 255)));
+      }
+    }
+    EXPECT_LE(worst, 3) << c.text;
+  }
+}
+
+TEST_F(TtfTextTest, LayersAreOnePerColourCutToTheirInk) {
+  const engine::TextLayers& layers =
+      engine->render_layers("[ff0000]MMMM[-] [0000ff]MMMM[-]", style(40));
+  ASSERT_EQ(layers.layers.size(), 2u);
+  const engine::TextLayer& red = layers.layers[0];
+  const engine::TextLayer& blue = layers.layers[1];
+  EXPECT_EQ(red.tint, engine::Color::rgb(0xff0000));
+  EXPECT_EQ(blue.tint, engine::Color::rgb(0x0000ff));
+  EXPECT_LE(red.x + red.image->width, blue.x) << "the red run ends before the blue one starts";
+  EXPECT_LT(red.image->height, layers.height) << "cut to the ink, not the line box";
+  EXPECT_NE(red.image->id, blue.image->id);
+  EXPECT_TRUE(engine->render_layers("[ff0000]   [-]", style()).layers.empty())
+      << "spaces draw nothing";
 }
 
 TEST_F(TtfTextTest, SpacesOnlyGiveAClearImage) {

@@ -61,6 +61,14 @@ const engine::Image& CountingText::render(std::string_view text, const engine::T
   return image;
 }
 
+const engine::TextLayers& CountingText::render_layers(std::string_view text,
+                                                      const engine::TextStyle& style) {
+  const engine::Image& image = render(text, style);
+  engine::TextLayers& layers = m_layers[&image];
+  layers = {image.width, image.height, {{&image, engine::Color::white(), 0, 0}}};
+  return layers;
+}
+
 const engine::Image& FakeDrawContext::sprite(std::string_view name) {
   auto it = m_sprites.find(name);
   if (it == m_sprites.end()) {

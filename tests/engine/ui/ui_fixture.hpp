@@ -28,6 +28,9 @@ class CountingText final : public engine::TextEngine {
  public:
   engine::TextMetrics measure(std::string_view text, const engine::TextStyle& style) override;
   const engine::Image& render(std::string_view text, const engine::TextStyle& style) override;
+  // render()'s image as the one layer; counts as a render.
+  const engine::TextLayers& render_layers(std::string_view text,
+                                          const engine::TextStyle& style) override;
 
   int measures = 0;
   int renders = 0;
@@ -35,6 +38,7 @@ class CountingText final : public engine::TextEngine {
 
  private:
   std::map<std::string, engine::Image> m_images;
+  std::map<const engine::Image*, engine::TextLayers> m_layers;
 };
 
 class FakeDrawContext final : public engine::DrawContext {

@@ -76,6 +76,56 @@ TEST_F(LabelTest, TheTextSitsInTheRectangleByItsAlignment) {
   }
 }
 
+// Two coverage layers in a 40 x 20 block: "ab" at the top left in red, "c" at
+// (25, 8) in half-transparent blue.
+class TwoLayerText final : public engine::TextEngine {
+ public:
+  engine::TextMetrics measure(std::string_view, const engine::TextStyle&) override {
+    return {40, 20, 1};
+  }
+  const engine::Image& render(std::string_view, const engine::TextStyle&) override { return m_a; }
+  const engine::TextLayers& render_layers(std::string_view, const engine::TextStyle&) override {
+    return m_layers;
+  }
+
+ private:
+  static engine::Image layer(int w, int h) {
+    engine::Image image;
+    image.width = w;
+    image.height = h;
+    image.format = engine::PixelFormat::Alpha;
+    image.alpha.assign(static_cast<std::size_t>(w * h), 255);
+    image.id = engine::Image::next_id();
+    return image;
+  }
+  engine::Image m_a = layer(20, 12), m_c = layer(10, 10);
+  engine::TextLayers m_layers{
+      40, 20, {{&m_a, Color::rgb(0xff0000), 0, 0}, {&m_c, Color{0, 0, 1, 0.5f}, 25, 8}}};
+};
+
+TEST_F(LabelTest, EachTextLayerIsAQuadInItsPlaceAndTint) {
+  engine::Label& label = label_with("abc");  // 200 x 40, centred: the block at (-20, -10)
+  label.set_alpha(0.5f);
+  TwoLayerText layered;
+  uitest::FakeDrawContext canvas(layered);
+  drawables.draw_all(canvas);
+  canvas.list().sort();
+  const auto& quads = canvas.list().quads();
+  ASSERT_EQ(quads.size(), 2u);
+  // Canvas y runs down; the block's top-left is canvas (340, 630).
+  EXPECT_FLOAT_EQ(quads[0].corners[0].x, 340);
+  EXPECT_FLOAT_EQ(quads[0].corners[0].y, 630);
+  EXPECT_FLOAT_EQ(quads[0].corners[2].x, 360);
+  EXPECT_FLOAT_EQ(quads[0].corners[2].y, 642);
+  EXPECT_FLOAT_EQ(quads[1].corners[0].x, 365);
+  EXPECT_FLOAT_EQ(quads[1].corners[0].y, 638);
+  EXPECT_FLOAT_EQ(quads[1].corners[2].x, 375);
+  EXPECT_FLOAT_EQ(quads[1].corners[2].y, 648);
+  EXPECT_EQ(quads[0].color, (Color{1, 0, 0, 0.5f})) << "tint times the label's alpha";
+  EXPECT_EQ(quads[1].color, (Color{0, 0, 1, 0.25f}));
+  EXPECT_EQ(quads[0].image->format, engine::PixelFormat::Alpha);
+}
+
 void read(engine::Component& c, std::string_view settings) {
   engine::read_settings(c, engine::parse_data(settings, "t"), engine::DataContext("t"), {});
 }

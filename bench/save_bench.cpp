@@ -8,6 +8,7 @@
 #include <openssl/evp.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -170,12 +171,18 @@ void BM_LobbySavePoint(benchmark::State& state) {
   state.counters["json_bytes"] = static_cast<double>(record_json().size());
 }
 
+// The load at a start: a new PrefsPro2 (and cipher) for every load, made in the
+// time, as DataManager makes one; nothing of the record is known to it.
 void BM_LoadRecord(benchmark::State& state) {
   StoreFile file;
-  save::PrefsPro2 prefs(*file.store);
-  prefs.Init(kPhrase);
-  prefs.SetClass(save::keys::gameData, late_game_record());
+  {
+    save::PrefsPro2 writer(*file.store);
+    writer.Init(kPhrase);
+    writer.SetClass(save::keys::gameData, late_game_record());
+  }
   for (auto _ : state) {
+    save::PrefsPro2 prefs(*file.store);
+    prefs.Init(kPhrase);
     auto record = prefs.GetClass<save::GameData>(save::keys::gameData);
     benchmark::DoNotOptimize(record);
   }
@@ -199,23 +206,75 @@ void BM_OpenSslDecryptFloor(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(cipher.run(in, out));
 }
 
-// The pieces of the save point, one by one.
+// The pieces of the save point and of the load, one by one.
 void BM_Part_RecordToJson(benchmark::State& state) {
   const save::GameData record = late_game_record();
   for (auto _ : state) benchmark::DoNotOptimize(save::write_json_text(record));
 }
 
+// The cipher the store uses (threads:0 lets it share new blocks among the machine's
+// choice of threads, threads:1 holds it to the caller), over the texts of
+// consecutive save points, as in a session: the blocks it has met before it looks
+// up, whether they kept their place or moved (shifted).
 void BM_Part_EngineEncrypt(benchmark::State& state) {
+  SavePair records(state.range(1) != 0);
+  const std::string texts[2] = {save::write_json_text(records.first),
+                                save::write_json_text(records.second)};
+  engine::TdesEcbCipher cipher(engine::md5(std::string_view(kPhrase)),
+                               static_cast<unsigned>(state.range(0)));
+  engine::Bytes out;
+  bool flip = false;
+  for (auto _ : state) {
+    cipher.encrypt(texts[flip = !flip], out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["threads_used"] = cipher.threads();
+}
+
+// The first save of a session that knows none of the record's blocks: a new cipher
+// for every save (made in the time). The record's few hundred different blocks run.
+void BM_Part_EngineEncryptFirst(benchmark::State& state) {
   const std::string json = record_json();
   const engine::TdesKey key = engine::md5(std::string_view(kPhrase));
-  for (auto _ : state) benchmark::DoNotOptimize(engine::tdes_ecb_encrypt(key, json));
+  engine::Bytes out;
+  for (auto _ : state) {
+    engine::TdesEcbCipher cipher(key, 1);
+    cipher.encrypt(json, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+
+// The worst text: no block repeats, within it or from earlier calls (a fresh salt in
+// every block), so every block runs, shared among the threads.
+void BM_Part_EngineEncryptAllNew(benchmark::State& state) {
+  engine::TdesEcbCipher cipher(engine::md5(std::string_view(kPhrase)),
+                               static_cast<unsigned>(state.range(0)));
+  std::string text(19065, ' ');
+  engine::Bytes out;
+  std::uint32_t salt = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ++salt;
+    for (std::size_t at = 0; at + 8 <= text.size(); at += 8) {
+      const std::uint32_t words[2] = {salt, static_cast<std::uint32_t>(at)};
+      std::memcpy(text.data() + at, words, 8);
+    }
+    state.ResumeTiming();
+    cipher.encrypt(text, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["threads_used"] = cipher.threads();
 }
 
 void BM_Part_Base64(benchmark::State& state) {
   const std::string json = record_json();
   const engine::Bytes sealed =
       engine::tdes_ecb_encrypt(engine::md5(std::string_view(kPhrase)), json);
-  for (auto _ : state) benchmark::DoNotOptimize(engine::base64_encode(sealed));
+  std::string text;
+  for (auto _ : state) {
+    engine::base64_encode_into(sealed, text);
+    benchmark::DoNotOptimize(text.data());
+  }
 }
 
 void BM_Part_SqliteCommit(benchmark::State& state) {
@@ -229,6 +288,33 @@ void BM_Part_SqliteCommit(benchmark::State& state) {
   for (auto _ : state) prefs.store_text(save::keys::gameData, texts[flip = !flip]);
 }
 
+void BM_Part_SqliteRead(benchmark::State& state) {
+  StoreFile file;
+  save::PrefsPro2 prefs(*file.store);
+  prefs.Init(kPhrase);
+  prefs.SetClass(save::keys::gameData, late_game_record());
+  for (auto _ : state) benchmark::DoNotOptimize(prefs.stored_text(save::keys::gameData));
+}
+
+void BM_Part_Base64Decode(benchmark::State& state) {
+  const engine::Bytes sealed =
+      engine::tdes_ecb_encrypt(engine::md5(std::string_view(kPhrase)), record_json());
+  const std::string text = engine::base64_encode(sealed);
+  engine::Bytes out;
+  for (auto _ : state) benchmark::DoNotOptimize(engine::base64_decode_into(text, out));
+}
+
+// Decrypting the stored record with a new cipher, as a start does (made in the time).
+void BM_Part_EngineDecrypt(benchmark::State& state) {
+  const engine::TdesKey key = engine::md5(std::string_view(kPhrase));
+  const engine::Bytes sealed = engine::tdes_ecb_encrypt(key, record_json());
+  engine::Bytes out;
+  for (auto _ : state) {
+    engine::TdesEcbCipher cipher(key, 1);
+    benchmark::DoNotOptimize(cipher.decrypt(sealed, out));
+  }
+}
+
 void BM_Part_JsonToRecord(benchmark::State& state) {
   const std::string json = record_json();
   for (auto _ : state) {
@@ -237,49 +323,32 @@ void BM_Part_JsonToRecord(benchmark::State& state) {
   }
 }
 
-constexpr int kRepetitions = 9;
+// Wall time decides and is reported; the CPU column is the whole process's, worker
+// threads included, so that sharing the cipher does not hide its cost.
+void Figures(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMicrosecond)
+      ->UseRealTime()
+      ->MeasureProcessCPUTime()
+      ->Repetitions(9)
+      ->ReportAggregatesOnly(true);
+}
 
-BENCHMARK(BM_LobbySavePoint)
-    ->ArgName("shifted")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_OpenSslEncryptFloor)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_LoadRecord)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_OpenSslDecryptFloor)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Part_RecordToJson)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_LobbySavePoint)->ArgName("shifted")->Arg(0)->Arg(1)->Apply(Figures);
+BENCHMARK(BM_OpenSslEncryptFloor)->Apply(Figures);
+BENCHMARK(BM_LoadRecord)->Apply(Figures);
+BENCHMARK(BM_OpenSslDecryptFloor)->Apply(Figures);
+BENCHMARK(BM_Part_RecordToJson)->Apply(Figures);
 BENCHMARK(BM_Part_EngineEncrypt)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Part_Base64)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Part_SqliteCommit)
-    ->ArgName("shifted")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Part_JsonToRecord)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
+    ->ArgNames({"threads", "shifted"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Apply(Figures);
+BENCHMARK(BM_Part_EngineEncryptFirst)->Apply(Figures);
+BENCHMARK(BM_Part_EngineEncryptAllNew)->ArgName("threads")->Arg(0)->Arg(1)->Apply(Figures);
+BENCHMARK(BM_Part_Base64)->Apply(Figures);
+BENCHMARK(BM_Part_SqliteCommit)->ArgName("shifted")->Arg(0)->Arg(1)->Apply(Figures);
+BENCHMARK(BM_Part_SqliteRead)->Apply(Figures);
+BENCHMARK(BM_Part_Base64Decode)->Apply(Figures);
+BENCHMARK(BM_Part_EngineDecrypt)->Apply(Figures);
+BENCHMARK(BM_Part_JsonToRecord)->Apply(Figures);
 
 }  // namespace

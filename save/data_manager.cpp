@@ -268,9 +268,17 @@ void DataManager::first_run_setup() {
   gameData.Turret_Book_Reward[kFirstTurret] = true;
   gameData.Car_Have[kFirstCar] = true;
   gameData.Selected_Car = kFirstCar;
-  gameData.playerName = CheckID();
-  CheckLanguage();
-  SaveData();
+  // The player id, the language and the record go to the store in one commit: a
+  // first start syncs the file once for them rather than three times.
+  try {
+    engine::prefs_of(world()).transaction([&] {
+      gameData.playerName = CheckID();
+      CheckLanguage();
+      SaveData();
+    });
+  } catch (const engine::StoreError& e) {
+    engine::log().error(std::string("gameData: the first run was not saved: ") + e.what());
+  }
 }
 
 void DataManager::record_replaced() {

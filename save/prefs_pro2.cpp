@@ -22,8 +22,18 @@ const char* read_failure_text(ReadFailure failure) {
   return "?";
 }
 
+struct PrefsPro2::Sealer {
+  explicit Sealer(const engine::TdesKey& key) : cipher(key) {}
+
+  engine::TdesEcbCipher cipher;
+  engine::Bytes bytes;  // the ciphertext of the last text sealed or opened
+  engine::Bytes plain;  // the plaintext of the last text opened
+  std::string text;     // the last stored text sealed
+};
+
 void PrefsPro2::Init(std::string_view pass_phrase) {
   secret = engine::md5(pass_phrase);
+  m_sealer = std::make_shared<Sealer>(secret);
   m_initialised = true;
 }
 
@@ -48,25 +58,31 @@ void PrefsPro2::DeleteAll() {
   m_store->delete_all();
 }
 
-std::string PrefsPro2::encrypt_json(std::string_view json) const {
+std::string_view PrefsPro2::seal(std::string_view json) const {
   require_init();
-  return engine::base64_encode(engine::tdes_ecb_encrypt(secret, json));
+  Sealer& s = *m_sealer;
+  s.cipher.encrypt(json, s.bytes);
+  engine::base64_encode_into(s.bytes, s.text);
+  return s.text;
+}
+
+std::string PrefsPro2::encrypt_json(std::string_view json) const {
+  return std::string(seal(json));
 }
 
 std::optional<std::string> PrefsPro2::decrypt_json(std::string_view text,
                                                    ReadFailure* failure) const {
   require_init();
-  const std::optional<engine::Bytes> cipher = engine::base64_decode(text);
-  if (!cipher) {
+  Sealer& s = *m_sealer;
+  if (!engine::base64_decode_into(text, s.bytes)) {
     if (failure) *failure = ReadFailure::NotBase64;
     return std::nullopt;
   }
-  const std::optional<engine::Bytes> plain = engine::tdes_ecb_decrypt(secret, *cipher);
-  if (!plain) {
+  if (!s.cipher.decrypt(s.bytes, s.plain)) {
     if (failure) *failure = ReadFailure::NotDecrypted;
     return std::nullopt;
   }
-  return engine::decode_utf8_lossy(*plain);
+  return engine::decode_utf8_lossy(s.plain);
 }
 
 std::optional<std::string> PrefsPro2::stored_text(std::string_view name,

@@ -24,7 +24,15 @@
 //
 // Writes go through the store's transaction, so an entry is replaced whole or not at
 // all. Nothing here logs keys, values, the pass phrase or the secret.
+//
+// Speed: a save point of a late-game record (about 19 KB of JSON) used to be mostly
+// Triple DES, so the cipher is engine::TdesEcbCipher, which runs only the blocks it
+// has not met before (a record repeats a few hundred blocks, and a save nearly all
+// of the last one's) and shares a large set of new ones among a few threads; the
+// JSON goes straight from and into the record (record_json.cpp), and the buffers
+// are kept from one save to the next.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,7 +93,7 @@ class PrefsPro2 final {
   // engine::StoreError when the store fails; the old entry is then untouched.
   template <class T>
   void SetClass(std::string_view name, const T& value) {
-    store_text(name, GetStringData(name, value));
+    store_text(name, seal(json_text_of(value)));
   }
 
   // Reads the entry under the hashed name into a new T; members missing from the
@@ -143,11 +151,19 @@ class PrefsPro2 final {
   void store_text(std::string_view name, std::string_view text);
 
  private:
+  // The cipher under `secret` and the buffers a save point reuses. Copies of a
+  // PrefsPro2 share them, which is safe because, like the store, it is used from
+  // the main thread only.
+  struct Sealer;
+
   void require_init() const;
+  // The stored text of a JSON text, in the shared buffer: valid until the next call.
+  std::string_view seal(std::string_view json) const;
 
   engine::PrefStore* m_store;
   engine::TdesKey secret{};
   bool m_initialised = false;
+  std::shared_ptr<Sealer> m_sealer;
 };
 
 }  // namespace save

@@ -1,12 +1,20 @@
 #include "engine/platform/crypto.hpp"
 
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace engine {
 
@@ -35,9 +43,10 @@ constexpr std::size_t tdes_block = 8;
 // anyway so a huge input cannot overflow it. Chunks stay whole blocks.
 constexpr std::size_t max_chunk = (static_cast<std::size_t>(INT_MAX) / tdes_block - 1) * tdes_block;
 
-// Runs the cipher over input. Returns false when the final step rejects the
-// input (bad padding on decrypt); throws on any other OpenSSL failure.
-bool run_tdes(const TdesKey& key, std::span<const std::uint8_t> input, bool encrypt, Bytes& out) {
+// A context for the cipher under `key`, one way, with padding on or off. Contexts
+// are reset (not remade) between uses: EVP keeps the key schedule and the padding
+// setting and clears the buffered bytes.
+CipherCtx make_context(const TdesKey& key, bool encrypt, bool padding) {
   CipherCtx ctx(EVP_CIPHER_CTX_new());
   if (!ctx) openssl_failure("cipher context");
   if (EVP_CipherInit_ex(ctx.get(), EVP_des_ede_ecb(), nullptr, key.data(), nullptr,
@@ -45,42 +54,101 @@ bool run_tdes(const TdesKey& key, std::span<const std::uint8_t> input, bool encr
     openssl_failure("Triple DES init");
   }
   // Padding is on by default; set it anyway, the format depends on it.
-  EVP_CIPHER_CTX_set_padding(ctx.get(), 1);
-  out.resize(input.size() + tdes_block);
+  EVP_CIPHER_CTX_set_padding(ctx.get(), padding ? 1 : 0);
+  return ctx;
+}
+
+// Runs a context over input into out, which has room for input.size() + 8 bytes.
+// Returns the bytes written, or nothing when the final step rejects the input (bad
+// padding on decrypt); throws on any other OpenSSL failure. An unpadded run needs
+// whole blocks and writes exactly input.size() bytes.
+std::optional<std::size_t> run_context(EVP_CIPHER_CTX* ctx, std::span<const std::uint8_t> input,
+                                       std::uint8_t* out) {
+  if (EVP_CipherInit_ex(ctx, nullptr, nullptr, nullptr, nullptr, -1) != 1) {
+    openssl_failure("Triple DES init");
+  }
   std::size_t written = 0;
   std::size_t offset = 0;
   while (offset < input.size()) {
     const std::size_t chunk = std::min(max_chunk, input.size() - offset);
     int n = 0;
-    if (EVP_CipherUpdate(ctx.get(), out.data() + written, &n, input.data() + offset,
-                         static_cast<int>(chunk)) != 1) {
+    if (EVP_CipherUpdate(ctx, out + written, &n, input.data() + offset, static_cast<int>(chunk)) !=
+        1) {
       openssl_failure("Triple DES update");
     }
     written += static_cast<std::size_t>(n);
     offset += chunk;
   }
   int n = 0;
-  if (EVP_CipherFinal_ex(ctx.get(), out.data() + written, &n) != 1) {
-    if (encrypt) openssl_failure("Triple DES final");
+  if (EVP_CipherFinal_ex(ctx, out + written, &n) != 1) {
+    if (EVP_CIPHER_CTX_is_encrypting(ctx)) openssl_failure("Triple DES final");
     ERR_clear_error();  // A rejected padding is an answer, not a pending error.
-    return false;
+    return std::nullopt;
   }
-  written += static_cast<std::size_t>(n);
-  out.resize(written);
+  return written + static_cast<std::size_t>(n);
+}
+
+// Runs the cipher over input. Returns false when the final step rejects the
+// input (bad padding on decrypt); throws on any other OpenSSL failure.
+bool run_tdes(const TdesKey& key, std::span<const std::uint8_t> input, bool encrypt, Bytes& out) {
+  const CipherCtx ctx = make_context(key, encrypt, true);
+  out.resize(input.size() + tdes_block);
+  const std::optional<std::size_t> written = run_context(ctx.get(), input, out.data());
+  if (!written) return false;
+  out.resize(*written);
   return true;
 }
 
 constexpr char base64_alphabet[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// Value of a Base64 character, or -1 when it is not in the alphabet.
+// Value of each byte as a Base64 character, or -1 when it is not in the alphabet.
+constexpr std::array<std::int8_t, 256> base64_values = [] {
+  std::array<std::int8_t, 256> values{};
+  values.fill(-1);
+  for (int i = 0; i < 64; ++i) {
+    values[static_cast<unsigned char>(base64_alphabet[i])] = static_cast<std::int8_t>(i);
+  }
+  return values;
+}();
+
 int base64_value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
+  return base64_values[static_cast<unsigned char>(c)];
+}
+
+// The two characters of every 12-bit value, so that three bytes take two look-ups.
+constexpr std::array<std::array<char, 2>, 4096> base64_pairs = [] {
+  std::array<std::array<char, 2>, 4096> pairs{};
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    pairs[i] = {base64_alphabet[i >> 6], base64_alphabet[i & 63]};
+  }
+  return pairs;
+}();
+
+// A character's value moved to its place in a group of four (shift 18, 12, 6 or
+// 0), with the top bit set for a character outside the alphabet; or-ing a group's
+// four gives its 24 bits, or a value with the top bit set.
+constexpr std::array<std::uint32_t, 256> base64_placed(int shift) {
+  std::array<std::uint32_t, 256> placed{};
+  for (std::size_t c = 0; c < placed.size(); ++c) {
+    const int v = base64_values[c];
+    placed[c] = v < 0 ? 0x80000000u : static_cast<std::uint32_t>(v) << shift;
+  }
+  return placed;
+}
+constexpr std::array<std::array<std::uint32_t, 256>, 4> base64_groups = {
+    base64_placed(18), base64_placed(12), base64_placed(6), base64_placed(0)};
+
+// Length of the run of ASCII bytes at the start, eight at a time.
+std::size_t ascii_prefix(const std::uint8_t* bytes, std::size_t size) {
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes + i, 8);
+    if (word & 0x8080808080808080ull) break;
+  }
+  while (i < size && bytes[i] < 0x80) ++i;
+  return i;
 }
 
 }  // namespace
@@ -153,31 +221,436 @@ std::optional<Bytes> tdes_ecb_decrypt(const TdesKey& key, std::string_view ciphe
   return tdes_ecb_decrypt(key, as_bytes(ciphertext));
 }
 
+namespace {
+
+// What the cipher has computed before, block by block. In ECB a block's ciphertext
+// depends on its eight bytes and the key alone, and a save repeats itself: a record
+// of some 2,400 blocks holds a few hundred different ones (its runs of zeros and
+// falses are the same few blocks over and over), and consecutive saves share most
+// of theirs. Both ways are kept: what a block encrypts to, and what it decrypts to.
+// Open addressing in a small fixed table; when it is half full it is emptied and
+// begins again.
+class BlockMemo final {
+ public:
+  // Known: value is the block's ciphertext (or plaintext). Fresh: the block is new
+  // in this call, and value is its place among the call's new blocks.
+  enum class State : std::uint8_t { Empty, Known, Fresh };
+
+  static constexpr std::size_t kSlots = 4096;
+
+  BlockMemo() = default;
+  ~BlockMemo() { clear(); }
+
+  void clear() {
+    OPENSSL_cleanse(m_blocks.data(), m_blocks.size() * sizeof(std::uint64_t));
+    OPENSSL_cleanse(m_values.data(), m_values.size() * sizeof(std::uint64_t));
+    std::fill(m_states.begin(), m_states.end(), State::Empty);
+    m_used = 0;
+  }
+  bool full() const { return m_used >= kSlots / 2; }
+
+  static constexpr std::size_t kNone = kSlots;
+
+  // Before any slot(): the table is made on first use rather than with the cipher.
+  void ready() {
+    if (!m_states.empty()) return;
+    m_blocks.resize(kSlots);
+    m_values.resize(kSlots);
+    m_states.resize(kSlots, State::Empty);
+  }
+  // The slot of a block: its entry, or an empty one now holding the block; kNone
+  // when the table is full.
+  std::size_t slot(std::uint64_t block) {
+    std::size_t i = static_cast<std::size_t>((block * 0x9E3779B97F4A7C15ull) >> 52);
+    while (m_states[i] != State::Empty && m_blocks[i] != block) i = (i + 1) % kSlots;
+    if (m_states[i] == State::Empty) {
+      if (full()) return kNone;
+      m_blocks[i] = block;
+      ++m_used;
+    }
+    return i;
+  }
+  State& state(std::size_t slot) { return m_states[slot]; }
+  std::uint64_t& value(std::size_t slot) { return m_values[slot]; }
+  std::uint64_t block(std::size_t slot) const { return m_blocks[slot]; }
+
+ private:
+  std::vector<std::uint64_t> m_blocks;
+  std::vector<std::uint64_t> m_values;
+  std::vector<State> m_states;
+  std::size_t m_used = 0;
+};
+
+std::uint64_t load_block(const std::uint8_t* at) {
+  std::uint64_t b = 0;
+  std::memcpy(&b, at, tdes_block);
+  return b;
+}
+
+void store_block(std::uint8_t* at, std::uint64_t b) {
+  std::memcpy(at, &b, tdes_block);
+}
+
+}  // namespace
+
+// The cipher's state. Of a call's blocks before the padded end, those met before
+// come from the memo; the new ones, each once, are gathered and run through EVP. A
+// large enough set of new blocks is cut into a few pieces per thread; the caller
+// runs the padded end and then, like every worker that has woken, takes the next
+// piece not yet taken until none is left. A worker that wakes late finds less to
+// do, so a slow wake-up never makes a call slower than one thread would be.
+struct TdesEcbCipher::Impl {
+  // New blocks below this run whole on the caller: waking workers would cost more.
+  static constexpr std::size_t kMinShared = 4096;
+  static constexpr std::size_t kMinPiece = 1024;
+  static constexpr std::size_t kPiecesPerThread = 4;
+
+  // A thread's contexts, each made on first use.
+  struct Contexts {
+    Contexts(const TdesKey& k, bool pad) : key(k), padding(pad) {}
+    EVP_CIPHER_CTX* get(bool encrypting) {
+      CipherCtx& ctx = encrypting ? encrypt : decrypt;
+      if (!ctx) ctx = make_context(key, encrypting, padding);
+      return ctx.get();
+    }
+    const TdesKey& key;
+    const bool padding;
+    CipherCtx encrypt;
+    CipherCtx decrypt;
+  };
+
+  // Whole blocks at the same offset in the round's input and output.
+  struct Piece {
+    std::size_t offset = 0;
+    std::size_t size = 0;
+  };
+
+  // The new blocks of a call, being run.
+  struct Round {
+    Bytes input;
+    Bytes out;
+    std::vector<Piece> pieces;
+    bool encrypting = true;
+    std::atomic<std::size_t> next{0};
+  };
+
+  // A block of the call that is new: where it goes, and which new block it is.
+  struct Place {
+    std::size_t offset = 0;
+    std::size_t fresh = 0;
+  };
+
+  Impl(const TdesKey& k, unsigned thread_count)
+      : key(k), threads(thread_count), padded(key, true), unpadded(key, false) {}
+
+  ~Impl() {
+    {
+      const std::lock_guard lock(mutex);
+      stopping = true;
+    }
+    wake.notify_all();
+    if (spawner.joinable()) spawner.join();
+    OPENSSL_cleanse(key.data(), key.size());
+    OPENSSL_cleanse(round.input.data(), round.input.size());
+    OPENSSL_cleanse(round.out.data(), round.out.size());
+  }
+
+  // The cipher over input into out (room for input.size() + 8 bytes); the bytes
+  // written, or nothing for a rejected padding. Decryption needs whole blocks.
+  std::optional<std::size_t> run(bool encrypting, std::span<const std::uint8_t> input,
+                                 std::uint8_t* out) {
+    std::unique_lock call_lock(call, std::try_to_lock);
+    if (!call_lock) {
+      const CipherCtx alone = make_context(key, encrypting, true);
+      return run_context(alone.get(), input, out);
+    }
+    // The body is every block before the padded end: on encryption the partial
+    // block (or nothing) that padding completes, on decryption the last block.
+    const std::size_t body =
+        encrypting ? input.size() / tdes_block * tdes_block : input.size() - tdes_block;
+    const std::span<const std::uint8_t> tail = input.subspan(body);
+    BlockMemo& ahead = encrypting ? encrypted : decrypted;
+    BlockMemo& back = encrypting ? decrypted : encrypted;
+    gather(ahead, input.first(body), out);
+    round.encrypting = encrypting;
+    round.pieces.clear();
+    if (!round.input.empty()) round.pieces.push_back({0, round.input.size()});
+    round.out.resize(round.input.size());
+    const bool shared = threads >= 2 && round.input.size() >= kMinShared && start_workers();
+    if (shared) cut_pieces(round.input.size());
+
+    std::optional<std::size_t> written;
+    try {
+      written = shared ? run_shared(tail, out + body) : run_alone(tail, out + body);
+    } catch (...) {
+      encrypted.clear();  // its fresh entries will never be filled
+      decrypted.clear();
+      throw;
+    }
+    if (whole) {
+      std::memcpy(out, round.out.data(), body);
+      if (!written) return std::nullopt;
+      return body + *written;
+    }
+    // The new blocks go where they belong and are remembered, both ways.
+    back.ready();
+    for (std::size_t i = 0; i < fresh_slots.size(); ++i) {
+      const std::uint64_t result = load_block(round.out.data() + i * tdes_block);
+      const std::size_t slot = fresh_slots[i];
+      ahead.value(slot) = result;
+      ahead.state(slot) = BlockMemo::State::Known;
+      std::size_t reverse = back.slot(result);
+      if (reverse == BlockMemo::kNone) {
+        back.clear();
+        reverse = back.slot(result);
+      }
+      back.value(reverse) = ahead.block(slot);
+      back.state(reverse) = BlockMemo::State::Known;
+    }
+    for (const Place& p : places) {
+      std::memcpy(out + p.offset, round.out.data() + p.fresh * tdes_block, tdes_block);
+    }
+    if (!written) return std::nullopt;
+    return body + *written;
+  }
+
+  // Copies the blocks of `body` met before into out and gathers the new ones, each
+  // once, into the round's input. When the memo fills up it is emptied and this
+  // call runs every block (the next call fills it afresh).
+  void gather(BlockMemo& memo, std::span<const std::uint8_t> body, std::uint8_t* out) {
+    round.input.clear();
+    places.clear();
+    fresh_slots.clear();
+    whole = false;
+    memo.ready();
+    for (std::size_t at = 0; at < body.size(); at += tdes_block) {
+      const std::uint64_t block = load_block(body.data() + at);
+      const std::size_t slot = memo.slot(block);
+      if (slot == BlockMemo::kNone) {
+        memo.clear();
+        round.input.assign(body.begin(), body.end());
+        whole = true;
+        return;
+      }
+      BlockMemo::State& state = memo.state(slot);
+      if (state == BlockMemo::State::Known) {
+        store_block(out + at, memo.value(slot));
+        continue;
+      }
+      if (state == BlockMemo::State::Empty) {
+        state = BlockMemo::State::Fresh;
+        memo.value(slot) = fresh_slots.size();
+        fresh_slots.push_back(slot);
+        round.input.insert(round.input.end(), body.data() + at, body.data() + at + tdes_block);
+      }
+      places.push_back({at, static_cast<std::size_t>(memo.value(slot))});
+    }
+  }
+
+  // Cuts the new blocks into pieces of about a share of the work each.
+  void cut_pieces(std::size_t work) {
+    const std::size_t piece = std::max(
+        kMinPiece, work / (std::size_t{threads} * kPiecesPerThread) / tdes_block * tdes_block);
+    round.pieces.clear();
+    for (std::size_t at = 0; at < work; at += piece) {
+      round.pieces.push_back({at, std::min(piece, work - at)});
+    }
+  }
+
+  std::optional<std::size_t> run_alone(std::span<const std::uint8_t> tail, std::uint8_t* out) {
+    round.next.store(0, std::memory_order_relaxed);
+    take_pieces(unpadded);
+    return run_context(padded.get(round.encrypting), tail, out);
+  }
+
+  std::optional<std::size_t> run_shared(std::span<const std::uint8_t> tail, std::uint8_t* out) {
+    round.next.store(0, std::memory_order_relaxed);
+    {
+      const std::lock_guard lock(mutex);
+      failure = nullptr;
+      open = true;
+      ++generation;
+    }
+    wake.notify_all();
+
+    std::optional<std::size_t> written;
+    std::exception_ptr own_failure;
+    try {
+      written = run_context(padded.get(round.encrypting), tail, out);
+      take_pieces(unpadded);
+    } catch (...) {
+      own_failure = std::current_exception();
+      round.next.store(round.pieces.size(), std::memory_order_relaxed);  // leave the rest
+    }
+    // Workers write into the round: wait for every one that joined, whatever happened.
+    {
+      std::unique_lock lock(mutex);
+      finished.wait(lock, [this] { return joined == 0; });
+      open = false;
+      if (!own_failure) own_failure = failure;
+    }
+    if (own_failure) std::rethrow_exception(own_failure);
+    return written;
+  }
+
+  // Runs pieces of the round until none is left.
+  void take_pieces(Contexts& contexts) {
+    EVP_CIPHER_CTX* ctx = contexts.get(round.encrypting);
+    for (;;) {
+      const std::size_t i = round.next.fetch_add(1, std::memory_order_relaxed);
+      if (i >= round.pieces.size()) return;
+      const Piece& p = round.pieces[i];
+      run_context(ctx, std::span<const std::uint8_t>(round.input).subspan(p.offset, p.size),
+                  round.out.data() + p.offset);
+    }
+  }
+
+  // Starts the workers on first need; false when there can be none. The caller
+  // starts one thread, which starts the others: making a thread takes a twentieth
+  // of a millisecond or more, which the first call would otherwise wait for, and
+  // workers not up yet when a round begins join it once they are.
+  bool start_workers() {
+    if (spawner.joinable()) return true;
+    if (no_threads) return false;
+    try {
+      spawner = std::thread([this] { start_others_and_work(); });
+    } catch (const std::system_error&) {
+      no_threads = true;
+      return false;
+    }
+    return true;
+  }
+
+  void start_others_and_work() {
+    std::vector<std::thread> others;
+    for (unsigned i = 2; i < threads; ++i) {
+      try {
+        others.emplace_back([this] { work(); });
+      } catch (const std::system_error&) {
+        break;  // no more threads to be had: the work is shared among those there are
+      }
+    }
+    work();
+    for (auto& t : others) t.join();
+  }
+
+  void work() {
+    std::optional<Contexts> contexts;
+    try {
+      contexts.emplace(key, false);
+      contexts->get(true);
+      contexts->get(false);
+    } catch (const CryptoError&) {
+      return;  // this thread cannot help; the caller and the others do the work
+    }
+    std::unique_lock lock(mutex);
+    std::uint64_t seen = 0;  // a worker that starts during a round joins it
+    for (;;) {
+      wake.wait(lock, [&] { return stopping || (open && generation != seen); });
+      if (stopping) return;
+      seen = generation;
+      ++joined;
+      lock.unlock();
+      std::exception_ptr problem;
+      try {
+        take_pieces(*contexts);
+      } catch (...) {
+        problem = std::current_exception();
+        round.next.store(round.pieces.size(), std::memory_order_relaxed);
+      }
+      lock.lock();
+      if (problem && !failure) failure = problem;
+      if (--joined == 0) finished.notify_one();
+    }
+  }
+
+  TdesKey key;
+  const unsigned threads;
+  std::mutex call;  // held for a whole call: one at a time uses what follows
+  Contexts padded;
+  Contexts unpadded;
+  std::thread spawner;  // the first worker, which starts and joins the others
+  bool no_threads = false;
+  Round round;
+  BlockMemo encrypted;  // plaintext block -> ciphertext block
+  BlockMemo decrypted;  // ciphertext block -> plaintext block
+  std::vector<Place> places;
+  std::vector<std::size_t> fresh_slots;  // in the order of the round's input
+  bool whole = false;                    // this call runs every block
+
+  // Guards the hand-over of a round to the workers and their joining and leaving.
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::condition_variable finished;
+  std::uint64_t generation = 0;
+  bool open = false;       // workers may still join the current round
+  std::size_t joined = 0;  // workers inside the current round
+  std::exception_ptr failure;
+  bool stopping = false;
+};
+
+namespace {
+
+// About half the hardware threads, two to eight: a core's two hardware threads
+// share its arithmetic. Two on a machine with two, one on a machine with one.
+unsigned default_threads() {
+  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+  return std::min(hardware, std::clamp(hardware / 2, 2u, 8u));
+}
+
+}  // namespace
+
+TdesEcbCipher::TdesEcbCipher(const TdesKey& key, unsigned threads)
+    : m_impl(std::make_unique<Impl>(key, threads > 0 ? threads : default_threads())) {}
+
+TdesEcbCipher::~TdesEcbCipher() = default;
+
+void TdesEcbCipher::encrypt(std::span<const std::uint8_t> plaintext, Bytes& out) {
+  out.resize(plaintext.size() + tdes_block);
+  out.resize(*m_impl->run(true, plaintext, out.data()));
+}
+
+void TdesEcbCipher::encrypt(std::string_view plaintext, Bytes& out) {
+  encrypt(as_bytes(plaintext), out);
+}
+
+bool TdesEcbCipher::decrypt(std::span<const std::uint8_t> ciphertext, Bytes& out) {
+  if (ciphertext.empty() || ciphertext.size() % tdes_block != 0) return false;
+  out.resize(ciphertext.size() + tdes_block);
+  const std::optional<std::size_t> written = m_impl->run(false, ciphertext, out.data());
+  if (!written) return false;
+  out.resize(*written);
+  return true;
+}
+
+unsigned TdesEcbCipher::threads() const {
+  return m_impl->threads;
+}
+
+void base64_encode_into(std::span<const std::uint8_t> bytes, std::string& out) {
+  out.resize((bytes.size() + 2) / 3 * 4);
+  char* o = out.data();
+  const std::uint8_t* in = bytes.data();
+  const std::size_t whole = bytes.size() / 3 * 3;
+  for (std::size_t i = 0; i < whole; i += 3, o += 4) {
+    const std::uint32_t v =
+        (std::uint32_t{in[i]} << 16) | (std::uint32_t{in[i + 1]} << 8) | in[i + 2];
+    std::memcpy(o, base64_pairs[v >> 12].data(), 2);
+    std::memcpy(o + 2, base64_pairs[v & 0xfff].data(), 2);
+  }
+  const std::size_t rest = bytes.size() - whole;
+  if (rest == 0) return;
+  const std::uint32_t v =
+      (std::uint32_t{in[whole]} << 16) | (rest == 2 ? std::uint32_t{in[whole + 1]} << 8 : 0);
+  o[0] = base64_alphabet[v >> 18];
+  o[1] = base64_alphabet[(v >> 12) & 63];
+  o[2] = rest == 2 ? base64_alphabet[(v >> 6) & 63] : '=';
+  o[3] = '=';
+}
+
 std::string base64_encode(std::span<const std::uint8_t> bytes) {
   std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  std::size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
-    const std::uint32_t v =
-        (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
-    out.push_back(base64_alphabet[(v >> 18) & 63]);
-    out.push_back(base64_alphabet[(v >> 12) & 63]);
-    out.push_back(base64_alphabet[(v >> 6) & 63]);
-    out.push_back(base64_alphabet[v & 63]);
-  }
-  const std::size_t rest = bytes.size() - i;
-  if (rest == 1) {
-    const std::uint32_t v = std::uint32_t{bytes[i]} << 16;
-    out.push_back(base64_alphabet[(v >> 18) & 63]);
-    out.push_back(base64_alphabet[(v >> 12) & 63]);
-    out += "==";
-  } else if (rest == 2) {
-    const std::uint32_t v = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8);
-    out.push_back(base64_alphabet[(v >> 18) & 63]);
-    out.push_back(base64_alphabet[(v >> 12) & 63]);
-    out.push_back(base64_alphabet[(v >> 6) & 63]);
-    out.push_back('=');
-  }
+  base64_encode_into(bytes, out);
   return out;
 }
 
@@ -185,34 +658,50 @@ std::string base64_encode(std::string_view bytes) {
   return base64_encode(as_bytes(bytes));
 }
 
-std::optional<Bytes> base64_decode(std::string_view text) {
-  if (text.size() % 4 != 0) return std::nullopt;
+bool base64_decode_into(std::string_view text, Bytes& out) {
+  if (text.size() % 4 != 0) return false;
+  out.clear();
+  if (text.empty()) return true;
   std::size_t padding = 0;
-  if (!text.empty() && text.back() == '=') {
-    padding = text[text.size() - 2] == '=' ? 2 : 1;
+  if (text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
+  out.resize(text.size() / 4 * 3 - padding);
+  std::uint8_t* o = out.data();
+  const char* in = text.data();
+  // Every group but the last has four characters of the alphabet ("=" is not one).
+  const std::size_t body = text.size() - 4;
+  for (std::size_t g = 0; g < body; g += 4, o += 3) {
+    const std::uint32_t v = base64_groups[0][static_cast<unsigned char>(in[g])] |
+                            base64_groups[1][static_cast<unsigned char>(in[g + 1])] |
+                            base64_groups[2][static_cast<unsigned char>(in[g + 2])] |
+                            base64_groups[3][static_cast<unsigned char>(in[g + 3])];
+    if (v & 0x80000000u) return false;
+    o[0] = static_cast<std::uint8_t>(v >> 16);
+    o[1] = static_cast<std::uint8_t>(v >> 8);
+    o[2] = static_cast<std::uint8_t>(v);
   }
-  Bytes out;
-  out.reserve(text.size() / 4 * 3);
-  for (std::size_t group = 0; group < text.size(); group += 4) {
-    const bool last = group + 4 == text.size();
-    const std::size_t data_chars = last ? 4 - padding : 4;
-    std::uint32_t v = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-      int d = 0;
-      if (k < data_chars) {
-        d = base64_value(text[group + k]);
-        if (d < 0) return std::nullopt;  // Also catches "=" before the padding.
-      }
-      v = (v << 6) | static_cast<std::uint32_t>(d);
+  const std::size_t data_chars = 4 - padding;
+  std::uint32_t v = 0;
+  for (std::size_t k = 0; k < 4; ++k) {
+    int d = 0;
+    if (k < data_chars) {
+      d = base64_value(in[body + k]);
+      if (d < 0) return false;  // Also catches "=" before the padding.
     }
-    out.push_back(static_cast<std::uint8_t>(v >> 16));
-    if (data_chars >= 3) out.push_back(static_cast<std::uint8_t>(v >> 8));
-    if (data_chars == 4) out.push_back(static_cast<std::uint8_t>(v));
-    // Bits below the last whole byte must be zero, or two texts would decode
-    // to the same bytes.
-    if (data_chars == 2 && (v & 0xffff) != 0) return std::nullopt;
-    if (data_chars == 3 && (v & 0xff) != 0) return std::nullopt;
+    v = (v << 6) | static_cast<std::uint32_t>(d);
   }
+  // Bits below the last whole byte must be zero, or two texts would decode to the
+  // same bytes.
+  if (data_chars == 2 && (v & 0xffff) != 0) return false;
+  if (data_chars == 3 && (v & 0xff) != 0) return false;
+  o[0] = static_cast<std::uint8_t>(v >> 16);
+  if (data_chars >= 3) o[1] = static_cast<std::uint8_t>(v >> 8);
+  if (data_chars == 4) o[2] = static_cast<std::uint8_t>(v);
+  return true;
+}
+
+std::optional<Bytes> base64_decode(std::string_view text) {
+  Bytes out;
+  if (!base64_decode_into(text, out)) return std::nullopt;
   return out;
 }
 
@@ -222,12 +711,12 @@ std::string decode_utf8_lossy(std::span<const std::uint8_t> bytes) {
   out.reserve(bytes.size());
   std::size_t i = 0;
   while (i < bytes.size()) {
+    // Saved text is nearly all ASCII: copy its runs whole.
+    const std::size_t run = ascii_prefix(bytes.data() + i, bytes.size() - i);
+    out.append(reinterpret_cast<const char*>(bytes.data() + i), run);
+    i += run;
+    if (i == bytes.size()) break;
     const std::uint8_t lead = bytes[i];
-    if (lead < 0x80) {
-      out.push_back(static_cast<char>(lead));
-      ++i;
-      continue;
-    }
     // Length of the sequence and the allowed range of its second byte
     // (Unicode's table of well-formed UTF-8 byte sequences).
     std::size_t length = 0;

@@ -2,14 +2,16 @@
 // Crypto and byte-encoding helpers used by saves and their integrity checks:
 // MD5, two-key Triple DES (ECB, PKCS #7 padding), Base64, hex, secure random
 // bytes, and lossy UTF-8 repair. Hashing and ciphers go through OpenSSL 3's EVP
-// interface only. Functions are pure apart from random_bytes; none logs its
-// inputs, outputs or keys.
+// interface only. Functions are pure apart from random_bytes; TdesEcbCipher, the
+// fast form of the cipher for whole saves, keeps contexts and worker threads. None
+// logs its inputs, outputs or keys.
 //
 // Byte inputs are taken as std::span<const std::uint8_t> or, for text and
 // std::string buffers, std::string_view (bytes as they are, no terminator).
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -53,15 +55,61 @@ Bytes tdes_ecb_encrypt(const TdesKey& key, std::string_view plaintext);
 std::optional<Bytes> tdes_ecb_decrypt(const TdesKey& key, std::span<const std::uint8_t> ciphertext);
 std::optional<Bytes> tdes_ecb_decrypt(const TdesKey& key, std::string_view ciphertext);
 
+// Two-key Triple DES in ECB mode with PKCS #7 padding under one key, for whole
+// saves: the very bytes tdes_ecb_encrypt and tdes_ecb_decrypt give, in a fraction
+// of their time. It rests on ECB's blocks not depending on each other:
+// - The cipher remembers, both ways, the blocks it has run (two thousand at most):
+//   a block met before, in the same call or an earlier one, is looked up rather
+//   than run again. A saved record repeats a few hundred different blocks (runs of
+//   "0,0,0,0,") over its two thousand, and consecutive saves share nearly all of
+//   theirs, so a save costs about the blocks that changed.
+// - New blocks of several kilobytes are cut into whole-block pieces that go through
+//   EVP side by side, on the calling thread and on worker threads. The workers
+//   start with the first call that needs them and stay, asleep, until the cipher
+//   goes; a machine with one core gets none.
+// The last block is always run through EVP: only it is padded, or has its padding
+// checked. Contexts are made on first use and reused.
+//
+// Meant for one thread at a time; a call that finds another one running (from
+// another thread) does its work alone on its own thread instead of waiting.
+class TdesEcbCipher final {
+ public:
+  // threads: how many may share one call, the caller included; 0 picks about half
+  // the machine's hardware threads, two to eight (one on a machine with one).
+  explicit TdesEcbCipher(const TdesKey& key, unsigned threads = 0);
+  ~TdesEcbCipher();
+  TdesEcbCipher(const TdesEcbCipher&) = delete;
+  TdesEcbCipher& operator=(const TdesEcbCipher&) = delete;
+
+  // out becomes the ciphertext (its buffer is reused).
+  void encrypt(std::span<const std::uint8_t> plaintext, Bytes& out);
+  void encrypt(std::string_view plaintext, Bytes& out);
+  // out becomes the plaintext; false, as tdes_ecb_decrypt fails, on an empty input,
+  // one that is not whole blocks or bad padding (out's contents are then unspecified).
+  bool decrypt(std::span<const std::uint8_t> ciphertext, Bytes& out);
+
+  // How many threads a large input is shared among, the caller included.
+  unsigned threads() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+};
+
 // RFC 4648 Base64, standard alphabet, with "=" padding, no line breaks.
 std::string base64_encode(std::span<const std::uint8_t> bytes);
 std::string base64_encode(std::string_view bytes);
+// The same text, written over `out` (its buffer is reused).
+void base64_encode_into(std::span<const std::uint8_t> bytes, std::string& out);
 // Strict: accepts exactly what base64_encode produces. Fails (nullopt) on a
 // length that is not a multiple of 4, any character outside the alphabet
 // (including whitespace and the URL-safe "-_"), "=" anywhere but the last one or
 // two places of the text, and on non-zero bits left over in the final character
 // before the padding (non-canonical encodings). The empty text decodes to empty.
 std::optional<Bytes> base64_decode(std::string_view text);
+// The same bytes, written over `out` (its buffer is reused); false where
+// base64_decode gives nothing (out's contents are then unspecified).
+bool base64_decode_into(std::string_view text, Bytes& out);
 
 // Returns the bytes as valid UTF-8. Well-formed sequences are copied unchanged
 // (U+0000 included). Every ill-formed part is replaced by one U+FFFD using the

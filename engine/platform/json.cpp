@@ -131,6 +131,29 @@ JsonParseResult parse_json_or_error(std::string_view text) {
 
 namespace {
 
+// A finite double in its shortest round-trip form, kept a floating number when read
+// back: "3" would come back an integer, so it is written "3.0".
+void append_finite(std::string& out, double v) {
+  char text[64];
+  const char* end = std::to_chars(text, text + sizeof text, v).ptr;
+  const std::string_view written(text, static_cast<std::size_t>(end - text));
+  out += written;
+  if (written.find_first_of(".e") == std::string_view::npos) out += ".0";
+}
+
+// The double a float is written as (see float_value).
+double written_double(float value) {
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  double shortest = 0.0;
+  std::from_chars(text, written.ptr, shortest);
+  // Reading goes decimal -> nearest double -> nearest float. For a handful of
+  // floats that double rounding lands on a neighbour; those are written as the
+  // exact double of the float instead (longer text, same value back).
+  if (static_cast<float>(shortest) != value) return static_cast<double>(value);
+  return shortest;
+}
+
 // Our own writer rather than nlohmann's dump: its number writer (Grisu2) is not
 // always shortest and may change between versions, while save text has to stay
 // byte-stable because it is hashed. std::to_chars gives the unique shortest
@@ -186,52 +209,10 @@ class Writer final {
       m_out += "null";
       return;
     }
-    char text[64];
-    const char* end = std::to_chars(text, text + sizeof text, v).ptr;
-    const std::string_view written(text, static_cast<std::size_t>(end - text));
-    m_out += written;
-    // Keep it a floating number when read back: "3" would come back an integer.
-    if (written.find_first_of(".e") == std::string_view::npos) m_out += ".0";
+    append_finite(m_out, v);
   }
 
-  void string(const std::string& raw) {
-    static constexpr char hex[] = "0123456789abcdef";
-    m_out += '"';
-    for (const char c : decode_utf8_lossy(raw)) {
-      switch (c) {
-        case '"':
-          m_out += "\\\"";
-          break;
-        case '\\':
-          m_out += "\\\\";
-          break;
-        case '\b':
-          m_out += "\\b";
-          break;
-        case '\f':
-          m_out += "\\f";
-          break;
-        case '\n':
-          m_out += "\\n";
-          break;
-        case '\r':
-          m_out += "\\r";
-          break;
-        case '\t':
-          m_out += "\\t";
-          break;
-        default:
-          if (static_cast<unsigned char>(c) < 0x20) {
-            m_out += "\\u00";
-            m_out += hex[(c >> 4) & 0xf];
-            m_out += hex[c & 0xf];
-          } else {
-            m_out += c;
-          }
-      }
-    }
-    m_out += '"';
-  }
+  void string(const std::string& raw) { json_detail::append_string(m_out, raw); }
 
   void array(const OrderedJson& v, int depth) {
     if (v.empty()) {
@@ -305,20 +286,61 @@ void require_object(const OrderedJson& j) {
 
 OrderedJson float_value(float value) {
   if (!std::isfinite(value)) throw JsonError("", "NaN or infinity has no JSON form");
-  char text[64];
-  const auto written = std::to_chars(text, text + sizeof text, value);
-  double shortest = 0.0;
-  std::from_chars(text, written.ptr, shortest);
-  // Reading goes decimal -> nearest double -> nearest float. For a handful of
-  // floats that double rounding lands on a neighbour; those are written as the
-  // exact double of the float instead (longer text, same value back).
-  if (static_cast<float>(shortest) != value) return OrderedJson(static_cast<double>(value));
-  return OrderedJson(shortest);
+  return OrderedJson(written_double(value));
 }
 
 OrderedJson double_value(double value) {
   if (!std::isfinite(value)) throw JsonError("", "NaN or infinity has no JSON form");
   return OrderedJson(value);
+}
+
+void append_float(std::string& out, float value) {
+  if (!std::isfinite(value)) throw JsonError("", "NaN or infinity has no JSON form");
+  append_finite(out, written_double(value));
+}
+
+void append_double(std::string& out, double value) {
+  if (!std::isfinite(value)) throw JsonError("", "NaN or infinity has no JSON form");
+  append_finite(out, value);
+}
+
+void append_string(std::string& out, std::string_view raw) {
+  static constexpr char hex[] = "0123456789abcdef";
+  out += '"';
+  for (const char c : decode_utf8_lossy(raw)) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          out += "\\u00";
+          out += hex[(c >> 4) & 0xf];
+          out += hex[c & 0xf];
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
 }
 
 }  // namespace json_detail

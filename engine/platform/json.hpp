@@ -108,6 +108,13 @@ void require_object(const OrderedJson& j);
 OrderedJson float_value(float value);
 OrderedJson double_value(double value);
 
+// The text dump_json writes for a float or double member and for a string, appended
+// to `out`, for writers that go straight from a type to its text. The numbers throw
+// JsonError for NaN and infinities, as float_value and double_value do.
+void append_float(std::string& out, float value);
+void append_double(std::string& out, double value);
+void append_string(std::string& out, std::string_view raw);
+
 template <class T>
 struct is_vector : std::false_type {};
 template <class T, class A>

@@ -1,11 +1,16 @@
 #include "engine/platform/sqlite_pref_store.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
+#include <system_error>
 
 #include "engine/core/log.hpp"
 
@@ -59,6 +64,19 @@ std::string utf8_path(const std::filesystem::path& path) {
   return std::string(u8.begin(), u8.end());
 }
 
+// fsync of a file by name; false when it cannot be opened or synced.
+bool sync_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+void remove_file(const std::string& path) {
+  ::unlink(path.c_str());
+}
+
 }  // namespace
 
 void SqlitePrefStore::DbCloser::operator()(sqlite3* db) const {
@@ -98,7 +116,68 @@ void SqlitePrefStore::fail(std::string_view doing) const {
   throw StoreError(m_path_text, std::string(doing) + ": " + message);
 }
 
+void SqlitePrefStore::make_file() {
+  // A name of this process and this object: two starts, or two stores of one
+  // process, never make the same file.
+  char unique[64];
+  std::snprintf(unique, sizeof unique, ".new-%ld-%p", static_cast<long>(::getpid()),
+                static_cast<const void*>(this));
+  const std::string temp = m_path_text + unique;
+  remove_file(temp);  // left by a crashed start that had the same name
+  {
+    sqlite3* raw = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
+    const int rc = sqlite3_open_v2(temp.c_str(), &raw, flags, nullptr);
+    const std::unique_ptr<sqlite3, DbCloser> db(raw);
+    const char* failed = nullptr;
+    char* message = nullptr;
+    if (rc != SQLITE_OK) {
+      failed = "cannot open";
+    } else if (sqlite3_exec(db.get(),
+                            // A file nobody else sees needs neither syncs nor a journal;
+                            // WAL mode, set last, is recorded in its header.
+                            "PRAGMA synchronous=OFF;"
+                            "PRAGMA journal_mode=OFF;"
+                            "CREATE TABLE prefs("
+                            "key BLOB NOT NULL PRIMARY KEY, kind INTEGER NOT NULL, i INTEGER, "
+                            "r REAL, t BLOB);"
+                            "PRAGMA user_version=1;"
+                            "PRAGMA journal_mode=WAL;",
+                            nullptr, nullptr, &message) != SQLITE_OK) {
+      failed = "cannot create table";
+    }
+    if (failed) {
+      std::string text = message ? message : (db ? sqlite3_errmsg(db.get()) : "out of memory");
+      sqlite3_free(message);
+      remove_file(temp);
+      throw StoreError(m_path_text, std::string(failed) + ": " + text);
+    }
+  }
+  // Everything is in the file itself; it is whole once synced.
+  remove_file(temp + "-wal");
+  remove_file(temp + "-shm");
+  if (!sync_file(temp)) {
+    const std::error_code error(errno, std::generic_category());
+    remove_file(temp);
+    throw StoreError(m_path_text, "cannot write: " + error.message());
+  }
+  const int linked = ::link(temp.c_str(), m_path_text.c_str());
+  const int link_error = errno;
+  remove_file(temp);
+  // EEXIST: another start made the file first, and that one is used. Anything else
+  // (a folder without hard links): the file is made in place after all.
+  if (linked != 0 && link_error != EEXIST) {
+    log().debug("pref store: making " + m_path_text + " in place");
+  }
+  // The folder is not synced here. Until the first write, which SQLite makes
+  // durable together with the folder (its new WAL file), the store holds nothing a
+  // crash could lose, and a start that finds the name missing makes the file again.
+}
+
 void SqlitePrefStore::open_and_check() {
+  std::error_code missing;
+  if (!std::filesystem::exists(m_path, missing) && !missing) make_file();
+
   sqlite3* raw = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
   const int rc = sqlite3_open_v2(m_path_text.c_str(), &raw, flags, nullptr);

@@ -16,6 +16,13 @@
 // Preference writes are few, so the fsync per commit is affordable; flush() has
 // nothing left to do and is a no-op.
 //
+// A missing file is made whole beside its place, under a temporary name, without
+// journal or syncs, then synced once and linked into place: a crash while it is
+// made leaves no file (made again at the next start), never a half one, and it
+// costs one sync instead of the seven of making it in place (SQLite's rollback
+// journal for the switch to WAL, then the table's commit). Where the folder has no
+// hard links it is made in place.
+//
 // Errors: opening a missing directory, an unreadable file, a file that is not a
 // SQLite database or fails the integrity check throws StoreError with the path
 // and SQLite's message. The file is never deleted or rewritten to recover; that
@@ -72,6 +79,9 @@ class SqlitePrefStore final : public PrefStore {
   using Statement = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
   [[noreturn]] void fail(std::string_view doing) const;
+  // Makes a missing store file whole under a temporary name, then links it into
+  // place (see the header comment).
+  void make_file();
   void open_and_check();
   Statement prepare(const char* sql);
   void exec(const char* sql, std::string_view doing);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -259,6 +260,34 @@ TEST_F(PrefsPro2Test, OneRecordAlwaysGivesOneStoredText) {
   GameData other = d;
   other.Turret_Piece_Numb[299] = 1;
   EXPECT_NE(prefs.GetStringData(save::keys::gameData, other), first);
+}
+
+// Save points one after another, changing the record in place, moving its text,
+// shortening and growing it: every stored text is the one OpenSSL alone reads back,
+// however much of the last one the store's cipher reused.
+TEST_F(PrefsPro2Test, ConsecutiveSavePointsEachStoreTheirOwnRecordWhole) {
+  GameData d = populated_record();
+  const std::function<void(GameData&)> steps[] = {
+      [](GameData&) {},                                             // the same again
+      [](GameData& r) { r.gold += 1000; },                          // in place
+      [](GameData& r) { r.Inven_Turret_Index[40] = 77; },           // in place, later
+      [](GameData& r) { r.playerName += "2"; },                     // everything moves
+      [](GameData& r) { r.playerName.pop_back(); },                 // and back
+      [](GameData& r) { r.Turret_Piece_Numb.assign(300, 1299); },   // longer text
+      [](GameData& r) { r.Quest_LV_Quest_End.assign(300, true); },  // longer still
+      [](GameData& r) { r.UserName = "x"; },                        // shorter at the start
+      [](GameData& r) { r = GameData{}; },                          // a fresh record
+      [](GameData& r) { r.Tutorial_Number = 1; },                   // the very end
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    steps[i](d);
+    prefs.SetClass(save::keys::gameData, d);
+    const std::string stored = store.get_string(kGameDataKey);
+    ASSERT_EQ(openssl_decrypt(stored, "TESTPHRASE"), save::write_json_text(d)) << "step " << i;
+    const auto back = prefs.GetClass<GameData>(save::keys::gameData);
+    ASSERT_TRUE(back) << "step " << i;
+    EXPECT_EQ(json_of(*back), json_of(d)) << "step " << i;
+  }
 }
 
 TEST_F(PrefsPro2Test, ARecordComesBackAsItWent) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/crypto.hpp"
@@ -109,6 +111,163 @@ TEST(TripleDes, DecryptRejectsBadLengthAndBadPadding) {
   EXPECT_EQ(as_text(*good), "AAAAA");
 }
 
+Bytes random_text(std::mt19937& rng, std::size_t size) {
+  Bytes out(size);
+  for (auto& b : out) b = static_cast<std::uint8_t>(rng());
+  return out;
+}
+
+// Sizes around the points where the shared cipher changes its ways: below and at
+// the size it starts sharing, around whole blocks and pieces, and a late-game save.
+constexpr std::size_t kCipherSizes[] = {0,     1,     7,     8,     9,     1023,  1024,
+                                        4095,  4096,  4097,  4103,  8191,  8192,  8200,
+                                        19065, 32767, 32768, 32775, 65539, 70000, 100001};
+
+TEST(TdesEcbCipher, GivesTheBytesOfTheOneShotCipherOnEveryThreadCount) {
+  std::mt19937 rng(7);
+  for (const unsigned threads : {1u, 2u, 3u, 7u}) {
+    TdesEcbCipher cipher(game_key(), threads);
+    EXPECT_EQ(cipher.threads(), threads);
+    for (const std::size_t size : kCipherSizes) {
+      const Bytes plain = random_text(rng, size);
+      Bytes sealed;
+      cipher.encrypt(plain, sealed);
+      ASSERT_EQ(sealed, tdes_ecb_encrypt(game_key(), plain)) << threads << " threads, " << size;
+      Bytes opened;
+      ASSERT_TRUE(cipher.decrypt(sealed, opened)) << threads << " threads, " << size;
+      EXPECT_EQ(opened, plain) << threads << " threads, " << size;
+    }
+  }
+  TdesEcbCipher cipher(game_key());
+  EXPECT_GE(cipher.threads(), 1u);
+  Bytes sealed;
+  cipher.encrypt(std::string_view(R"({"gold":1200,"wave":17})"), sealed);
+  EXPECT_EQ(sealed, from_hex("66fb362bfc2a097c3242eaf87caa65752ad6afb8dcfc782d"));
+}
+
+// Each call looks up the blocks met in earlier ones; whatever the edit between two
+// calls, the result is what a fresh cipher gives.
+TEST(TdesEcbCipher, BlocksFromEarlierCallsNeverChangeTheResult) {
+  std::mt19937 rng(11);
+  TdesEcbCipher cipher(game_key(), 4);
+  Bytes text = random_text(rng, 19065);
+  Bytes sealed;
+  for (int step = 0; step < 300; ++step) {
+    const std::size_t at = text.empty() ? 0 : rng() % text.size();
+    switch (rng() % 6) {
+      case 0:  // a few bytes changed in place
+        for (std::size_t k = at; k < std::min(text.size(), at + 1 + rng() % 12); ++k) {
+          text[k] = static_cast<std::uint8_t>(rng());
+        }
+        break;
+      case 1:  // one byte more: everything after it moves
+        text.insert(text.begin() + static_cast<std::ptrdiff_t>(at),
+                    static_cast<std::uint8_t>(rng()));
+        break;
+      case 2:  // a few bytes fewer
+        text.erase(
+            text.begin() + static_cast<std::ptrdiff_t>(at),
+            text.begin() + static_cast<std::ptrdiff_t>(std::min(text.size(), at + 1 + rng() % 9)));
+        break;
+      case 3:  // cut short, or grown at the end
+        text.resize(rng() % 2 ? at : text.size() + rng() % 5000);
+        break;
+      case 4:  // the same text again
+        break;
+      case 5:  // a whole new text
+        text = random_text(rng, rng() % 30000);
+        break;
+    }
+    cipher.encrypt(text, sealed);
+    ASSERT_EQ(sealed, tdes_ecb_encrypt(game_key(), text)) << "step " << step;
+    if (step % 50 == 0) {  // decrypting in between leaves what encrypt keeps alone
+      Bytes opened;
+      ASSERT_TRUE(cipher.decrypt(sealed, opened));
+      ASSERT_EQ(opened, text);
+    }
+  }
+}
+
+// A record is mostly the same few blocks over and over ("0,0,0,0,"): each is run
+// once per call and remembered, in both directions.
+TEST(TdesEcbCipher, BlocksRepeatedWithinACallAndAcrossCallsComeOutRight) {
+  std::mt19937 rng(13);
+  const Bytes a = random_text(rng, 8);
+  const Bytes b = random_text(rng, 8);
+  const Bytes c = random_text(rng, 8);
+  TdesEcbCipher cipher(game_key(), 4);
+  for (int call = 0; call < 6; ++call) {
+    Bytes text;
+    for (std::size_t i = 0; i < 3000 + rng() % 2000; ++i) {
+      const Bytes& pick = rng() % 3 == 0 ? a : (rng() % 2 ? b : c);
+      text.insert(text.end(), pick.begin(), pick.end());
+      if (rng() % 500 == 0) text.push_back(static_cast<std::uint8_t>(rng()));  // shifts the rest
+    }
+    Bytes sealed;
+    cipher.encrypt(text, sealed);
+    ASSERT_EQ(sealed, tdes_ecb_encrypt(game_key(), text)) << call;
+    // Decrypted by a cipher that has seen only its own ciphertexts, and by this one.
+    TdesEcbCipher other(game_key(), 2);
+    Bytes opened;
+    ASSERT_TRUE(other.decrypt(sealed, opened));
+    ASSERT_EQ(opened, text) << call;
+    ASSERT_TRUE(cipher.decrypt(sealed, opened));
+    ASSERT_EQ(opened, text) << call;
+  }
+}
+
+TEST(TdesEcbCipher, DecryptRejectsWhatTheOneShotCipherRejects) {
+  std::mt19937 rng(3);
+  TdesEcbCipher cipher(game_key(), 4);
+  Bytes valid;
+  cipher.encrypt(random_text(rng, 19065), valid);
+  Bytes out;
+  for (const std::size_t cut : {std::size_t{1}, std::size_t{7}, std::size_t{9}}) {
+    EXPECT_FALSE(
+        cipher.decrypt(Bytes(valid.begin(), valid.end() - static_cast<std::ptrdiff_t>(cut)), out))
+        << cut;
+  }
+  EXPECT_FALSE(cipher.decrypt(Bytes{}, out));
+  // A long text whose last block has broken padding (the blocks of the test above).
+  for (const char* hex : {"f1c63644f6308711", "02c61b06989d72b7", "d8ddedf921678893"}) {
+    Bytes broken(valid.begin(), valid.end() - 8);
+    const Bytes last = from_hex(hex);
+    broken.insert(broken.end(), last.begin(), last.end());
+    EXPECT_FALSE(cipher.decrypt(broken, out)) << hex;
+    EXPECT_FALSE(tdes_ecb_decrypt(game_key(), broken).has_value()) << hex;
+  }
+  // The cipher still works after a rejection.
+  const Bytes plain = random_text(rng, 9000);
+  Bytes sealed;
+  cipher.encrypt(plain, sealed);
+  ASSERT_TRUE(cipher.decrypt(sealed, out));
+  EXPECT_EQ(out, plain);
+}
+
+// A call made while another runs (from another thread) does its work alone; both
+// give the right bytes.
+TEST(TdesEcbCipher, CallsFromTwoThreadsAtOnceBothComeOutRight) {
+  TdesEcbCipher cipher(game_key(), 4);
+  auto hammer = [&cipher](unsigned seed, bool* ok) {
+    std::mt19937 rng(seed);
+    Bytes sealed;
+    Bytes opened;
+    for (int i = 0; i < 40 && *ok; ++i) {
+      const Bytes plain = random_text(rng, 4096 + rng() % 20000);
+      cipher.encrypt(plain, sealed);
+      *ok = sealed == tdes_ecb_encrypt(game_key(), plain) && cipher.decrypt(sealed, opened) &&
+            opened == plain;
+    }
+  };
+  bool first = true;
+  bool second = true;
+  std::thread other(hammer, 1u, &second);
+  hammer(2u, &first);
+  other.join();
+  EXPECT_TRUE(first);
+  EXPECT_TRUE(second);
+}
+
 TEST(Base64, Rfc4648Vectors) {
   struct Case {
     const char* plain;
@@ -162,6 +321,63 @@ TEST(Base64, StrictDecodeRejects) {
   EXPECT_FALSE(base64_decode("Zm9v\0Zm9v"s).has_value());
 }
 
+// The decoder as the format defines it, one character at a time, to hold the
+// table-driven one to over random texts.
+std::optional<Bytes> reference_base64_decode(std::string_view text) {
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  if (text.size() % 4 != 0) return std::nullopt;
+  std::size_t padding = 0;
+  while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') ++padding;
+  Bytes out;
+  std::uint32_t bits = 0;
+  int count = 0;
+  for (std::size_t i = 0; i < text.size() - padding; ++i) {
+    const auto v = alphabet.find(text[i]);
+    if (v == std::string::npos) return std::nullopt;
+    bits = (bits << 6) | static_cast<std::uint32_t>(v);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      out.push_back(static_cast<std::uint8_t>(bits >> count));
+      bits &= (1u << count) - 1;
+    }
+  }
+  if (bits != 0) return std::nullopt;  // leftover bits must be zero
+  return out;
+}
+
+TEST(Base64, DecodingAgreesWithTheDefinitionOnRandomTexts) {
+  std::mt19937 rng(5);
+  const std::string characters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
+      "====-_ \n*";
+  int accepted = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string text(4 * (rng() % 5) + (rng() % 8 == 0 ? rng() % 4 : 0), 'A');
+    // Mostly alphabet, so that many texts decode; sometimes anything.
+    for (auto& c : text) c = characters[rng() % (rng() % 4 ? 64 : characters.size())];
+    if (rng() % 3 == 0 && text.size() >= 4) {
+      text.back() = '=';
+      if (rng() % 2) text[text.size() - 2] = '=';
+    }
+    const auto expected = reference_base64_decode(text);
+    ASSERT_EQ(base64_decode(text), expected) << '"' << text << '"';
+    if (expected) {
+      ++accepted;
+      EXPECT_EQ(base64_encode(*expected), text);
+    }
+  }
+  EXPECT_GT(accepted, 1000);
+  for (std::size_t size = 0; size < 64; ++size) {
+    const Bytes bytes = random_text(rng, size);
+    std::string text;
+    base64_encode_into(bytes, text);
+    Bytes back;
+    ASSERT_TRUE(base64_decode_into(text, back));
+    EXPECT_EQ(back, bytes);
+  }
+}
+
 TEST(Utf8Lossy, MaximalSubpartReplacement) {
   struct Case {
     std::string input;
@@ -200,6 +416,21 @@ TEST(Utf8Lossy, MaximalSubpartReplacement) {
   for (const Case& c : cases) {
     EXPECT_EQ(decode_utf8_lossy(c.input), c.expected)
         << to_hex(Bytes(c.input.begin(), c.input.end()));
+  }
+}
+
+// ASCII is copied in runs of eight bytes: a bad byte at every place around a run's
+// edge is still found.
+TEST(Utf8Lossy, ABadByteIsFoundAtEveryPlaceInALongText) {
+  const std::string r = "\xEF\xBF\xBD";
+  for (std::size_t before = 0; before < 20; ++before) {
+    for (const std::string& bad :
+         {std::string("\xFF"), std::string("\xC3"), std::string("\xE2\x82")}) {
+      const std::string ascii(before, 'a');
+      const std::string tail(before % 9, 'z');
+      EXPECT_EQ(decode_utf8_lossy(ascii + bad + tail), ascii + r + tail) << before;
+      EXPECT_EQ(decode_utf8_lossy(ascii + "\xC3\xA9" + tail), ascii + "\xC3\xA9" + tail) << before;
+    }
   }
 }
 

@@ -7,8 +7,10 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/memory_pref_store.hpp"
@@ -262,6 +264,49 @@ TEST(SqlitePrefStore, FileIsInWalMode) {
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal");
   sqlite3_finalize(stmt);
   sqlite3_close(db);
+}
+
+// A new file is made beside its place and linked in: afterwards the folder holds the
+// store alone, in WAL mode at layout 1. Two stores made at the same moment in one
+// folder (two starts) end with one file that both use.
+TEST(SqlitePrefStore, ANewFileIsMadeWholeAndNothingIsLeftBeside) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    TempFolder race;
+    const auto path = race.path() / "prefs.db";
+    std::optional<SqlitePrefStore> first;
+    std::optional<SqlitePrefStore> second;
+    std::thread other([&] { second.emplace(path); });
+    first.emplace(path);
+    other.join();
+    first->set_int("from first", 1);
+    second->set_int("from second", 2);
+    EXPECT_EQ(first->get_int("from second"), 2);
+    EXPECT_EQ(second->get_int("from first"), 1);
+  }
+  TempFolder folder;
+  const auto path = folder.path() / "prefs.db";
+  {
+    SqlitePrefStore store(path);
+    store.set_int("kept", 1);
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"prefs.db"});
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  for (const auto& [pragma, expected] :
+       {std::pair{"PRAGMA journal_mode", "wal"}, std::pair{"PRAGMA user_version", "1"}}) {
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, pragma, -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), expected) << pragma;
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  SqlitePrefStore again(path);
+  EXPECT_EQ(again.get_int("kept"), 1);
 }
 
 TEST(SqlitePrefStore, CorruptFileIsReportedAndLeftAlone) {

@@ -1,6 +1,7 @@
 #include "engine/data/data_reader.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -241,7 +242,11 @@ TEST(DataReaderTest, LimitsNestingDepth) {
 class DataFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    m_dir = std::filesystem::path(testing::TempDir()) / "brimhold_data_reader_test";
+    // One folder per test and process: ctest runs this fixture's tests side by side.
+    m_dir = std::filesystem::path(testing::TempDir()) /
+            ("brimhold_data_reader_test_" +
+             std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+             std::to_string(::getpid()));
     std::filesystem::create_directories(m_dir);
   }
   void TearDown() override { std::filesystem::remove_all(m_dir); }

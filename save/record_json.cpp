@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/data/data_reader.hpp"
 #include "save/game_data.hpp"
 
 namespace save {
@@ -686,7 +687,7 @@ class RecordParser final {
         } else if (code >= 0xDC00 && code <= 0xDFFF) {
           return false;
         }
-        if (out) append_utf8(*out, code);
+        if (out) engine::append_utf8(*out, code);
         return true;
       }
       default:
@@ -716,23 +717,6 @@ class RecordParser final {
     return true;
   }
 
-  static void append_utf8(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xC0 | (code >> 6));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      out += static_cast<char>(0xE0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (code >> 18));
-      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-  }
 
   // One well-formed UTF-8 sequence of two to four bytes (Unicode's table).
   bool parse_utf8(std::string* out) {

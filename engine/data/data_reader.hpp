@@ -14,6 +14,7 @@
 // - Lines are counted by '\n', so "\r\n" files count the same as "\n" files.
 // - The first problem in file order is the one reported.
 
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -45,6 +46,9 @@ class DataError final : public std::runtime_error {
   int m_column;
   std::string m_problem;
 };
+
+// Appends the UTF-8 form of a code point (at most U+10FFFF, not a surrogate).
+void append_utf8(std::string& out, std::uint32_t cp);
 
 // Parses a whole data file held in memory. file_name is used in error messages only.
 DataNode parse_data(std::string_view text, std::string_view file_name);

@@ -720,30 +720,9 @@ class RecordParser final {
 
   // One well-formed UTF-8 sequence of two to four bytes (Unicode's table).
   bool parse_utf8(std::string* out) {
-    const auto lead = static_cast<unsigned char>(*m_at);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (static_cast<std::size_t>(m_end - m_at) < length) return false;
-    for (std::size_t i = 1; i < length; ++i) {
-      const auto b = static_cast<unsigned char>(m_at[i]);
-      if (b < low || b > high) return false;
-      low = 0x80;
-      high = 0xBF;
-    }
+    const std::size_t length =
+        engine::utf8_length(std::string_view(m_at, static_cast<std::size_t>(m_end - m_at)), 0);
+    if (length == 0) return false;
     if (out) out->append(m_at, length);
     m_at += length;
     return true;

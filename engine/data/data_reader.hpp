@@ -47,6 +47,11 @@ class DataError final : public std::runtime_error {
   std::string m_problem;
 };
 
+// Length of the well-formed UTF-8 sequence that starts at text[i], a byte >= 0x80, or 0
+// if it is not one (stray continuation byte, overlong form, encoded surrogate, beyond
+// U+10FFFF, or cut short by the end of the text).
+std::size_t utf8_length(std::string_view text, std::size_t i);
+
 // Appends the UTF-8 form of a code point (at most U+10FFFF, not a surrogate).
 void append_utf8(std::string& out, std::uint32_t cp);
 

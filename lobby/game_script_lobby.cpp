@@ -3,7 +3,7 @@
 #include <string>
 
 #include "battle/effect_manager.hpp"
-#include "battle/lobby_stage.hpp"
+#include "battle/wave_manager_lobby.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/message.hpp"
 #include "engine/core/object.hpp"
@@ -40,7 +40,9 @@ void bad_index(const char* operation, const char* what, int index) {
                       std::to_string(index));
 }
 
-battle::EffectManager* effects() { return battle::EffectManager::instance.get(); }
+battle::EffectManager* effects() {
+  return battle::EffectManager::instance.get();
+}
 
 }  // namespace
 
@@ -77,16 +79,22 @@ void GameScript_Lobby::on_create() {
   PlayerData_Load();
 }
 
-void GameScript_Lobby::on_first_frame() { SetUI_Items(); }
+void GameScript_Lobby::on_first_frame() {
+  SetUI_Items();
+}
 
-void GameScript_Lobby::on_frame() { Added_Stream_Time += world().time().delta(); }
+void GameScript_Lobby::on_frame() {
+  Added_Stream_Time += world().time().delta();
+}
 
 void GameScript_Lobby::on_destroyed() {
   m_save_point.withdraw();
   if (instance.get() == this) instance.reset();
 }
 
-save::GameData& GameScript_Lobby::record() { return save::DataManager::Instance(world()).gameData; }
+save::GameData& GameScript_Lobby::record() {
+  return save::DataManager::Instance(world()).gameData;
+}
 
 void GameScript_Lobby::PlayerData_Load() {
   const save::GameData& data = record();
@@ -123,9 +131,8 @@ void GameScript_Lobby::PlayerData_Save() {
 }
 
 int GameScript_Lobby::lobby_stage() const {
-  if (const battle::LobbyStage* stage = save::Hook<battle::LobbyStage>::find(world())) {
-    return stage->Now_Stage();
-  }
+  const battle::Wave_Manager_Lobby* spawner = battle::Wave_Manager_Lobby::instance.get();
+  if (spawner && &spawner->world() == &world()) return spawner->Now_Stage;
   return save::DataManager::Instance(world()).gameData.Now_Wave;
 }
 
@@ -152,7 +159,9 @@ void GameScript_Lobby::credit_material(int material, int count) {
   held = rules::DataBaseScript::add_int(held, count);
 }
 
-void GameScript_Lobby::GetMaterial(int material) { GetMaterial_With_UI(material, 1); }
+void GameScript_Lobby::GetMaterial(int material) {
+  GetMaterial_With_UI(material, 1);
+}
 
 void GameScript_Lobby::GetMaterial_Numb(int material, int count) {
   if (!valid_index(record().material_etc, material, true)) {
@@ -280,6 +289,8 @@ void GameScript_Lobby::pop(engine::Ref<engine::AnimationPlayer>& animation) {
   if (animation && animation->object().active()) animation->play();
 }
 
-void GameScript_Lobby::tell_screens(const char* message) { engine::send(object(), message); }
+void GameScript_Lobby::tell_screens(const char* message) {
+  engine::send(object(), message);
+}
 
 }  // namespace lobby

@@ -40,9 +40,7 @@ void bad_index(const char* operation, const char* what, int index) {
                       std::to_string(index));
 }
 
-battle::EffectManager* effects() {
-  return battle::EffectManager::instance.get();
-}
+battle::EffectManager* effects() { return battle::EffectManager::instance.get(); }
 
 }  // namespace
 
@@ -79,22 +77,16 @@ void GameScript_Lobby::on_create() {
   PlayerData_Load();
 }
 
-void GameScript_Lobby::on_first_frame() {
-  SetUI_Items();
-}
+void GameScript_Lobby::on_first_frame() { SetUI_Items(); }
 
-void GameScript_Lobby::on_frame() {
-  Added_Stream_Time += world().time().delta();
-}
+void GameScript_Lobby::on_frame() { Added_Stream_Time += world().time().delta(); }
 
 void GameScript_Lobby::on_destroyed() {
   m_save_point.withdraw();
   if (instance.get() == this) instance.reset();
 }
 
-save::GameData& GameScript_Lobby::record() {
-  return save::DataManager::Instance(world()).gameData;
-}
+save::GameData& GameScript_Lobby::record() { return save::DataManager::Instance(world()).gameData; }
 
 void GameScript_Lobby::PlayerData_Load() {
   const save::GameData& data = record();
@@ -159,9 +151,7 @@ void GameScript_Lobby::credit_material(int material, int count) {
   held = rules::DataBaseScript::add_int(held, count);
 }
 
-void GameScript_Lobby::GetMaterial(int material) {
-  GetMaterial_With_UI(material, 1);
-}
+void GameScript_Lobby::GetMaterial(int material) { GetMaterial_With_UI(material, 1); }
 
 void GameScript_Lobby::GetMaterial_Numb(int material, int count) {
   if (!valid_index(record().material_etc, material, true)) {
@@ -289,8 +279,6 @@ void GameScript_Lobby::pop(engine::Ref<engine::AnimationPlayer>& animation) {
   if (animation && animation->object().active()) animation->play();
 }
 
-void GameScript_Lobby::tell_screens(const char* message) {
-  engine::send(object(), message);
-}
+void GameScript_Lobby::tell_screens(const char* message) { engine::send(object(), message); }
 
 }  // namespace lobby

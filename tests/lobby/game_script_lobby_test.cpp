@@ -53,8 +53,8 @@ TEST(LobbyPlayerData, CreditsStayInTheWorkingCopiesUntilTheSavePointWritesThem) 
   EXPECT_EQ(stored.Maxstageclear[0], 7);
   EXPECT_EQ(stored.Skill_Coldtime, (std::vector<int>{1, 2, 3, 4, 5}));
 
-  battle::Wave_Manager_Lobby::instance->Now_Stage =
-      3;  // back to stage 3 after a return: the best stage stays
+  // Back to stage 3 after a return: the best stage stays.
+  battle::Wave_Manager_Lobby::instance->Now_Stage = 3;
   lobby.PlayerData_Save();
   EXPECT_EQ(w.stored().Now_Wave, 3);
   EXPECT_EQ(w.stored().Maxstageclear[0], 7);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/enemy_normal_items.hpp"
+#include "battle/spawn_pool.hpp"
 #include "battle/wave_manager_lobby.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/message.hpp"
@@ -192,7 +193,9 @@ void LobbyEnemy::marker(bool immune) {
 
 engine::Object* LobbyEnemy::spawn_effect(const std::string& name) {
   if (name.empty()) return nullptr;
-  engine::Object& fx = world().spawn(name, object().world_position(), object().world_rotation());
+  // Effects end through Des_Second, so they can come from the scene's pool.
+  engine::Object& fx = spawn_pooled(world(), name, object().world_position(), nullptr,
+                                    object().world_rotation());
   fx.transform().scale = object().transform().scale;
   return &fx;
 }
@@ -327,7 +330,7 @@ void Enemy_Normal_Boss::Crate_This() {
 }
 
 void Enemy_Normal_Boss::Ground_Wave() {
-  if (!FX_Ground_WAVE.empty()) world().spawn(FX_Ground_WAVE, object().world_position(), 0.0f);
+  if (!FX_Ground_WAVE.empty()) spawn_pooled(world(), FX_Ground_WAVE, object().world_position());
 }
 
 bool Enemy_Normal_Boss::run_clock(float dt) {

@@ -8,11 +8,13 @@
 #include <cmath>
 #include <limits>
 
+#include "battle/damage_numbers.hpp"
 #include "battle/wave_test_world.hpp"
 #include "engine/core/message.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/triggers.hpp"
 #include "engine/core/world.hpp"
+#include "lobby/game_script_lobby.hpp"
 #include "rules/data_base_script.hpp"
 #include "tables/data_table_manager.hpp"
 
@@ -21,6 +23,24 @@ namespace {
 using battle::EnemyConditions;
 using battle::Enemy_Normal;
 using battletest::WaveWorld;
+
+// Damage numbers on the field now.
+int numbers_shown(engine::World& world) {
+  int n = 0;
+  for (const auto& root : world.scene_roots()) {
+    if (root->active() && !root->destroy_marked() && root->get<battle::Img_Text>()) ++n;
+  }
+  return n;
+}
+
+// Shown roots of the scene with that name (loot, markers).
+int shown(engine::World& world, const std::string& name) {
+  int n = 0;
+  for (const auto& root : world.scene_roots()) {
+    if (root->active() && !root->destroy_marked() && root->name() == name) ++n;
+  }
+  return n;
+}
 
 // Wave 1 of stage 1 with its first enemy walked in to the loop.
 struct FirstEnemy {
@@ -111,6 +131,26 @@ TEST(LobbyEnemy, AHitToExactlyZeroKillsAndAnEnemyDiesOnceWhateverArrivesInTheFra
   EXPECT_EQ(f.w.main().data().Infor_KillMonster, kills + 1);
 }
 
+TEST(LobbyEnemy, ADeathDropsItsCoinsAndMaybeAChestAndGivesItsExperience) {
+  for (const bool chest : {false, true}) {
+    FirstEnemy f;
+    const int coins = shown(f.w.world(), "Item_Gold");
+    const int chests = shown(f.w.world(), "Item_Chest");
+    f.e->Persent_Drop_Chest = 50;
+    f.w.game().rng().force({chest ? 50.0 : 50.01});
+    const int exp_before = lobby::GameScript_Lobby::instance->EXP;
+    const int level_before = lobby::GameScript_Lobby::instance->LV;
+    f.e->Exp = 1;
+    f.hit(static_cast<int>(std::ceil(f.e->HP)));
+    EXPECT_EQ(shown(f.w.world(), "Item_Gold") - coins, f.e->Gold_Numb);
+    EXPECT_EQ(shown(f.w.world(), "Item_Chest") - chests, chest ? 1 : 0);
+    auto& lv = *lobby::GameScript_Lobby::instance;
+    if (lv.LV == level_before) {
+      EXPECT_EQ(lv.EXP - exp_before, rules::DataBaseScript::instance->Get_Exp_by_PlayerLv(1));
+    }
+  }
+}
+
 TEST(LobbyEnemy, LeavingWithoutRewardCountsNothing) {
   FirstEnemy f;
   auto& s = f.w.spawner();
@@ -168,21 +208,24 @@ TEST(LobbyEnemy, ActiveConditionsAddTheirShareOfEveryHit) {
     std::vector<int> on;
     int hit;
     int total;
+    int numbers;
   };
   const Case cases[] = {
-      {{2, 7, 14}, 100, 145},  // 100, then 10, 10 and 25
-      {{2}, 9, 9},             // 9 / 10 is 0
-      {{4}, 100, 120},
-      {{5}, 100, 114},
-      {{11, 13}, 100, 120},
-      {{3, 8, 9, 10}, 100, 100},  // no extra hit
+      {{2, 7, 14}, 100, 145, 3},  // 100, then 10, 10 and 25, each its own number
+      {{2}, 9, 9, 1},             // 9 / 10 is 0, still shown
+      {{4}, 100, 120, 1},
+      {{5}, 100, 114, 1},
+      {{11, 13}, 100, 120, 2},
+      {{3, 8, 9, 10}, 100, 100, 0},  // no extra hit
   };
   for (const Case& c : cases) {
     FirstEnemy f;
     f.e->HP = f.e->MAX_HP = 1e6;
     for (int n : c.on) f.land(n);
+    const int before = numbers_shown(f.w.world());
     f.hit(c.hit);
     EXPECT_DOUBLE_EQ(1e6 - f.e->HP, c.total) << ::testing::PrintToString(c.on);
+    EXPECT_EQ(numbers_shown(f.w.world()) - before, c.numbers) << ::testing::PrintToString(c.on);
   }
 }
 
@@ -242,18 +285,28 @@ TEST(LobbyEnemy, ResistanceAndImmunityDecideWhetherAConditionLands) {
     bool immune;
     double roll;
     bool lands;
+    const char* marker;
   };
   const Case cases[] = {
-      {0, false, 1, true},    {30, false, 30, false}, {30, false, 31, true},
-      {100, false, 100, false}, {0, true, 100, false}, {100, true, 1, false},
+      {0, false, 1, true, nullptr},
+      {30, false, 30, false, "Marker_Regist"},
+      {30, false, 31, true, nullptr},
+      {100, false, 100, false, "Marker_Regist"},
+      {0, true, 100, false, "Marker_Immune"},
+      {100, true, 1, false, "Marker_Immune"},  // immunity is shown before the resistance
   };
   for (const Case& c : cases) {
     FirstEnemy f;
     f.e->Resist = c.resist;
     f.e->Immune.assign(5, 0);
     if (c.immune) f.e->Immune[4] = 1;
+    const int immune_before = shown(f.w.world(), "Marker_Immune");
+    const int resisted_before = shown(f.w.world(), "Marker_Regist");
     f.w.game().rng().force({c.roll});
     f.condition(4, 10);
+    const std::string marker = c.marker ? c.marker : "";
+    EXPECT_EQ(shown(f.w.world(), "Marker_Immune") - immune_before, marker == "Marker_Immune");
+    EXPECT_EQ(shown(f.w.world(), "Marker_Regist") - resisted_before, marker == "Marker_Regist");
     EXPECT_EQ(f.w.game().rng().forced_left(), 0u) << "one roll of 1 to 100";
     EXPECT_EQ(f.e->conditions.active(4), c.lands)
         << "resist " << c.resist << " immune " << c.immune << " roll " << c.roll;

@@ -259,15 +259,34 @@ TEST(WaveSpawner, TheBossPanelFollowsTheBossHitPointsAndTime) {
 TEST(WaveSpawner, MakeChestDropsAChestFourTimesInAHundredInItsThreeZones) {
   WaveWorld w;
   Wave_Manager_Lobby& s = w.spawner();
-  const int before = static_cast<int>(w.world().find_all_with_tag("CHEST").size());
+  auto chests = [&] {
+    std::vector<engine::Object*> out;
+    for (const auto& root : w.world().scene_roots()) {
+      if (root->name() == "Item_Chest" && !root->destroy_marked()) out.push_back(root.get());
+    }
+    return out;
+  };
   w.game().rng().force({5});
   s.Make_Chest();
-  EXPECT_EQ(w.game().rng().forced_left(), 0u);
-  // A roll of 4 or less picks a zone and a place in it.
-  w.game().rng().force({4, 2, -1.0f, -0.1f});
+  EXPECT_TRUE(chests().empty());
+  // A roll of 4 or less picks a zone and a place in it: zone 2 is the lower band.
+  w.game().rng().force({4, 2, -1.0, -0.1});
   s.Make_Chest();
+  ASSERT_EQ(chests().size(), 1u);
+  EXPECT_FLOAT_EQ(chests()[0]->transform().position.x, -1.0f);
+  EXPECT_FLOAT_EQ(chests()[0]->transform().position.y, -0.1f);
   EXPECT_EQ(w.game().rng().forced_left(), 0u);
-  (void)before;
+  // Unforced, every chest lands inside one of the zones.
+  for (int i = 0; i < 400; ++i) s.Make_Chest();
+  const auto all = chests();
+  EXPECT_GT(all.size(), 1u);
+  for (engine::Object* c : all) {
+    const engine::Vec3 p = c->transform().position;
+    const bool left = p.x >= -1.106f && p.x <= -0.945f && p.y >= 1.004f && p.y <= 1.617f;
+    const bool right = p.x >= 0.955f && p.x <= 1.11f && p.y >= 1.004f && p.y <= 1.617f;
+    const bool low = p.x >= -1.106f && p.x <= 1.11f && p.y >= -0.213f && p.y <= -0.031f;
+    EXPECT_TRUE(left || right || low) << p.x << ", " << p.y;
+  }
 }
 
 }  // namespace

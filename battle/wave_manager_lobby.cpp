@@ -16,6 +16,7 @@
 #include "rules/data_base_script.hpp"
 #include "save/data_manager.hpp"
 #include "save/pref_keys.hpp"
+#include "save/stream_hooks.hpp"
 #include "sdk/social_manager.hpp"
 #include "tables/data_table_manager.hpp"
 
@@ -293,6 +294,11 @@ void Wave_Manager_Lobby::Death_Boss() {
   // The next stage starts at wave 1 even after a restart: an endless run stored
   // before this kill must not resume in the new stage.
   Forget_Endless_Run(world());
+  // The new stage is saved at once: "Wave" already says the old stage is over, and a
+  // restart before the next save point would otherwise play the beaten stage again.
+  if (auto* save_point = save::Hook<save::LobbySavePoint>::find(world())) {
+    save_point->PlayerData_Save();
+  }
   m_transition = start_routine(Clear_Boss_UI());
   Tavix::SocialManager::RankEnd(0, Now_Stage);
 }

@@ -132,6 +132,8 @@ TEST(WaveSpawner, AStageRunsFromWaveOneThroughTheBossToTheNextStage) {
   EXPECT_FALSE(s.bool_boss_on);
   EXPECT_FALSE(s.UI_BOSS_ON->active_self());
   EXPECT_EQ(prefs.get_int(save::keys::Wave), 0);
+  EXPECT_EQ(w.main().stored().Now_Wave, 2) << "the new stage is saved with the kill";
+  EXPECT_EQ(w.main().stored().Infor_KillMonster, kills + 1);
   w.game().run_frames(1);
   EXPECT_EQ(s.Label_Wave->text(), s.String_Stage + " 2");
   // 2 s, the clear banner, 3 s, the fade, 1 s, the new map, 3 s: wave 1 of stage 2.

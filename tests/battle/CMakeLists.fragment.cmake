@@ -4,7 +4,6 @@ brimhold_test(battle_tests
   battle/enemy_normal_test.cpp
   battle/wave_manager_lobby_test.cpp
   battle/wave_test_world.cpp
-  battle/zz_gen_test.cpp
   lobby/main_scene_world.cpp
 )
 target_link_libraries(battle_tests PRIVATE brimhold_shell)

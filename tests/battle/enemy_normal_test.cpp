@@ -330,6 +330,45 @@ TEST(LobbyEnemy, AConditionNumberWithoutASlotDoesNothing) {
   EXPECT_TRUE(f.e->conditions.active(14));
 }
 
+TEST(LobbyEnemyTemplates, EveryZombieAndBossKeyHasItsTemplate) {
+  WaveWorld w;
+  auto& tables = *tables::DataTableManager::Instance;
+  auto check = [&](const std::string& name, bool boss, float scale) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(w.game().scenes().has_template(name));
+    engine::Object& o = w.world().spawn(name);
+    EXPECT_EQ(o.tag(), "ENEMY");
+    battle::LobbyEnemy* e = boss ? static_cast<battle::LobbyEnemy*>(o.get<battle::Enemy_Normal_Boss>())
+                                 : static_cast<battle::LobbyEnemy*>(o.get<Enemy_Normal>());
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(e->ThisCollider);
+    EXPECT_EQ(&e->ThisCollider->object(), &o) << "the tagged root carries the collider";
+    EXPECT_FALSE(e->Sprite_This.empty());
+    ASSERT_EQ(e->EF_CONDITION.size(), static_cast<std::size_t>(battle::kConditionSlots));
+    for (int i = 1; i < battle::kConditionSlots; ++i) {
+      EXPECT_TRUE(e->EF_CONDITION[static_cast<std::size_t>(i)]) << "condition " << i;
+    }
+    EXPECT_FALSE(e->FX_DIE.empty());
+    EXPECT_FALSE(e->FX_BYE.empty());
+    if (boss) {
+      EXPECT_FLOAT_EQ(o.transform().scale.x, scale);
+    }
+    w.world().destroy(o);
+  };
+  for (const auto& [key, row] : tables.refZombie) check("enemy_" + std::to_string(key), false, 1);
+  for (const auto& [key, row] : tables.refZombie_B) {
+    check("boss_" + std::to_string(key), true, row.E_SCALE);
+  }
+  // The spawner's lists name them by key.
+  auto& s = w.spawner();
+  for (const auto& [key, row] : tables.refZombie) {
+    EXPECT_EQ(s.OB_ENEMY.at(static_cast<std::size_t>(key)), "enemy_" + std::to_string(key));
+  }
+  for (const auto& [key, row] : tables.refZombie_B) {
+    EXPECT_EQ(s.OB_ENEMY_BOSS.at(static_cast<std::size_t>(key)), "boss_" + std::to_string(key));
+  }
+}
+
 TEST(LobbyBoss, ConfiguresFromTheBossTableAndEscapesWhenItsTimeRunsOut) {
   WaveWorld w;
   auto& s = w.spawner();

@@ -365,11 +365,7 @@ void Wave_Manager_Lobby::draw_boss_panel() {
 }
 
 void Wave_Manager_Lobby::on_frame() {
-  const bool button = Now_Wave > kBossWave;
-  if (button != m_button_shown || (UI_TOBOSS_BTN && UI_TOBOSS_BTN->active_self() != button)) {
-    m_button_shown = button;
-    show(UI_TOBOSS_BTN, button);
-  }
+  show(UI_TOBOSS_BTN, Now_Wave > kBossWave);
   if (Label_Wave && (m_caption_stage != Now_Stage || m_caption_wave != Now_Wave)) {
     m_caption_stage = Now_Stage;
     m_caption_wave = Now_Wave;

@@ -140,7 +140,6 @@ class Wave_Manager_Lobby final : public engine::Component {
   Enemy_Normal_Boss* boss() const;
 
   engine::RoutineHandle m_transition;
-  bool m_button_shown = true;
   int m_caption_stage = -1, m_caption_wave = -1;
 };
 

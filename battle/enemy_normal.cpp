@@ -201,8 +201,8 @@ void LobbyEnemy::marker(bool immune) {
 engine::Object* LobbyEnemy::spawn_effect(const std::string& name) {
   if (name.empty()) return nullptr;
   // Effects end through Des_Second, so they can come from the scene's pool.
-  engine::Object& fx = spawn_pooled(world(), name, object().world_position(), nullptr,
-                                    object().world_rotation());
+  engine::Object& fx =
+      spawn_pooled(world(), name, object().world_position(), nullptr, object().world_rotation());
   fx.transform().scale = object().transform().scale;
   return &fx;
 }

@@ -19,10 +19,10 @@
 
 #include <vector>
 
+#include "battle/effect_relays.hpp"
 #include "battle/enemy_normal.hpp"
 #include "battle/item_manager.hpp"
 #include "battle/wave_manager_lobby.hpp"
-#include "battle/effect_relays.hpp"
 #include "engine/core/message.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"

@@ -20,8 +20,8 @@
 
 namespace {
 
-using battle::EnemyConditions;
 using battle::Enemy_Normal;
+using battle::EnemyConditions;
 using battletest::WaveWorld;
 
 // Damage numbers on the field now.
@@ -169,10 +169,9 @@ TEST(LobbyEnemy, EachConditionSetsItsSpeedFactor) {
     float factor;
   };
   const Case cases[] = {
-      {{}, 1},         {{1}, 0},          {{2}, 0},          {{6}, 0},
-      {{5}, 0.75f},    {{10}, 0.5f},      {{11}, -0.5f},     {{12}, 0.3f},
-      {{13}, 0},       {{5, 10}, 0.5f},   {{10, 12}, 0.3f},  {{2, 13}, 0},
-      {{11, 13}, 0},   {{2, 11}, -0.5f},  {{3, 4, 7, 8, 9, 14}, 1},
+      {{}, 1},          {{1}, 0},      {{2}, 0},      {{6}, 0},         {{5}, 0.75f},
+      {{10}, 0.5f},     {{11}, -0.5f}, {{12}, 0.3f},  {{13}, 0},        {{5, 10}, 0.5f},
+      {{10, 12}, 0.3f}, {{2, 13}, 0},  {{11, 13}, 0}, {{2, 11}, -0.5f}, {{3, 4, 7, 8, 9, 14}, 1},
   };
   for (const Case& c : cases) {
     EnemyConditions k;
@@ -255,7 +254,8 @@ TEST(LobbyEnemy, DamageOverTimeTicksEverySecondAndResumesItsTimer) {
   const float kept = f.e->conditions.Stream_Condition[3];
   EXPECT_GT(kept, 0.3f);
   f.w.game().run_seconds(2);
-  EXPECT_FLOAT_EQ(f.e->conditions.Stream_Condition[3], kept) << "an ended condition keeps its timer";
+  EXPECT_FLOAT_EQ(f.e->conditions.Stream_Condition[3], kept)
+      << "an ended condition keeps its timer";
   // Back on, the tick comes after the rest of the second, not a whole one.
   f.land(3, 5);
   f.w.game().run_seconds(1.0 - kept + 2.0 / 64);
@@ -338,8 +338,9 @@ TEST(LobbyEnemyTemplates, EveryZombieAndBossKeyHasItsTemplate) {
     ASSERT_TRUE(w.game().scenes().has_template(name));
     engine::Object& o = w.world().spawn(name);
     EXPECT_EQ(o.tag(), "ENEMY");
-    battle::LobbyEnemy* e = boss ? static_cast<battle::LobbyEnemy*>(o.get<battle::Enemy_Normal_Boss>())
-                                 : static_cast<battle::LobbyEnemy*>(o.get<Enemy_Normal>());
+    battle::LobbyEnemy* e =
+        boss ? static_cast<battle::LobbyEnemy*>(o.get<battle::Enemy_Normal_Boss>())
+             : static_cast<battle::LobbyEnemy*>(o.get<Enemy_Normal>());
     ASSERT_NE(e, nullptr);
     ASSERT_TRUE(e->ThisCollider);
     EXPECT_EQ(&e->ThisCollider->object(), &o) << "the tagged root carries the collider";

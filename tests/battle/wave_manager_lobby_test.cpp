@@ -32,8 +32,8 @@ TEST(WaveSpawner, StageRowsRepeatEveryHundredStagesEightHundredLevelsHigher) {
   struct Case {
     int stage, row, plus, bonus;
   };
-  const Case cases[] = {{1, 1, 0, 0},       {99, 99, 0, 0},     {100, 100, 1, 0},
-                        {101, 1, 1, 800},   {200, 100, 2, 800}, {201, 1, 2, 1600},
+  const Case cases[] = {{1, 1, 0, 0},        {99, 99, 0, 0},     {100, 100, 1, 0},
+                        {101, 1, 1, 800},    {200, 100, 2, 800}, {201, 1, 2, 1600},
                         {300, 100, 3, 1600}, {0, 1, 0, 0}};
   for (const Case& c : cases) {
     const battle::StageRow r = battle::stage_row(c.stage);
@@ -158,7 +158,8 @@ TEST(WaveSpawner, AnEscapedBossLeadsToTheEndlessRunUntilTheButtonCallsItBack) {
   ASSERT_TRUE(w.run_to_wave(10, 4));
   const int kills = w.main().data().Infor_KillMonster;
   const float limit = w.boss()->Time_Des_Max;
-  EXPECT_EQ(limit, tables::DataTableManager::Instance->refZombie_B.at(stage_of(4).STAGE_BOSS).E_TIME);
+  EXPECT_EQ(limit,
+            tables::DataTableManager::Instance->refZombie_B.at(stage_of(4).STAGE_BOSS).E_TIME);
   EXPECT_FALSE(s.UI_TOBOSS_BTN->active_self());
 
   // The boss leaves when its time runs out; the field goes on into wave 11.
@@ -220,8 +221,8 @@ TEST(WaveSpawner, ARestartResumesOnlyAnEndlessRun) {
     int stored_wave, next_wave;
     bool button;
   };
-  for (const Case c : {Case{0, 1, false}, Case{7, 1, false}, Case{10, 1, false},
-                       Case{15, 16, true}}) {
+  for (const Case c :
+       {Case{0, 1, false}, Case{7, 1, false}, Case{10, 1, false}, Case{15, 16, true}}) {
     WaveWorld w([&](lobbytest::MainSceneWorld& m) {
       m.data().Now_Wave = 12;
       engine::prefs_of(m.game().world()).set_int(save::keys::Wave, c.stored_wave);
@@ -251,11 +252,10 @@ TEST(WaveSpawner, TheBossPanelFollowsTheBossHitPointsAndTime) {
   // before the boss counted this frame down.
   EXPECT_NEAR(s.boss_time, boss.Time_Des, 1.0 / 60);
   EXPECT_FLOAT_EQ(s.Bar_Time_Boss->value(), s.boss_time / boss.Time_Des_Max);
-  EXPECT_EQ(s.Label_Hp_Boss->text(), rules::DataBaseScript::Get_String_Number_Gold(boss.HP) +
-                                         " / " +
-                                         rules::DataBaseScript::Get_String_Number_Gold(boss.MAX_HP));
-  EXPECT_EQ(s.Label_Time_Boss->text(),
-            std::to_string(static_cast<int>(s.boss_time)) + " 秒");
+  EXPECT_EQ(s.Label_Hp_Boss->text(),
+            rules::DataBaseScript::Get_String_Number_Gold(boss.HP) + " / " +
+                rules::DataBaseScript::Get_String_Number_Gold(boss.MAX_HP));
+  EXPECT_EQ(s.Label_Time_Boss->text(), std::to_string(static_cast<int>(s.boss_time)) + " 秒");
 }
 
 TEST(WaveSpawner, MakeChestDropsAChestFourTimesInAHundredInItsThreeZones) {

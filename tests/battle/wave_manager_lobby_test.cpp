@@ -89,8 +89,15 @@ TEST(WaveSpawner, AWaveIsALineOfItsEnemyFromTheStageColumnOfItsSlot) {
     }
     w.kill_wave();
   }
-  // Four enemies stand at +1, +0.5, 0 and -0.5.
-  for (int j = 0; j < 4; ++j) EXPECT_FLOAT_EQ(1.0f - 2.0f * j / 4.0f, 1.0f - 0.5f * j);
+  // Five Spitters (key 4, stage 7's first column) stand at +1, +0.6, +0.2, -0.2, -0.6.
+  s.Now_Stage = 7;
+  s.Make_Wave(1);
+  ASSERT_EQ(s.Index_Enemy, 4);
+  const float expected[] = {1, 0.6f, 0.2f, -0.2f, -0.6f};
+  ASSERT_EQ(s.enemy_in.size(), std::size(expected));
+  for (std::size_t j = 0; j < std::size(expected); ++j) {
+    EXPECT_NEAR(s.enemy_in[j]->get<battle::Enemy_Normal>()->POS_MOVE[0].x, expected[j], 1e-6);
+  }
 }
 
 TEST(WaveSpawner, AStageRunsFromWaveOneThroughTheBossToTheNextStage) {

@@ -5,8 +5,8 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "sdk/tavix_manager.hpp"
-#include "tables/data_table_manager.hpp"
 #include "shell/prefs.hpp"
+#include "shell/start_check.hpp"
 
 namespace shell {
 
@@ -62,14 +62,14 @@ engine::Routine GDriver::NextGo(float wait) {
 engine::Routine GDriver::NextSceneGo() {
   CheckEvent();
   co_await engine::seconds(0.5);
-  co_await engine::until([] { return Tavix::TavixManager::IsLogin; });
-  const auto& tables = tables::DataTableManager::Instance;
-  if (tables && !tables->loaded()) {
-    const std::string message = tables->load_error() ? tables->load_error()->message() : "the content tables did not load";
-    engine::log().error("the game cannot start: " + message);
-    if (Label_Error) Label_Error->set_text(message);
-    co_return;
+  // Checked once: the back key starts a second wait, which must not log it again.
+  if (!m_checked) {
+    m_checked = true;
+    m_problem = check_start(world());
+    if (!m_problem.empty() && Label_Error) Label_Error->set_text(m_problem);
   }
+  if (!m_problem.empty()) co_return;
+  co_await engine::until([] { return Tavix::TavixManager::IsLogin; });
   world().load_scene(NextScene);
 }
 

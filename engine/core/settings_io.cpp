@@ -1,6 +1,7 @@
 #include "engine/core/settings_io.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "engine/core/object.hpp"
@@ -25,7 +26,7 @@ class SettingsReader final : public Settings {
     if (auto* n = take(name)) v = expect(*n, DataKind::Int, name).as_int();
   }
   void field(std::string_view name, float& v) override {
-    if (auto* n = take(name)) v = static_cast<float>(expect(*n, DataKind::Float, name).as_double());
+    if (auto* n = take(name)) v = to_float(*n, name);
   }
   void field(std::string_view name, double& v) override {
     if (auto* n = take(name)) v = expect(*n, DataKind::Float, name).as_double();
@@ -37,9 +38,7 @@ class SettingsReader final : public Settings {
     list(name, v, [&](const DataNode& n) { return to_int(n, name); });
   }
   void field(std::string_view name, std::vector<float>& v) override {
-    list(name, v, [&](const DataNode& n) {
-      return static_cast<float>(expect(n, DataKind::Float, name).as_double());
-    });
+    list(name, v, [&](const DataNode& n) { return to_float(n, name); });
   }
   void field(std::string_view name, std::vector<double>& v) override {
     list(name, v, [&](const DataNode& n) { return expect(n, DataKind::Float, name).as_double(); });
@@ -135,6 +134,11 @@ class SettingsReader final : public Settings {
       m_file.fail(n, subject(name) + ": " + std::to_string(v) + " does not fit in 32 bits");
     }
     return static_cast<int>(v);
+  }
+  float to_float(const DataNode& n, std::string_view name) const {
+    const double v = expect(n, DataKind::Float, name).as_double();
+    if (auto why = float_range_problem(v)) m_file.fail(n, subject(name) + ": " + *why);
+    return static_cast<float>(v);
   }
   template <class T, class F>
   void list(std::string_view name, std::vector<T>& out, F&& item) {
@@ -281,6 +285,13 @@ std::string_view asset_kind_name(AssetKind kind) {
     case AssetKind::Clip: return "clip";
   }
   return "asset";
+}
+
+std::optional<std::string> float_range_problem(double value) {
+  if (std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max()) return std::nullopt;
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%g", value);
+  return std::string(buffer) + " is beyond the float range";
 }
 
 std::optional<std::string> bad_asset_name(std::string_view name) {

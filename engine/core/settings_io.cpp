@@ -10,6 +10,19 @@ namespace engine {
 
 namespace {
 
+AssetUse make_use(const Component& c, std::string_view name, AssetKind kind, bool list,
+                  std::vector<std::string> names, SelectedBy selected_by) {
+  AssetUse u;
+  u.kind = kind;
+  u.component = c.type().name();
+  u.setting = std::string(name);
+  u.object = c.object().path();
+  u.list = list;
+  u.names = std::move(names);
+  for (std::string_view spec : selected_by) u.selected_by.emplace_back(spec);
+  return u;
+}
+
 class SettingsReader final : public Settings {
  public:
   SettingsReader(Component& c, const DataNode& node, const DataContext& file, const FileIds& ids,
@@ -107,14 +120,7 @@ class SettingsReader final : public Settings {
   }
   void use(const DataNode& n, std::string_view name, AssetKind kind, bool list,
            std::vector<std::string> names, SelectedBy selected_by) {
-    AssetUse u;
-    u.kind = kind;
-    u.component = m_component.type().name();
-    u.setting = std::string(name);
-    u.object = m_component.object().path();
-    u.list = list;
-    u.names = std::move(names);
-    for (std::string_view c : selected_by) u.selected_by.emplace_back(c);
+    AssetUse u = make_use(m_component, name, kind, list, std::move(names), selected_by);
     u.file = m_file.file();
     u.line = n.line();
     m_uses->push_back(std::move(u));
@@ -210,15 +216,7 @@ class AssetLister final : public Settings {
  private:
   void add(std::string_view name, AssetKind kind, bool list, std::vector<std::string> names,
            SelectedBy selected_by) {
-    AssetUse u;
-    u.kind = kind;
-    u.component = m_component.type().name();
-    u.setting = std::string(name);
-    u.object = m_component.object().path();
-    u.list = list;
-    u.names = std::move(names);
-    for (std::string_view c : selected_by) u.selected_by.emplace_back(c);
-    out.push_back(std::move(u));
+    out.push_back(make_use(m_component, name, kind, list, std::move(names), selected_by));
   }
   Component& m_component;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -402,7 +403,105 @@ void check_raid_stages(Checker& c, const ContentTables& t) {
   }
 }
 
+// Calls f(dictionary) for the table whose shipped file is `name`; false when there
+// is none.
+template <class F>
+bool with_table(const ContentTables& t, std::string_view name, F&& f) {
+  if (name == "Language") return f(t.refLanguage), true;
+  if (name == "Language_2") return f(t.refInforText), true;
+  if (name == "Name") return f(t.refDataText), true;
+  if (name == "Turret") return f(t.refTurret), true;
+  if (name == "Turret_Collect") return f(t.refTurretCollect), true;
+  if (name == "Zombie") return f(t.refZombie), true;
+  if (name == "Zombie_B") return f(t.refZombie_B), true;
+  if (name == "Quest_Lv") return f(t.refQuest_Lv), true;
+  if (name == "Battlecar") return f(t.refBattlecar), true;
+  if (name == "Stage") return f(t.refStage), true;
+  if (name == "Stage_DEF") return f(t.refStage_DEF), true;
+  if (name == "Stage_BR") return f(t.refStage_BR), true;
+  return false;
+}
+
+std::string list_of(const engine::AssetUse& u) {
+  std::string out = u.component;
+  out += '.';
+  out += u.setting;
+  out += " on \"";
+  out += u.object;
+  out += '"';
+  if (!u.file.empty()) {
+    out += " (";
+    out += u.file;
+    out += ':';
+    out += std::to_string(u.line);
+    out += ')';
+  }
+  return out;
+}
+
+// The problem with index `value` into the use's list, or nothing.
+std::optional<std::string> selection_problem(const engine::AssetUse& u, int value) {
+  const auto n = static_cast<int>(u.names.size());
+  if (value >= 0 && value < n && !u.names[static_cast<std::size_t>(value)].empty()) return {};
+  std::string problem = number_text(value);
+  problem += value >= 0 && value < n ? " selects an empty entry of " : " selects no entry of ";
+  problem += list_of(u);
+  problem += ", which has ";
+  problem += number_text(n);
+  problem += n == 1 ? " entry" : " entries";
+  return problem;
+}
+
+void check_selection(std::vector<ContentProblem>& out, const ContentTables& t,
+                     const engine::AssetUse& u, std::string_view spec) {
+  const std::size_t dot = spec.find('.');
+  const std::string_view table = spec.substr(0, dot);
+  const std::string_view column = dot == std::string_view::npos ? std::string_view() : spec.substr(dot + 1);
+  auto spec_problem = [&](std::string what) {
+    std::string problem = "setting \"";
+    problem += u.setting;
+    problem += "\" of ";
+    problem += u.component;
+    problem += ": \"";
+    problem += spec;
+    problem += "\" ";
+    problem += what;
+    out.push_back({u.file.empty() ? u.component : u.file, u.line, std::nullopt, -1, {}, std::move(problem)});
+  };
+  const bool known = with_table(t, table, [&](const auto& d) {
+    using R = typename std::decay_t<decltype(d)>::Record;
+    Checker c(out);
+    if (column.empty()) {
+      for (const auto& [key, r] : d) {
+        if (auto problem = selection_problem(u, key)) c.row_problem(d, key, "the key " + *problem);
+      }
+      return;
+    }
+    int R::*member = nullptr;
+    for (const auto& col : columns_of<R>) {
+      if (col.name == column && col.type == FieldType::Int) member = col.int_member;
+    }
+    if (!member) {
+      spec_problem("names no whole-number column of " + std::string(table));
+      return;
+    }
+    for (const auto& [key, r] : d) {
+      if (auto problem = selection_problem(u, r.*member)) c.field_problem(d, key, member, *problem);
+    }
+  });
+  if (!known) spec_problem("names no table");
+}
+
 }  // namespace
+
+std::vector<ContentProblem> check_selected_names(const ContentTables& tables,
+                                                 const std::vector<engine::AssetUse>& uses) {
+  std::vector<ContentProblem> problems;
+  for (const auto& u : uses) {
+    for (const auto& spec : u.selected_by) check_selection(problems, tables, u, spec);
+  }
+  return problems;
+}
 
 std::string ContentProblem::message() const {
   std::string out = table;

@@ -48,6 +48,10 @@ void read_settings(Component& component, const DataNode& node, const DataContext
 // now, in declaration order (file and line left empty).
 std::vector<AssetUse> asset_settings(Component& component);
 
+// Why a number read into a float setting cannot be one ("1e+39 is beyond the float
+// range"), or nothing. Every float a file sets goes through it.
+std::optional<std::string> float_range_problem(double value);
+
 // Why `name` cannot be the name of a data file, or nothing when it can. The empty
 // name (none) is fine.
 std::optional<std::string> bad_asset_name(std::string_view name);

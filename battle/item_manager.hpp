@@ -24,7 +24,8 @@
 //
 // Drops by name, for scenes and scripts: "Drop_Gold" (amount), "Drop_Gem" (amount),
 // "Drop_Redgem" (amount), "Drop_Material" (material number) and "Drop_Chest" spawn the
-// loot at this object's place, exactly as a kill drops it.
+// loot near this object's place (within 0.4 across and 0.25 up or down), exactly as a
+// kill drops it.
 
 #include <string>
 #include <string_view>
@@ -82,6 +83,7 @@ class ItemManager final : public engine::Component {
       Sprite_Car_BR, Sprite_Car_BL;
 
  private:
+  engine::Vec3 drop_point();
   SpawnPool m_pool;
 };
 

@@ -12,6 +12,7 @@
 #include "battle/uief_w_script.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/message.hpp"
+#include "engine/core/triggers.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/ui/label.hpp"
@@ -172,6 +173,47 @@ TEST_F(Effects, SetTimeRemovesItsObjectThatLongAfter) {
   EXPECT_TRUE(fx.alive() && !fx.destroy_marked());
   w.game().run_seconds(0.1);
   EXPECT_EQ(world().find("Skill_FX"), nullptr);
+}
+
+TEST_F(Effects, ASceneLoadDissolveCutsItsSpriteAwayAndStopsBelowItsMark) {
+  engine::Object& o = world().create_object("Ghost");
+  auto& sprite = o.add_component<engine::SpriteRenderer>();
+  auto& fade = o.add_component<battle::DissolveOnSceneLoad>();
+  fade.d.dissolveSpeed = 1;
+  w.game().step();
+  ASSERT_TRUE(sprite.dissolve().has_value());
+  EXPECT_FLOAT_EQ(sprite.dissolve()->power, 0) << "at slice 1 the power is above 1: nothing cut";
+  // The cut begins once the power falls below 1 (slice 0.4468) and is whole at power 0.
+  w.game().run_seconds(0.8);
+  EXPECT_GT(sprite.dissolve()->power, 0.0f);
+  EXPECT_LT(sprite.dissolve()->power, 1.0f);
+  w.game().run_seconds(1.1);
+  EXPECT_FLOAT_EQ(sprite.dissolve()->power, 1);
+  EXPECT_TRUE(fade.d.dissolve);
+  w.game().run_seconds(0.6);  // the power passes -0.5 at slice -1.468
+  EXPECT_FALSE(fade.d.dissolve);
+  const float slice = fade.d.sliceAmount;
+  w.game().run_seconds(0.5);
+  EXPECT_EQ(fade.d.sliceAmount, slice);
+}
+
+TEST_F(Effects, ADoorOpensForAnEnemyAndClosesItsTimeAfterTheLastOne) {
+  engine::Object& door = world().create_object("Door");
+  door.add_component<engine::Collider>().set_circle(0.5f);
+  auto& d = door.add_component<battle::Door_Ob>();
+  engine::Object& walker = world().create_object("Walker");
+  walker.transform().position = {3, 0, 0};
+  walker.set_tag("ENEMY");
+  walker.add_component<engine::Collider>().set_circle(0.2f);
+  w.game().step();
+  EXPECT_FALSE(d.Bool_Open);
+  walker.transform().position = {0.2f, 0, 0};
+  w.game().step();
+  EXPECT_TRUE(d.Bool_Open);
+  w.game().run_seconds(1.9);
+  EXPECT_TRUE(d.Bool_Open);
+  w.game().run_seconds(0.2);
+  EXPECT_FALSE(d.Bool_Open);
 }
 
 }  // namespace

@@ -78,6 +78,20 @@ TEST_F(Loot, LootAtTheScreenCentreStartsItsTokenAtTheCanvasCentre) {
   EXPECT_EQ(t->parent(), UIEF_W_Script::instance->POS_UP.get());
 }
 
+TEST_F(Loot, ATokenFromATapStartsAtThePointerAndCarriesItsAmountOrMaterial) {
+  UIEF_W_Script& ui = *UIEF_W_Script::instance;
+  world().input().queue_pointer(engine::PointerEvent::Kind::Move, {460, 840});
+  w.game().step();
+  engine::Object* t = ui.Make_UI_Get_Item(3, 27, 9);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->get<battle::Mat_Follow>()->Index_Mat, 27);
+  const engine::Vec2 canvas = engine::UIRoot::of(*t)->world_to_canvas(t->world_position());
+  EXPECT_NEAR(canvas.x, 460, 0.01);
+  EXPECT_NEAR(canvas.y, 840, 0.01);
+  EXPECT_EQ(ui.Make_UI_Get_Item(1, 0, 12)->get<battle::Gem_Follow>()->Gem_Get, 12);
+  EXPECT_EQ(ui.Make_UI_Get_Item(7, 0, 1), nullptr) << "no such token";
+}
+
 TEST_F(Loot, WithoutItsCounterATokenCreditsOnItsFirstFrame) {
   world().destroy_now(*world().find("Target_Gem"));
   const int gem = lobby().GEM;

@@ -68,8 +68,10 @@ engine::Object* ItemManager::Make_Item(int kind, engine::Vec3 position, int amou
   const std::string& name = entry(Item, "Item", kind);
   if (name.empty()) return nullptr;
   engine::Object& loot = world().spawn(name, position, 0);
-  if (kind == Item_Kind_Gold) engine::send(loot, "Set_Gold", amount);
-  else if (kind != Item_Kind_Chest) engine::send(loot, "Set_Item", amount);
+  if (kind == Item_Kind_Gold)
+    engine::send(loot, "Set_Gold", amount);
+  else if (kind != Item_Kind_Chest)
+    engine::send(loot, "Set_Item", amount);
   return &loot;
 }
 
@@ -94,12 +96,20 @@ engine::Vec3 ItemManager::drop_point() {
   return {p.x + r.range_float(-0.4f, 0.4f), p.y + r.range_float(-0.25f, 0.25f), p.z};
 }
 
-void ItemManager::Drop_Gold(int amount) { Make_Item(Item_Kind_Gold, drop_point(), amount); }
-void ItemManager::Drop_Gem(int amount) { Make_Item(Item_Kind_Gem, drop_point(), amount); }
-void ItemManager::Drop_Redgem(int amount) { Make_Item(Item_Kind_Redgem, drop_point(), amount); }
+void ItemManager::Drop_Gold(int amount) {
+  Make_Item(Item_Kind_Gold, drop_point(), amount);
+}
+void ItemManager::Drop_Gem(int amount) {
+  Make_Item(Item_Kind_Gem, drop_point(), amount);
+}
+void ItemManager::Drop_Redgem(int amount) {
+  Make_Item(Item_Kind_Redgem, drop_point(), amount);
+}
 void ItemManager::Drop_Material(int material) {
   Make_Item(Item_Kind_Material, drop_point(), material);
 }
-void ItemManager::Drop_Chest() { Make_Item(Item_Kind_Chest, drop_point(), 0); }
+void ItemManager::Drop_Chest() {
+  Make_Item(Item_Kind_Chest, drop_point(), 0);
+}
 
 }  // namespace battle

@@ -39,8 +39,13 @@
 namespace battle {
 
 // Indexes of ItemManager::Item.
-enum ItemKind : int { Item_Kind_Gold = 0, Item_Kind_Gem = 1, Item_Kind_Redgem = 2, Item_Kind_Chest = 3,
-                      Item_Kind_Material = 4 };
+enum ItemKind : int {
+  Item_Kind_Gold = 0,
+  Item_Kind_Gem = 1,
+  Item_Kind_Redgem = 2,
+  Item_Kind_Chest = 3,
+  Item_Kind_Material = 4
+};
 
 class ItemManager final : public engine::Component {
   BRIM_COMPONENT(ItemManager)

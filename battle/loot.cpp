@@ -11,7 +11,9 @@ namespace battle {
 
 namespace {
 
-engine::Vec3 at(const engine::Component& c) { return c.object().world_position(); }
+engine::Vec3 at(const engine::Component& c) {
+  return c.object().world_position();
+}
 
 }  // namespace
 
@@ -92,7 +94,9 @@ void Item_TRP::Set_Item(int key) {
 }
 
 // A piece picked up in the field carries no credit of its own.
-void Item_TRP::on_first_frame() { start_routine(hand_over(DesTime, In_Battle, nullptr, nullptr)); }
+void Item_TRP::on_first_frame() {
+  start_routine(hand_over(DesTime, In_Battle, nullptr, nullptr));
+}
 
 void Item_Chest::settings(engine::Settings& s) {
   s.ref("OB_OPEN", OB_OPEN);

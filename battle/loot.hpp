@@ -55,7 +55,6 @@ class Item_Gold final : public FieldLoot {
   bool In_Battle = false;
   int GETGOLD = 1;
   float WaitTime_ = 1.5f;
-
 };
 
 class Item_Gem final : public FieldLoot {
@@ -68,7 +67,6 @@ class Item_Gem final : public FieldLoot {
 
   int GETGEM = 1;
   float DesTime = 2;
-
 };
 
 class Item_Redgem final : public FieldLoot {
@@ -84,7 +82,6 @@ class Item_Redgem final : public FieldLoot {
   bool In_Battle = false;
   int GETREDGEM = 1;
   float DesTime = 2;
-
 };
 
 class Item_Material final : public FieldLoot {
@@ -102,7 +99,6 @@ class Item_Material final : public FieldLoot {
   float DesTime = 2;
   engine::Ref<engine::SpriteRenderer> Sprite_Item, Sprite_Item_Glow;
   std::vector<std::string> Mat_Sprite;  // art by material number
-
 };
 
 class Item_TRP final : public FieldLoot {
@@ -117,7 +113,6 @@ class Item_TRP final : public FieldLoot {
   int MAT_INDEX = 1;
   float DesTime = 2;
   engine::Ref<engine::SpriteRenderer> Sprite_Item_Glow;
-
 };
 
 class Item_Chest final : public engine::Component {

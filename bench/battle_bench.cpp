@@ -38,8 +38,12 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -63,9 +67,10 @@ struct Fight {
     for (int i = 0; i < kNumbersPerFrame; ++i) {
       const engine::Vec3 at{r.range_float(-3.2f, 3.2f), r.range_float(-5.5f, 5.5f), 0};
       const int kind = r.range_int(0, 9);
-      const std::string& number = kind < 7   ? items.Sprite_Number[4]
-                                  : kind < 9 ? items.Sprite_Number[5]
-                                             : items.Sprite_Dam_Text_Sp[static_cast<std::size_t>(r.range_int(1, 14))];
+      const std::string& number =
+          kind < 7   ? items.Sprite_Number[4]
+          : kind < 9 ? items.Sprite_Number[5]
+                     : items.Sprite_Dam_Text_Sp[static_cast<std::size_t>(r.range_int(1, 14))];
       items.Make_Number(number, at, r.range_int(1, kind < 7 ? 99999 : 9999999));
     }
     for (int i = 0; i < kTokensPerFrame; ++i) {
@@ -73,10 +78,14 @@ struct Fight {
       const int amount = r.range_int(1, 50);
       // Kills drop coins; gems, red gems and materials come now and then.
       const int kind = r.range_int(1, 100);
-      if (kind <= 90) ui.Make_Gold_UI(x, y, 0, amount);
-      else if (kind <= 94) ui.Make_Gem_UI(x, y, 0, amount);
-      else if (kind <= 98) ui.Make_Redgem_UI(x, y, 0, amount);
-      else ui.Make_Mat_UI(x, y, 0, r.range_int(25, 29));
+      if (kind <= 90)
+        ui.Make_Gold_UI(x, y, 0, amount);
+      else if (kind <= 94)
+        ui.Make_Gem_UI(x, y, 0, amount);
+      else if (kind <= 98)
+        ui.Make_Redgem_UI(x, y, 0, amount);
+      else
+        ui.Make_Mat_UI(x, y, 0, r.range_int(25, 29));
     }
     spawns += kNumbersPerFrame + kTokensPerFrame;
     w.game().step();

@@ -45,8 +45,13 @@ TEST_F(Effects, DamageNumbersShowTheirDigitsAndSixNinesFromSevenDigits) {
     int value;
     const char* ones_first;
   };
-  const Case cases[] = {{0, "0"}, {7, "7"}, {1234, "4321"}, {999999, "999999"},
-                        {1000000, "999999"}, {2147483647, "999999"}, {-42, "24"}};
+  const Case cases[] = {{0, "0"},
+                        {7, "7"},
+                        {1234, "4321"},
+                        {999999, "999999"},
+                        {1000000, "999999"},
+                        {2147483647, "999999"},
+                        {-42, "24"}};
   ItemManager& items = *ItemManager::instance;
   for (const Case& c : cases) {
     engine::Object* n = items.Make_Number(items.Sprite_Number[4], {0, 0, 0}, c.value);
@@ -152,9 +157,11 @@ TEST_F(Effects, EverySystemMessageShowsItsPopupWithItsData) {
   EXPECT_FALSE(p->find_path("Item_3")->active_self());
   for (engine::Object* popup :
        {fx.SystemMessage_GET_TURRET(4), fx.SystemMessage_GET_TURRET_InBattle(4),
-        fx.SystemMessage_GET_TURRET_DRAW(4), fx.SystemMessage_GET_TURRET_DRAW_10X({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),
+        fx.SystemMessage_GET_TURRET_DRAW(4),
+        fx.SystemMessage_GET_TURRET_DRAW_10X({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),
         fx.SystemMessage_GET_GOAL_PACK(4), fx.SystemMessage_Warning(), fx.SystemMessage_Victory(),
-        fx.SystemMessage_Fail(), fx.SystemMessage_GetMat_Full_One(28, 1), fx.SystemMessage_Tuto_View(7)}) {
+        fx.SystemMessage_Fail(), fx.SystemMessage_GetMat_Full_One(28, 1),
+        fx.SystemMessage_Tuto_View(7)}) {
     EXPECT_NE(popup, nullptr);
   }
   // Titles come from the text tables on the popup's first frame.

@@ -126,7 +126,8 @@ struct ChestCase {
 };
 
 TEST_F(Loot, AChestTappedTwicePaysItsContentOnce) {
-  const ChestCase cases[] = {{{0, 5}, 50, 0, 0}, {{2, 8}, 80, 0, 0}, {{3}, 0, 1, 0}, {{4}, 0, 0, 1}};
+  const ChestCase cases[] = {
+      {{0, 5}, 50, 0, 0}, {{2, 8}, 80, 0, 0}, {{3}, 0, 1, 0}, {{4}, 0, 0, 1}};
   for (const ChestCase& c : cases) {
     const double gold = lobby().GOLD;
     const int gem = lobby().GEM, redgem = lobby().REDGEM;

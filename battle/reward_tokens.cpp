@@ -20,7 +20,9 @@ engine::Name named(const char (&text)[N]) {
 }
 }  // namespace
 
-void FlyingToken::declare_flight(engine::Settings& s) { s.field("Speed", Speed); }
+void FlyingToken::declare_flight(engine::Settings& s) {
+  s.field("Speed", Speed);
+}
 
 void FlyingToken::on_shown() {
   m_looked = false;

@@ -1,6 +1,8 @@
 # Tests of the lobby battle (paths relative to tests/).
 brimhold_test(battle_tests
   battle/effect_manager_test.cpp
+  battle/effects_test.cpp
+  battle/loot_test.cpp
   battle/enemy_normal_test.cpp
   battle/wave_manager_lobby_test.cpp
   battle/wave_test_world.cpp

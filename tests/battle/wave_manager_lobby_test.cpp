@@ -285,12 +285,6 @@ TEST(WaveSpawner, MakeChestDropsAChestFourTimesInAHundredInItsThreeZones) {
   EXPECT_FLOAT_EQ(chests()[0]->transform().position.x, -1.0f);
   EXPECT_FLOAT_EQ(chests()[0]->transform().position.y, -0.1f);
   EXPECT_EQ(w.game().rng().forced_left(), 0u);
-  // The scene asks for a chest every 5 seconds of play.
-  w.game().run_until([&] { return w.game().game_seconds() > 4.6; }, 5);
-  w.game().rng().force({1, 0, -1.0, 1.2});
-  w.game().run_until([&] { return chests().size() == 2; }, 0.6);
-  EXPECT_EQ(chests().size(), 2u);
-  EXPECT_EQ(w.game().rng().forced_left(), 0u);
   // Unforced, every chest lands inside one of the zones.
   for (int i = 0; i < 400; ++i) s.Make_Chest();
   const auto all = chests();

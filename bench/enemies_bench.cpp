@@ -4,6 +4,9 @@
 // and a damage number of its own on the field, hit-point bars shown (target: at most
 // 0.15 ms a frame, Release).
 //
+// The counters say what the field held when the run ended: enemies walking the loop,
+// conditions running, damage and condition numbers shown.
+//
 //   BM_HundredEnemiesFrame   a whole frame of the headless game (Game::step at 1/64 s):
 //                            first-frame and per-frame calls, routines, the trigger
 //                            sub-steps with the enemies' moving colliders, animation,
@@ -19,6 +22,7 @@
 
 #include <vector>
 
+#include "battle/damage_numbers.hpp"
 #include "battle/effect_relays.hpp"
 #include "battle/enemy_normal.hpp"
 #include "battle/item_manager.hpp"
@@ -66,7 +70,10 @@ struct Field {
     // Walk in and spread round the loop.
     game->run_seconds(6);
     battle::ItemManager& items = *battle::ItemManager::instance;
+    // Conditions land over most of a second, so the Fire ticks spread over the frames.
+    int landed = 0;
     for (battle::Enemy_Normal* e : enemies) {
+      if (++landed % 2 == 0) game->step();
       e->HP = e->MAX_HP = 1e15;
       e->Resist = 0;
       e->Immune.clear();
@@ -91,6 +98,21 @@ void BM_HundredEnemiesFrame(benchmark::State& state) {
   Field field;
   if (!field.sound()) state.SkipWithError("the field did not walk in");
   for (auto _ : state) field.game->step();
+  // What the field held at the end: every enemy still walking with its three conditions.
+  int walking = 0, conditions = 0;
+  for (const battle::Enemy_Normal* e : field.enemies) {
+    if (!e->Death_Bool && e->Bool_Move && !e->Speed_Move) ++walking;
+    for (bool on : e->conditions.BOOL_CONDITION) conditions += on ? 1 : 0;
+  }
+  int numbers = 0;
+  for (const auto& root : field.game->world().scene_roots()) {
+    if (root->active() && (root->get<battle::Img_Text>() || root->get<battle::Img_Text_Cri>())) {
+      ++numbers;
+    }
+  }
+  state.counters["walking"] = walking;
+  state.counters["numbers"] = numbers;
+  state.counters["conditions"] = conditions;
   state.counters["objects"] = static_cast<double>(field.game->world().object_count());
 }
 BENCHMARK(BM_HundredEnemiesFrame)->Unit(benchmark::kMicrosecond);

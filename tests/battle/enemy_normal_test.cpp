@@ -247,8 +247,10 @@ TEST(LobbyEnemy, DamageOverTimeTicksEverySecondAndResumesItsTimer) {
   const int fire = rules::DataBaseScript::Condition_Dam_Fire(1e6);
   ASSERT_GT(fire, 0);
   f.land(3, 1.5f);
+  const int numbers = numbers_shown(f.w.world());
   f.w.game().run_seconds(1.0 + 2.0 / 64);
   EXPECT_DOUBLE_EQ(1e6 - f.e->HP, fire);
+  EXPECT_EQ(numbers_shown(f.w.world()) - numbers, 1) << "each tick shows its number";
   f.w.game().run_seconds(0.6);
   EXPECT_FALSE(f.e->conditions.active(3)) << "1.5 s are over";
   const float kept = f.e->conditions.Stream_Condition[3];

@@ -389,8 +389,13 @@ TEST(LobbyBoss, ConfiguresFromTheBossTableAndEscapesWhenItsTimeRunsOut) {
   EXPECT_FLOAT_EQ(b.POS_MOVE[2].y, 0);
   EXPECT_EQ(s.Now_Enemy, 0) << "the boss is not counted as a wave enemy";
 
+  // Its stomping walk shakes the ground.
+  const int shocks = shown(w.world(), "FX_Ground_Wave");
+  w.game().run_seconds(1.3);
+  EXPECT_GT(shown(w.world(), "FX_Ground_Wave"), shocks);
+
   const int kills = w.main().data().Infor_KillMonster;
-  w.game().run_seconds(row.E_TIME + 0.1);
+  w.game().run_seconds(row.E_TIME + 0.1 - 1.3);
   EXPECT_EQ(w.boss(), nullptr);
   EXPECT_EQ(w.main().data().Infor_KillMonster, kills);
   EXPECT_FALSE(s.UI_BOSS_ON->active_self());

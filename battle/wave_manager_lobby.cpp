@@ -1,6 +1,6 @@
 #include "battle/wave_manager_lobby.hpp"
 
-#include <cmath>
+#include <cstdint>
 
 #include "battle/enemy_normal.hpp"
 #include "battle/enemy_normal_items.hpp"
@@ -70,7 +70,10 @@ StageRow stage_row(int stage) {
   StageRow r;
   r.row = (stage - 1) % kStageRows + 1;
   r.plus = stage / kStageRows;
-  r.bonus = kLevelsPerHundred * ((stage - 1) / kStageRows);
+  // A stage read from a restored record can be any int: the levels are clamped, never
+  // wrapped (the rule book's sum rule).
+  r.bonus = rules::DataBaseScript::add_int(
+      0, std::int64_t{kLevelsPerHundred} * ((stage - 1) / kStageRows));
   return r;
 }
 
@@ -135,8 +138,8 @@ void Wave_Manager_Lobby::set_levels(int stage) {
   Now_Stage_Plus = r.plus;
   Lv_Plus_Wave = r.bonus;
   if (const tables::RefStage* row = stage_record(r.row)) {
-    Lv_Enemy = row->STAGE_LV + r.bonus;
-    Lv_Enemy_Boss = row->STAGE_LV_BOSS + r.bonus;
+    Lv_Enemy = rules::DataBaseScript::add_int(row->STAGE_LV, r.bonus);
+    Lv_Enemy_Boss = rules::DataBaseScript::add_int(row->STAGE_LV_BOSS, r.bonus);
   }
 }
 
@@ -289,7 +292,7 @@ void Wave_Manager_Lobby::Death_Boss() {
   data.Infor_KillMonster = rules::DataBaseScript::add_int(data.Infor_KillMonster, 1);
   show_boss_panel(false);
   bool_boss_on = false;
-  Now_Stage += 1;
+  Now_Stage = rules::DataBaseScript::add_int(Now_Stage, 1);
   Now_Wave = 0;
   // The next stage starts at wave 1 even after a restart: an endless run stored
   // before this kill must not resume in the new stage.

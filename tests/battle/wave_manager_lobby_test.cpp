@@ -34,7 +34,9 @@ TEST(WaveSpawner, StageRowsRepeatEveryHundredStagesEightHundredLevelsHigher) {
   };
   const Case cases[] = {{1, 1, 0, 0},        {99, 99, 0, 0},     {100, 100, 1, 0},
                         {101, 1, 1, 800},    {200, 100, 2, 800}, {201, 1, 2, 1600},
-                        {300, 100, 3, 1600}, {0, 1, 0, 0}};
+                        {300, 100, 3, 1600}, {0, 1, 0, 0},
+                        // A restored record's stage at the end of the int range: clamped levels.
+                        {2147483647, 47, 21474836, 2147483647}};
   for (const Case& c : cases) {
     const battle::StageRow r = battle::stage_row(c.stage);
     EXPECT_EQ(r.row, c.row) << "stage " << c.stage;

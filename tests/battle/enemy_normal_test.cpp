@@ -270,6 +270,24 @@ TEST(LobbyEnemy, DamageOverTimeTicksEverySecondAndResumesItsTimer) {
   EXPECT_GE(hp - f.e->HP, rules::DataBaseScript::Condition_Dam_Blood(1e6));
 }
 
+TEST(LobbyEnemy, EachDamageOverTimeConditionTicksItsOwnRule) {
+  struct Case {
+    int number;
+    int (*rule)(double);
+  };
+  const Case cases[] = {{3, &rules::DataBaseScript::Condition_Dam_Fire},
+                        {7, &rules::DataBaseScript::Condition_Dam_Blood},
+                        {8, &rules::DataBaseScript::Condition_Dam_Poison_Green},
+                        {9, &rules::DataBaseScript::Condition_Dam_Poison_Pupple}};
+  for (const Case& c : cases) {
+    FirstEnemy f;
+    f.e->HP = f.e->MAX_HP = 123456;
+    f.land(c.number, 10);
+    f.w.game().run_seconds(2.0 + 2.0 / 64);
+    EXPECT_DOUBLE_EQ(123456 - f.e->HP, 2.0 * c.rule(123456)) << "condition " << c.number;
+  }
+}
+
 TEST(LobbyEnemy, AConditionNeitherStacksNorLengthens) {
   FirstEnemy f;
   f.land(2, 1);

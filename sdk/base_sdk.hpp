@@ -226,6 +226,7 @@ inline constexpr const char* kPlaceholderToken = "tavix_demo_token";
 
 class DemoSdk final : public BaseSdk {
  public:
+  using BaseSdk::OnCreate;
   void OnCreate() override {}
   void InitSdk(Action success, Action fail) override;
   void Login(Action success, Action fail) override;
@@ -234,6 +235,7 @@ class DemoSdk final : public BaseSdk {
 
 class TavixTestSdk final : public BaseSdk {
  public:
+  using BaseSdk::OnCreate;
   void OnCreate() override;
   void InitSdk(Action success, Action fail) override;
   void Login(Action success, Action fail) override;

@@ -50,6 +50,7 @@ class DesktopVideoPanel final : public engine::Component {
 
 class DesktopSdk final : public BaseSdk {
  public:
+  using BaseSdk::OnCreate;
   void OnCreate() override;
   void InitSdk(Action success, Action fail) override;
   void Login(Action success, Action fail) override;

@@ -36,6 +36,17 @@ std::string text_member(const nlohmann::json& j, const char* name) {
   return it->get<std::string>();
 }
 
+// An address as a lookup reports it: digits, hex letters, dots and colons only, so
+// that it cannot change the request it is put into.
+bool plain_address(const std::string& ip) {
+  if (ip.empty() || ip.size() > 45) return false;
+  for (char c : ip) {
+    const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == '.' || c == ':';
+    if (!ok) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void set_server_info(std::unique_ptr<ServerInfoApi> api) {
@@ -82,6 +93,10 @@ void area_lookup(bool overseas, const IpLookup& get_ip, GetRequest http_get,
   }
   get_ip(
       [service, http_get = std::move(http_get), success, fail](const std::string& ip) {
+        if (!plain_address(ip)) {
+          call(fail, std::string("the IP lookup answered no address"));
+          return;
+        }
         http_get(
             service + "/json?ip=" + ip,
             [success, fail](const HttpResult& r) {

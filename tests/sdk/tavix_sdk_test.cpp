@@ -14,6 +14,7 @@
 #include "engine/runtime/game.hpp"
 #include "sdk/app_config.hpp"
 #include "sdk/desktop_sdk.hpp"
+#include "sdk/server_info.hpp"
 #include "sdk/tavix_sdk.hpp"
 #include "sdk/toast_gui.hpp"
 #include "sdk_channels.hpp"
@@ -350,6 +351,43 @@ TEST(TavixSdkTest, CdnConfigurationDeliversTheObjectOrAnEmptyOneOnAnyFailure) {
   EXPECT_EQ(scripted->requests().at(0).url, "https://cdn.example/good?=" + std::to_string(TavixSdk::TimeStampNow()));
   EXPECT_EQ(scripted->requests().at(0).timeOut, 10);
   EXPECT_TRUE(engine::log().has_captured("load config error"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TavixSdkTest, TheAreaLookupAsksTheServiceWithTheIpAndRefusesWhatDoesNotParse) {
+  sdktest::SdkWorld w({.channel = 6, .extra_config = R"(, "IP_AREA_SERVICE": "https://geo.example")"});
+  struct Case {
+    bool overseas;
+    std::string ip;
+    std::string answer;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {true, "", "", "海外 127.0.0.1 200 success"},
+      {false, "1.2.3.4", R"({"country":"中国","city":"Hangzhou","ip":"1.2.3.4","code":200,"desc":"ok"})",
+       "中国 1.2.3.4 200 ok"},
+      {false, "1.2.3.4", "<html>", "fail the answer is not a JSON object"},
+      {false, "1.2.3.4", R"({"code":"200"})", "fail code: expected an integer"},
+      {false, "1.2.3.4&x=y", "{}", "fail the IP lookup answered no address"},
+  };
+  for (const auto& c : cases) {
+    std::string got, asked;
+    Tavix::area_lookup(
+        c.overseas, [&](auto ok, auto) { ok(c.ip); },
+        [&](const std::string& url, auto ok, auto) {
+          asked = url;
+          ok(Tavix::HttpResult{c.answer, {}, 200});
+        },
+        [&](const Tavix::AreaData& a) { got = a.country + " " + a.ip + " " + std::to_string(a.code) + " " + a.desc; },
+        [&](const std::string& e) { got = "fail " + e; });
+    EXPECT_EQ(got, c.expected) << c.answer;
+    if (!c.overseas && got.rfind("fail the IP", 0) != 0) {
+      EXPECT_EQ(asked, "https://geo.example/json?ip=1.2.3.4");
+    }
+  }
 }
 
 }  // namespace

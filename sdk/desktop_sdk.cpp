@@ -6,6 +6,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/overlay.hpp"
+#include "sdk/persistent_object.hpp"
 #include "sdk/sdk_texts.hpp"
 #include "sdk/tavix_sdk.hpp"
 
@@ -16,21 +17,22 @@ namespace {
 constexpr float kW = 720;
 constexpr float kH = 1280;
 constexpr int kDepth = 29000;  // under the toast
-constexpr engine::Color kShade{0.02f, 0.02f, 0.03f, 0.94f};
+constexpr engine::Color kShade{0.02f, 0.02f, 0.03f, 1};
 constexpr engine::Color kTrack{0.25f, 0.25f, 0.28f, 1};
 constexpr engine::Color kFill{1.0f, 0.83f, 0.3f, 1};
+
+engine::TextStyle centred(int size) {
+  engine::TextStyle style;
+  style.size = size;
+  style.align = engine::TextAlign::Center;
+  style.colour_codes = false;
+  return style;
+}
 
 }  // namespace
 
 DesktopVideoPanel& DesktopVideoPanel::Get(engine::World& world) {
-  for (const auto& root : world.persistent_roots()) {
-    if (root->name() != kDesktopVideoObject) continue;
-    if (auto* p = root->get<DesktopVideoPanel>()) return *p;
-  }
-  engine::Object& o = world.create_object(kDesktopVideoObject);
-  auto& p = o.add_component<DesktopVideoPanel>();
-  world.make_persistent(o);
-  return p;
+  return persistent_component<DesktopVideoPanel>(world, kDesktopVideoObject);
 }
 
 bool DesktopVideoPanel::Open(const std::string& sceneName, Action success, Action fail) {
@@ -69,29 +71,21 @@ void DesktopVideoPanel::on_frame() {
   engine::World& w = world();
   overlay->block_input({0, 0, kW, kH});
   overlay->fill({0, 0, kW, kH}, kShade, kDepth);
-  engine::TextStyle title;
-  title.size = 44;
-  title.align = engine::TextAlign::Center;
-  title.colour_codes = false;
-  overlay->label({40, 420, kW - 80, 80}, sdk_text(w, text_ids::kVideoTitle, "Rewarded video"), title,
+  overlay->label({40, 420, kW - 80, 80}, sdk_text(w, text_ids::kVideoTitle, "Rewarded video"), centred(44),
                  engine::VerticalAlign::Middle, kDepth + 1);
   const float done = static_cast<float>(std::clamp(m_elapsed / kVideoSeconds, 0.0, 1.0));
   overlay->fill({110, 560, 500, 24}, kTrack, kDepth + 1);
   overlay->fill({110, 560, 500 * done, 24}, kFill, kDepth + 2);
   if (m_elapsed >= kVideoSeconds) {
-    if (overlay->button({160, 660, 400, 96}, sdk_text(w, text_ids::kVideoFinish, "Collect reward"), kDepth + 3)) {
+    if (overlay->button(kFinishButton, sdk_text(w, text_ids::kVideoFinish, "Collect reward"), kDepth + 3)) {
       VideoFinish();
       return;
     }
   } else {
-    engine::TextStyle wait;
-    wait.size = 28;
-    wait.align = engine::TextAlign::Center;
-    wait.colour_codes = false;
-    overlay->label({40, 660, kW - 80, 96}, sdk_text(w, text_ids::kVideoWait, "The video is playing"), wait,
+    overlay->label({40, 660, kW - 80, 96}, sdk_text(w, text_ids::kVideoWait, "The video is playing"), centred(28),
                    engine::VerticalAlign::Middle, kDepth + 1);
   }
-  if (overlay->button({220, 800, 280, 80}, sdk_text(w, text_ids::kVideoClose, "Close"), kDepth + 3)) {
+  if (overlay->button(kCloseButton, sdk_text(w, text_ids::kVideoClose, "Close"), kDepth + 3)) {
     VideoClose();
   }
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/core/component.hpp"
+#include "engine/render/draw_list.hpp"
 #include "sdk/base_sdk.hpp"
 
 namespace Tavix {
@@ -27,6 +28,9 @@ class DesktopVideoPanel final : public engine::Component {
     t.on("VideoClose", &DesktopVideoPanel::VideoClose);
   }
   static constexpr double kVideoSeconds = 3;
+  // The buttons, in canvas pixels: the reward once the video has played, and close.
+  static constexpr engine::Rect kFinishButton{160, 660, 400, 96};
+  static constexpr engine::Rect kCloseButton{220, 800, 280, 80};
 
   // The world's panel, made (persistent) on first use.
   static DesktopVideoPanel& Get(engine::World& world);

@@ -4,6 +4,7 @@
 
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"
+#include "sdk/persistent_object.hpp"
 
 namespace Tavix {
 
@@ -49,15 +50,7 @@ std::unique_ptr<HttpClient> make_http_client(engine::World& world) {
 }
 
 HttpDelivery& http_delivery(engine::World& world) {
-  for (const auto& root : world.persistent_roots()) {
-    if (root->name() == kDeliveryObject) {
-      if (auto* d = root->get<HttpDelivery>()) return *d;
-    }
-  }
-  engine::Object& o = world.create_object(kDeliveryObject);
-  auto& d = o.add_component<HttpDelivery>();
-  world.make_persistent(o);
-  return d;
+  return persistent_component<HttpDelivery>(world, kDeliveryObject);
 }
 
 void HttpDelivery::on_frame() {

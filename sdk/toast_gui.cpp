@@ -5,6 +5,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/overlay.hpp"
+#include "sdk/persistent_object.hpp"
 
 namespace Tavix {
 
@@ -18,16 +19,7 @@ constexpr engine::Color kBackgroundColor{0.05f, 0.05f, 0.06f, 0.82f};
 
 }  // namespace
 
-ToastGUI& ToastGUI::Get(engine::World& world) {
-  for (const auto& root : world.persistent_roots()) {
-    if (root->name() != kToastObject) continue;
-    if (auto* t = root->get<ToastGUI>()) return *t;
-  }
-  engine::Object& o = world.create_object(kToastObject);
-  auto& t = o.add_component<ToastGUI>();
-  world.make_persistent(o);
-  return t;
-}
+ToastGUI& ToastGUI::Get(engine::World& world) { return persistent_component<ToastGUI>(world, kToastObject); }
 
 float ToastGUI::background_width(float screen_width) {
   return std::clamp(0.8f * screen_width, 600.f, 1920.f);

@@ -165,3 +165,32 @@ TEST(TavixManagerTest, BannersAndInterstitialsLogAndAskTheChannel) {
 }
 
 }  // namespace
+
+namespace {
+
+engine::Vec2 centre(const engine::Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+
+TEST(TavixManagerTest, ThePlayerFinishesOrClosesTheDesktopVideoWithItsButtons) {
+  using Panel = Tavix::DesktopVideoPanel;
+  struct Case {
+    const char* name;
+    double wait;
+    engine::Rect button;
+    const char* expected;
+  };
+  for (const Case c : {Case{"finish once played", Panel::kVideoSeconds + 0.1, Panel::kFinishButton, "paid"},
+                       Case{"finish too early", 1, Panel::kFinishButton, ""},
+                       Case{"close", 1, Panel::kCloseButton, "failed"}}) {
+    sdktest::SdkWorld w;
+    auto& g = w.game();
+    std::string got;
+    TavixManager::Showvideo([&] { got += "paid"; }, [&] { got += "failed"; });
+    g.run_seconds(c.wait);
+    g.tap(centre(c.button));
+    g.run_frames(3);
+    EXPECT_EQ(got, c.expected) << c.name;
+    EXPECT_EQ(Panel::Get(g.world()).showing(), got.empty()) << c.name;
+  }
+}
+
+}  // namespace

@@ -391,3 +391,48 @@ TEST(TavixSdkTest, TheAreaLookupAsksTheServiceWithTheIpAndRefusesWhatDoesNotPars
 }
 
 }  // namespace
+
+namespace {
+
+// The core's own answers while it holds no channel implementation.
+TEST(TavixSdkTest, WithoutAChannelImplementationTheCoreAnswersItsFallbacks) {
+  // Google's class is not in this build; the channel keeps its archive locally.
+  sdktest::SdkWorld w({.channel = static_cast<int>(AppChannel::Google)});
+  TavixSdk& core = TavixSdk::Instance(w.game().world());
+  ASSERT_EQ(core.sdk(), nullptr);
+  std::vector<std::string> t;
+  core.RequestProductInfo([&](bool ok, const auto& l) { t.push_back("products " + std::to_string(ok) + " " + std::to_string(l.size())); });
+  core.RequestSubscribeStates([&](bool ok, const auto& l) { t.push_back("states " + std::to_string(ok) + " " + std::to_string(l.size())); }, false);
+  core.RestoreCompletedPayInfo(nullptr, [&](const std::string& e) { t.push_back("restore " + e); });
+  core.OpenCustomerService(nullptr, [&] { t.push_back("service failed"); });
+  core.CloudArchive_Initialize([&] { t.push_back("archive ready"); }, nullptr);
+  core.RequestRemoteConfig([&](const std::string& a) { t.push_back("remote '" + a + "'"); }, 5);
+  core.InitSdk([&] { t.push_back("init"); }, [&] { t.push_back("init failed"); });
+  core.ShowVideo("", [&] { t.push_back("video"); }, [&] { t.push_back("no video"); });
+  EXPECT_EQ(t, (std::vector<std::string>{"products 1 0", "states 1 0", "restore no support", "service failed",
+                                         "archive ready", "remote ''"}));
+  EXPECT_FALSE(core.VideoPending());
+  const std::string device = "0123456789abcdef0123456789abcdef";
+  EXPECT_EQ(core.GetChannelName(), -1);
+  EXPECT_EQ(core.GetNetWorkCountryIso(), "");
+  EXPECT_EQ(core.GetNetworkType(), Tavix::NetworkType::UnKnown);
+  EXPECT_EQ(core.GetSDKUserID(), device);
+  EXPECT_EQ(core.GetSdkUID(), device);
+  EXPECT_EQ(core.GetDeviceUniqueID(), device);
+  EXPECT_EQ(core.GetDeviceInfo().GAID, device);
+  EXPECT_EQ(core.GetMiniGameScreenSize(), (Tavix::ScreenSize{720, 1280}));
+  EXPECT_TRUE(core.StopRecord());
+  EXPECT_EQ(core.GetRecordDuration(), 0);
+  EXPECT_NE(core.CreateGameClubButton(0, 0, 10, 10, ""), nullptr);
+  EXPECT_TRUE(core.IsSeaApp()) << "Google is always overseas";
+  EXPECT_FALSE(core.HasMoreGame());
+  EXPECT_EQ(core.Forward(&Tavix::BaseSdk::GetGameJson), "");
+  EXPECT_GT(core.ShowToast("t", false, 1), 0);
+  EXPECT_TRUE(Tavix::ToastGUI::Get(w.game().world()).playing());
+  std::string ip;
+  core.GetIp([&](const std::string& a) { ip = a; }, [&](const std::string& e) { ip = "fail " + e; });
+  w.game().run_frames(2);
+  EXPECT_EQ(ip, std::string("fail ") + Tavix::kNoServerInfo);
+}
+
+}  // namespace

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/setup.sh
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=4
 
 echo "== release build"
 tools/build.sh release

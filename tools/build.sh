@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 kind=${1:-release}
-jobs=4
+jobs=$(nproc 2>/dev/null || echo 2)
 case "$kind" in
   release)  dir=build/release;  flags=(-DCMAKE_BUILD_TYPE=Release) ;;
   sanitize) dir=build/sanitize; flags=(-DCMAKE_BUILD_TYPE=Debug -DBRIMHOLD_SANITIZE=ON -DBRIMHOLD_BENCH=OFF) ;;

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/setup.sh
-jobs=4
+jobs=$(nproc 2>/dev/null || echo 2)
 
 echo "== release build"
 tools/build.sh release

@@ -107,6 +107,16 @@ engine::Routine UIEF_W_Script::banner(int n) {
   if (engine::Object* b = listed(UI_VIEW_BOSS, n)) b->set_active(false);
 }
 
+engine::Object* UIEF_W_Script::target(const char* name) {
+  for (Target& t : m_targets) {
+    if (std::string_view(t.name) != name) continue;
+    if (!t.object || !t.object->active()) t.object = world().find(name);
+    return t.object.get();
+  }
+  m_targets.push_back({name, world().find(name)});
+  return m_targets.back().object.get();
+}
+
 engine::Vec3 UIEF_W_Script::world_to_ui(engine::Vec3 world_point) const {
   // Screen pixels have their origin at the bottom left; the canvas is the screen at
   // the 720 x 1280 reference size, so the two steps of the conversion meet in the
@@ -136,7 +146,10 @@ engine::Object* UIEF_W_Script::make_token(const std::string& template_name, engi
   token.transform().position = {};
   token.transform().scale = {1, 1, 1};
   for (const auto& c : token.components()) {
-    if (auto* flight = dynamic_cast<FlyingToken*>(c.get())) flight->Wallet = Wallet;
+    if (auto* flight = dynamic_cast<FlyingToken*>(c.get())) {
+      flight->Wallet = Wallet;
+      flight->fly_to(target(flight->target_name()));
+    }
   }
   if (message) engine::send(token, message, value, engine::Receiver::Required);
   if (POS_UP) token.set_parent(POS_UP.get(), true);

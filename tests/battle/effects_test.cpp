@@ -223,4 +223,56 @@ TEST_F(Effects, ADoorOpensForAnEnemyAndClosesItsTimeAfterTheLastOne) {
   EXPECT_FALSE(d.Bool_Open);
 }
 
+TEST_F(Effects, AContactDissolveTakesOnlyItsTagAndEndsItselfWhenTheOtherIsGone) {
+  engine::Object& trap = world().create_object("Trap");
+  trap.add_component<engine::SpriteRenderer>();
+  trap.add_component<engine::Collider>().set_circle(0.5f);
+  auto& dissolve = trap.add_component<battle::DissolveOnContact>();
+  dissolve.checkForTag = true;
+  dissolve.objectTag = "ENEMY";
+  dissolve.d.dissolveSpeed = 2;
+  engine::Object& bystander = world().create_object("Bystander");
+  bystander.add_component<engine::Collider>().set_circle(0.2f);
+  engine::Object& zombie = world().create_object("Zombie");
+  zombie.set_tag("ENEMY");
+  zombie.transform().position = {5, 0, 0};
+  auto& skin = zombie.add_component<engine::SpriteRenderer>();
+  auto& body = zombie.add_component<engine::Collider>();
+  body.set_circle(0.2f);
+  w.game().step();
+  EXPECT_FALSE(dissolve.collided) << "an untagged object does not set it off";
+  zombie.transform().position = {0.3f, 0, 0};
+  w.game().step();
+  ASSERT_TRUE(dissolve.collided);
+  EXPECT_EQ(dissolve.collidedObject.get(), &zombie);
+  EXPECT_EQ(zombie.tag(), "");
+  EXPECT_FALSE(trap.get<engine::SpriteRenderer>()->enabled());
+  EXPECT_FALSE(trap.get<engine::Collider>()->enabled());
+  EXPECT_TRUE(skin.dissolve().has_value());
+  // The power passes -0.1 at slice -0.957: (1 + 0.957) / 2 seconds.
+  w.game().run_seconds(0.95);
+  EXPECT_TRUE(body.enabled());
+  w.game().run_seconds(0.05);
+  EXPECT_FALSE(body.enabled());
+  EXPECT_EQ(world().find("Trap"), nullptr);
+}
+
+TEST_F(Effects, RotatorsTurnAboutTheUpAxis) {
+  engine::Object& spinner = world().create_object("Spinner");
+  spinner.add_component<battle::RotateObject>();
+  engine::Object& tornado = world().create_object("Tornado");
+  tornado.transform().position = {1, 0, 0};
+  auto& turn = tornado.add_component<battle::RotateTornado>();
+  turn.speed = 90;
+  turn.pivot = {0, 50, 0};
+  w.game().run_seconds(1);
+  EXPECT_NEAR(spinner.transform().rotation_y, 7, 1e-3);
+  EXPECT_NEAR(tornado.transform().position.x, 0, 1e-3);
+  EXPECT_NEAR(tornado.transform().position.z, -1, 1e-3);
+  EXPECT_NEAR(tornado.transform().rotation_y, 90, 1e-3);
+  spinner.get<battle::RotateObject>()->rotate = false;
+  w.game().run_seconds(1);
+  EXPECT_NEAR(spinner.transform().rotation_y, 7, 1e-3);
+}
+
 }  // namespace

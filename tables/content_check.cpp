@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <filesystem>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -452,8 +453,19 @@ std::optional<std::string> selection_problem(const engine::AssetUse& u, int valu
   return problem;
 }
 
+// Whether the use was read from DATA/scenes/SCENE.json.
+bool from_scene(const engine::AssetUse& u, std::string_view scene) {
+  const std::filesystem::path file(u.file);
+  return file.stem() == scene && file.parent_path().filename() == "scenes";
+}
+
 void check_selection(std::vector<ContentProblem>& out, const ContentTables& t,
                      const engine::AssetUse& u, std::string_view spec) {
+  // "TABLE.COLUMN@SCENE" selects only in that scene's file.
+  if (const std::size_t at = spec.find('@'); at != std::string_view::npos) {
+    if (!from_scene(u, spec.substr(at + 1))) return;
+    spec = spec.substr(0, at);
+  }
   const std::size_t dot = spec.find('.');
   const std::string_view table = spec.substr(0, dot);
   const std::string_view column = dot == std::string_view::npos ? std::string_view() : spec.substr(dot + 1);

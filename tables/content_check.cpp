@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/data/data_reader.hpp"
+
 namespace tables {
 namespace {
 
@@ -19,6 +21,19 @@ std::string number_text(float value) {
   std::array<char, 32> buffer{};
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
   return std::string(buffer.data(), result.ptr);
+}
+
+bool valid_utf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t n = engine::utf8_length(text, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
 }
 
 // The column number (key = 0) and name of a record field.
@@ -139,6 +154,8 @@ class Checker final {
         if (text.find('\r') != std::string::npos) {
           field_problem(d, key, column.text_member,
                         "the text holds a carriage return (the file must use LF line ends)");
+        } else if (!valid_utf8(text)) {
+          field_problem(d, key, column.text_member, "the text is not valid UTF-8");
         } else if (shown_texts && !text.empty() && (text.front() == ' ' || text.back() == ' ')) {
           field_problem(d, key, column.text_member, "the text starts or ends with a blank");
         }

@@ -328,6 +328,11 @@ TEST(ContentCheckTest, FindsEachKindOfFaultAndNamesItsPlace) {
        },
        {"data/tables/Name.csv:2: row 1, column 10 (GE): the text holds a carriage return (the file "
         "must use LF line ends)"}},
+      {"a text that is not UTF-8",
+       [](ContentTables& t) {
+         edit<RefDataText>(t.refDataText, 1, [](RefDataText& r) { r.JP = "\xc3\x28"; });
+       },
+       {"data/tables/Name.csv:2: row 1, column 3 (JP): the text is not valid UTF-8"}},
       {"a text with a trailing blank",
        [](ContentTables& t) {
          edit<RefLanguage>(t.refLanguage, 15, [](RefLanguage& r) { r.KO = "x "; });

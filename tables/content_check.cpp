@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <filesystem>
 #include <optional>
 #include <type_traits>
 #include <utility>
+
+#include "engine/data/data_reader.hpp"
 
 namespace tables {
 namespace {
@@ -18,6 +21,19 @@ std::string number_text(float value) {
   std::array<char, 32> buffer{};
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
   return std::string(buffer.data(), result.ptr);
+}
+
+bool valid_utf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t n = engine::utf8_length(text, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
 }
 
 // The column number (key = 0) and name of a record field.
@@ -138,6 +154,8 @@ class Checker final {
         if (text.find('\r') != std::string::npos) {
           field_problem(d, key, column.text_member,
                         "the text holds a carriage return (the file must use LF line ends)");
+        } else if (!valid_utf8(text)) {
+          field_problem(d, key, column.text_member, "the text is not valid UTF-8");
         } else if (shown_texts && !text.empty() && (text.front() == ' ' || text.back() == ' ')) {
           field_problem(d, key, column.text_member, "the text starts or ends with a blank");
         }
@@ -452,8 +470,19 @@ std::optional<std::string> selection_problem(const engine::AssetUse& u, int valu
   return problem;
 }
 
+// Whether the use was read from DATA/scenes/SCENE.json.
+bool from_scene(const engine::AssetUse& u, std::string_view scene) {
+  const std::filesystem::path file(u.file);
+  return file.stem() == scene && file.parent_path().filename() == "scenes";
+}
+
 void check_selection(std::vector<ContentProblem>& out, const ContentTables& t,
                      const engine::AssetUse& u, std::string_view spec) {
+  // "TABLE.COLUMN@SCENE" selects only in that scene's file.
+  if (const std::size_t at = spec.find('@'); at != std::string_view::npos) {
+    if (!from_scene(u, spec.substr(at + 1))) return;
+    spec = spec.substr(0, at);
+  }
   const std::size_t dot = spec.find('.');
   const std::string_view table = spec.substr(0, dot);
   const std::string_view column = dot == std::string_view::npos ? std::string_view() : spec.substr(dot + 1);

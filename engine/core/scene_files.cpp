@@ -131,9 +131,9 @@ Object& FileSceneProvider::build_object(World& world, const Parsed& file, const 
     if (!object) inner.ctx.fail(inner.root, "a template file needs \"object\"");
     FileIds inner_ids;
     std::vector<std::pair<Component*, const DataNode*>> inner_settings;
-    built = &build_object(world, inner, *object, parent, inner_ids, inner_settings, depth + 1);
     // The check reads every template file on its own; its instances add nothing.
     std::vector<AssetUse>* uses = std::exchange(m_uses, nullptr);
+    built = &build_object(world, inner, *object, parent, inner_ids, inner_settings, depth + 1);
     apply_settings(inner, inner_ids, inner_settings);
     m_uses = uses;
     if (name) built->set_name(ctx.expect(*name, DataKind::String, "\"name\"").as_string());
@@ -173,7 +173,17 @@ Object& FileSceneProvider::build_object(World& world, const Parsed& file, const 
       if (const DataNode* e = c.find("enabled")) {
         comp.set_enabled(ctx.expect(*e, DataKind::Bool, "\"enabled\"").as_bool());
       }
-      if (const DataNode* s = c.find("settings")) settings.emplace_back(&comp, s);
+      if (const DataNode* s = c.find("settings")) {
+        settings.emplace_back(&comp, s);
+      } else if (m_uses) {
+        // No settings: the component's own lists that the tables index still count.
+        for (AssetUse& u : asset_settings(comp)) {
+          if (u.selected_by.empty()) continue;
+          u.file = file.file;
+          u.line = c.line();
+          m_uses->push_back(std::move(u));
+        }
+      }
     }
   }
   if (const DataNode* list = children) {

@@ -40,7 +40,8 @@ struct AssetUse {
 // Applies `node` (an object of setting name to value) to the component. Every
 // name of a scene, template, sprite or clip must be a plain file name (no folder
 // separator, not "." or "..", no control character), else an error at its line.
-// With `uses`, every such name the node sets is added to it.
+// With `uses`, every such name the node sets is added to it, and every list that
+// table columns index even when the node leaves it at the component's default.
 void read_settings(Component& component, const DataNode& node, const DataContext& file,
                    const FileIds& ids, std::vector<AssetUse>* uses = nullptr);
 

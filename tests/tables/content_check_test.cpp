@@ -328,6 +328,11 @@ TEST(ContentCheckTest, FindsEachKindOfFaultAndNamesItsPlace) {
        },
        {"data/tables/Name.csv:2: row 1, column 10 (GE): the text holds a carriage return (the file "
         "must use LF line ends)"}},
+      {"a text that is not UTF-8",
+       [](ContentTables& t) {
+         edit<RefDataText>(t.refDataText, 1, [](RefDataText& r) { r.JP = "\xc3\x28"; });
+       },
+       {"data/tables/Name.csv:2: row 1, column 3 (JP): the text is not valid UTF-8"}},
       {"a text with a trailing blank",
        [](ContentTables& t) {
          edit<RefLanguage>(t.refLanguage, 15, [](RefLanguage& r) { r.KO = "x "; });
@@ -395,6 +400,11 @@ TEST(ContentCheckTest, EveryValueATableColumnSelectsNamesAnEntryOfItsList) {
   const auto short_list = messages(check_selected_names(t, {clip_list({"", "a", "b", "c", "d"}, {"Turret"})}));
   ASSERT_EQ(short_list.size(), 1u);
   EXPECT_NE(short_list[0].find("row 5: the key 5 selects no entry"), std::string::npos) << short_list[0];
+  // A spec for another scene leaves this one alone; one for its own scene applies.
+  EXPECT_EQ(messages(check_selected_names(t, {clip_list(gunfire, {"Turret.TR_GUNFIRE_INDEX@3_Battle"})})),
+            std::vector<std::string>{});
+  EXPECT_EQ(messages(check_selected_names(t, {clip_list(gunfire, {"Turret.TR_GUNFIRE_INDEX@0_Logo"})})).size(),
+            3u);
   // A spec that names nothing is a fault of the list, never a silent pass.
   EXPECT_EQ(messages(check_selected_names(t, {clip_list(gunfire, {"Turrets.TR_GUNFIRE_INDEX", "Turret.TR_NAME",
                                                                    "Turret.TR_FIRE"})})),

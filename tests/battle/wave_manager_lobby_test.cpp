@@ -15,6 +15,7 @@
 #include "engine/platform/pref_store.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/progress_bar.hpp"
+#include "lobby/game_script_lobby.hpp"
 #include "rules/data_base_script.hpp"
 #include "save/pref_keys.hpp"
 #include "tables/data_table_manager.hpp"
@@ -241,6 +242,14 @@ TEST(WaveSpawner, ARestartResumesOnlyAnEndlessRun) {
     w.game().run_frames(1);
     EXPECT_EQ(w.spawner().UI_TOBOSS_BTN->active_self(), c.button) << "stored " << c.stored_wave;
   }
+  // A save point that runs before the spawner's first frame keeps the stored stage.
+  lobbytest::MainSceneWorld early("0_Logo", [](lobbytest::MainSceneWorld& m) {
+    m.data().Now_Wave = 37;
+  });
+  early.game().world().load_scene_now("GamePlay");
+  lobby::GameScript_Lobby::instance->PlayerData_Save();
+  EXPECT_EQ(early.stored().Now_Wave, 37);
+
   // A record at stage 0 or 1 starts at stage 1.
   WaveWorld w([](lobbytest::MainSceneWorld& m) { m.data().Now_Wave = 0; });
   w.game().run_frames(1);

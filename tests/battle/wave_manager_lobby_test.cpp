@@ -89,6 +89,7 @@ TEST(WaveSpawner, AWaveIsALineOfItsEnemyFromTheStageColumnOfItsSlot) {
       EXPECT_EQ(enemy->INDEX_MON, key);
       EXPECT_FLOAT_EQ(enemy->POS_MOVE[0].x, offset) << "the entry point is (offset, 2)";
       EXPECT_FLOAT_EQ(enemy->POS_MOVE[0].y, 2.0f);
+      EXPECT_FALSE(enemy->ThisCollider->enabled()) << "not hittable even before its first frame";
     }
     w.kill_wave();
   }

@@ -113,6 +113,8 @@ void DataManager::on_create() {
   if (const auto& recovered = store.recovered()) {
     m_problem = RecordProblem{RecordProblem::Kind::StoreMovedAside, recovered->kept_as,
                               recovered->cause};
+    engine::log().error("the store file could not be used (" + recovered->cause +
+                        "); it is kept as " + recovered->kept_as + " and a new game starts");
   }
   m_stored = load_from_store();
 }

@@ -176,7 +176,7 @@ SqlitePrefStore::SqlitePrefStore(std::filesystem::path path, OnUnusable on_unusa
     if (!unusable(e) || on_unusable == OnUnusable::Refuse) throw;
     close();
     const std::string kept_as = move_aside();
-    log().error("pref store: " + m_path_text + " could not be used (" + e.detail() +
+    log().warning("pref store: " + m_path_text + " could not be used (" + e.detail() +
                 "); it was moved to " + kept_as + " and a new store was made");
     open();
     set_recovered({kept_as, e.detail()});

@@ -393,11 +393,23 @@ TEST_F(DataManagerTest, ACloudRestoreReplacesTheRecordOnlyWhenTheTextReads) {
   const std::string before = game->prefs().get_string(kEntryKey);
   const engine::OrderedJson record_before = json_of(h.gameData);
 
+  // The backup text is the stored form of the record in memory, and taking it
+  // writes nothing.
+  const auto backed_up = h.prefs().GetClass_String<GameData>("", h.SaveData_Cloud());
+  ASSERT_TRUE(backed_up);
+  EXPECT_TRUE(json_of(*backed_up) == record_before);
+  EXPECT_EQ(game->prefs().get_string(kEntryKey), before);
+
+  // A backup that does not read, or reads only in part, leaves the record alone.
+  std::string renamed = save::write_json_text(first_run_record("99Player"));
+  renamed.replace(renamed.find("\"gem\""), 5, "\"gen\"");
   EXPECT_FALSE(h.LoadData_Cloud(""));
   EXPECT_FALSE(h.LoadData_Cloud("not a backup"));
+  EXPECT_FALSE(h.LoadData_Cloud(h.prefs().encrypt_json(renamed)));
   EXPECT_TRUE(json_of(h.gameData) == record_before);
   EXPECT_EQ(game->prefs().get_string(kEntryKey), before);
-  EXPECT_EQ(game->errors().size(), 1u) << "the bad backup is reported";
+  ASSERT_EQ(game->errors().size(), 2u) << "each bad backup is reported";
+  EXPECT_NE(game->errors()[1].find("1 unknown member"), std::string::npos) << game->errors()[1];
 
   GameData backup = first_run_record("99Player");
   backup.gem = 500;

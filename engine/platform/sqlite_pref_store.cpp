@@ -315,11 +315,12 @@ void SqlitePrefStore::make_file() {
   // one left over (remove_stale_temporaries).
   const FileHandle held(::open(temp.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
   if (held.get() < 0) {
-    const std::error_code why(errno, std::generic_category());
-    throw explain(StoreError(m_path_text, "cannot make " + temp + ": " + why.message(),
-                             errno == EACCES || errno == EPERM || errno == EROFS
-                                 ? StoreError::Cause::NotWritable
-                                 : StoreError::Cause::Failed));
+    const int error = errno;
+    throw explain(StoreError(
+        m_path_text,
+        "cannot make " + temp + ": " + std::error_code(error, std::generic_category()).message(),
+        error == EACCES || error == EPERM || error == EROFS ? StoreError::Cause::NotWritable
+                                                            : StoreError::Cause::Failed));
   }
   ::flock(held.get(), LOCK_EX);
   {
@@ -477,15 +478,12 @@ void SqlitePrefStore::check_layout(bool table_required) {
 
 SqlitePrefStore::Statement SqlitePrefStore::prepare(const char* sql) {
   sqlite3_stmt* raw = nullptr;
-  const int rc = sqlite3_prepare_v3(m_db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
-  // A plain error on a checked layout means a statement the file cannot take.
-  if (rc == SQLITE_ERROR) {
-    throw StoreError(m_path_text,
-                     std::string("the file does not take this build's statements: ") +
-                         sqlite3_errmsg(m_db.get()),
-                     StoreError::Cause::Unusable);
+  // The layout is checked before (check_layout): a statement that still fails is
+  // not the file's fault, and the file is not taken for unusable over it.
+  if (sqlite3_prepare_v3(m_db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) !=
+      SQLITE_OK) {
+    fail("cannot prepare statement");
   }
-  if (rc != SQLITE_OK) fail("cannot prepare statement");
   return Statement(raw);
 }
 

@@ -66,6 +66,8 @@ int RecordProblem::text_id() const {
       return kRecordNotKeptAsideText;
     case Kind::StoreMovedAside:
       return kStoreMovedAsideText;
+    case Kind::StoreCarriedOver:
+      return kStoreCarriedOverText;
   }
   return kRecordUnreadableText;
 }
@@ -111,10 +113,14 @@ void DataManager::on_create() {
   m_prefs->Init(load_save_config(launch->game_data).pass_phrase);
   world().make_persistent(object());
   if (const auto& recovered = store.recovered()) {
-    m_problem = RecordProblem{RecordProblem::Kind::StoreMovedAside, recovered->kept_as,
-                              recovered->cause};
+    const bool carried = recovered->carried_over > 0;
+    m_problem = RecordProblem{
+        carried ? RecordProblem::Kind::StoreCarriedOver : RecordProblem::Kind::StoreMovedAside,
+        recovered->kept_as, recovered->cause};
     engine::log().error("the store file could not be used (" + recovered->cause +
-                        "); it is kept as " + recovered->kept_as + " and a new game starts");
+                        "); it is kept as " + recovered->kept_as +
+                        (carried ? " and the entries that read were carried over"
+                                 : " and a new game starts"));
   }
   m_stored = load_from_store();
 }

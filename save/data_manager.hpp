@@ -28,7 +28,7 @@
 // - A store file that could not be used was moved aside by the store and a fresh
 //   one made (engine/platform/sqlite_pref_store.hpp).
 // - record_problem() says which of these happened, for the first screen to tell the
-//   player (information texts 1030 to 1033).
+//   player (information texts 1030 to 1034).
 // - The player id is drawn from the system's secure random source, never from the
 //   gameplay random numbers (which a seed makes the same for everyone).
 // - The pass phrase comes from data/config/save.json. Neither it, the cipher key nor
@@ -60,6 +60,7 @@ inline constexpr int kRecordUnreadableText = 1030;   // kept aside, a new game s
 inline constexpr int kRecordPartlyReadText = 1031;   // kept aside, the rest loaded
 inline constexpr int kStoreMovedAsideText = 1032;    // the file moved aside, a new game
 inline constexpr int kRecordNotKeptAsideText = 1033;  // left as it was, nothing saved
+inline constexpr int kStoreCarriedOverText = 1034;    // the file moved aside, what read kept
 
 struct RecordProblem {
   enum class Kind {
@@ -67,6 +68,7 @@ struct RecordProblem {
     PartlyRead,       // it read, but held what the record does not
     NotKeptAside,     // either of those, and the copy could not be made
     StoreMovedAside,  // the store file could not be used
+    StoreCarriedOver, // the same, and what could be read of it was carried over
   };
   Kind kind = Kind::Unreadable;
   std::string kept_as;  // the backup key, or the file the store was moved to

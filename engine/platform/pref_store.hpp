@@ -59,10 +59,12 @@ class StoreError final : public std::runtime_error {
 };
 
 // A store file found unusable when the store was opened, moved aside whole (never
-// deleted) before a fresh store took its place.
+// deleted) before a fresh store took its place, which holds the entries that could
+// still be read from it.
 struct StoreRecovery {
-  std::string kept_as;  // where the unusable file is now
-  std::string cause;    // why it could not be used
+  std::string kept_as;   // where the unusable file is now
+  std::string cause;     // why it could not be used
+  int carried_over = 0;  // entries read from it into the fresh store
 };
 
 class PrefStore {

@@ -179,8 +179,50 @@ SqlitePrefStore::SqlitePrefStore(std::filesystem::path path, OnUnusable on_unusa
     log().warning("pref store: " + m_path_text + " could not be used (" + e.detail() +
                 "); it was moved to " + kept_as + " and a new store was made");
     open();
-    set_recovered({kept_as, e.detail()});
+    const int carried = carry_over(kept_as);
+    if (carried > 0) {
+      log().warning("pref store: " + std::to_string(carried) + " entries read from " + kept_as +
+                    " were carried over");
+    }
+    set_recovered({kept_as, e.detail(), carried});
   }
+}
+
+int SqlitePrefStore::carry_over(const std::string& kept_as) {
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(kept_as.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  const std::unique_ptr<sqlite3, DbCloser> old(raw);
+  sqlite3_stmt* rows_raw = nullptr;
+  if (rc != SQLITE_OK ||
+      sqlite3_prepare_v2(old.get(),
+                         "SELECT key, kind, i, r, t FROM prefs "
+                         "WHERE key IS NOT NULL AND kind IS NOT NULL",
+                         -1, &rows_raw, nullptr) != SQLITE_OK) {
+    return 0;  // nothing of ours can be read from it
+  }
+  const Statement rows(rows_raw);
+  Statement put = prepare("INSERT OR REPLACE INTO prefs(key, kind, i, r, t) VALUES(?1, ?2, ?3, ?4, ?5)");
+  int carried = 0;
+  try {
+    transaction([&] {
+      // Up to the first row that does not read: a damaged page ends the scan.
+      while (sqlite3_step(rows.get()) == SQLITE_ROW) {
+        StatementUse use(put.get());
+        // Keys are compared as blobs; one written as text by hand becomes one.
+        const std::string key = column_bytes(rows.get(), 0);
+        bind_bytes(use.get(), 1, key);
+        for (int column = 1; column < 5; ++column) {
+          sqlite3_bind_value(use.get(), column + 1, sqlite3_column_value(rows.get(), column));
+        }
+        run_to_done(use.get(), "cannot write");
+        ++carried;
+      }
+    });
+  } catch (const StoreError& e) {
+    log().error("pref store: nothing was carried over from " + kept_as + ": " + e.what());
+    return 0;
+  }
+  return carried;
 }
 
 SqlitePrefStore::~SqlitePrefStore() = default;

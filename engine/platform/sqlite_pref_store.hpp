@@ -36,7 +36,10 @@
 // An Unusable file is moved aside whole, with its -wal, -shm and -journal files,
 // under the dated name "<file>.unusable-YYYYMMDD-HHMMSS" (UTC; "-2", "-3", ... when
 // taken), and a fresh store is made in its place; recovered() then says where it went
-// and why. It is never deleted or rewritten. Only with OnUnusable::Refuse is it left
+// and why. It is never deleted or rewritten. The entries that can still be read from
+// it (a damaged database often keeps most of its pages) are then copied into the
+// fresh store as they were, in one transaction, up to the first damaged page; the
+// caller checks what they hold as it checks any entry. Only with OnUnusable::Refuse is it left
 // in place and the error thrown. Every other cause is thrown and the file left as it
 // is: a lock or a read-only folder does not make a store unusable.
 
@@ -110,6 +113,8 @@ class SqlitePrefStore final : public PrefStore {
   void check_layout(bool table_required);
   // Moves the unusable file and its companions aside; the name it now has.
   std::string move_aside();
+  // Copies the entries that still read from the file moved aside; how many.
+  int carry_over(const std::string& kept_as);
   // The error for a failure to open that is not the file's fault, refined by what
   // the folder and the file allow.
   StoreError explain(const StoreError& error) const;

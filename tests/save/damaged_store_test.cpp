@@ -109,6 +109,20 @@ TEST(DamagedStoreTest, EveryDamageKeepsTheOriginalAndTheGameStartsAndSaysSo) {
                  "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT); PRAGMA user_version=1");
        },
        Kind::StoreMovedAside},
+      {"a damaged page beside the entries",
+       [](const fs::path& f) {
+         { const PlayedStore played(f, [](std::string&) {}); }
+         const fs::path file = f / "prefs.sqlite3";
+         run_sql(file,
+                 "CREATE TABLE other(x BLOB);"
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) "
+                 "INSERT INTO other SELECT randomblob(900) FROM n;"
+                 "PRAGMA wal_checkpoint(TRUNCATE);");
+         std::string bytes = file_bytes(file);
+         for (std::size_t i = bytes.size() - 3 * 4096; i < bytes.size(); ++i) bytes[i] = '\x5a';
+         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+       },
+       Kind::StoreCarriedOver},
       {"a renamed member",
        [](const fs::path& f) {
          PlayedStore(f, [](std::string& json) {
@@ -163,7 +177,8 @@ TEST(DamagedStoreTest, EveryDamageKeepsTheOriginalAndTheGameStartsAndSaysSo) {
     ASSERT_FALSE(game->errors().empty());
 
     // The original is kept.
-    if (c.kind == Kind::StoreMovedAside) {
+    const bool moved = c.kind == Kind::StoreMovedAside || c.kind == Kind::StoreCarriedOver;
+    if (moved) {
       EXPECT_TRUE(file_bytes(problem->kept_as) == file_before);
       EXPECT_EQ(fs::path(problem->kept_as).parent_path(), folder.path());
     } else {
@@ -194,7 +209,7 @@ TEST(DamagedStoreTest, EveryDamageKeepsTheOriginalAndTheGameStartsAndSaysSo) {
     ASSERT_TRUE(game->run_until([&] { return game->world().scene_name() == "GamePlay"; }, 40));
     EXPECT_GE(game->scenes_visited().at(1).at, 6.0) << "the logo held the notice";
     const save::GameData& d = save::DataManager::Instance(game->world()).gameData;
-    if (c.kind == Kind::PartlyRead) {
+    if (c.kind == Kind::PartlyRead || c.kind == Kind::StoreCarriedOver) {
       EXPECT_EQ(d.gold, 5000);
     }
     EXPECT_EQ(d.Selected_Car, 1);
@@ -216,7 +231,7 @@ TEST(DamagedStoreTest, EveryDamageKeepsTheOriginalAndTheGameStartsAndSaysSo) {
       EXPECT_FALSE(again);
       EXPECT_EQ(game->find<engine::Label>("UI/RecordNotice")->text(), "");
     }
-    EXPECT_EQ(game->prefs().has_key("gameData.unreadable.1"), c.kind != Kind::StoreMovedAside);
+    EXPECT_EQ(game->prefs().has_key("gameData.unreadable.1"), !moved);
     EXPECT_FALSE(game->prefs().has_key("gameData.unreadable.2"));
   }
 }

@@ -360,9 +360,15 @@ TEST(SqlitePrefStore, AnUnusableFileIsMovedAsideAndAFreshStoreStarts) {
     EXPECT_TRUE(file_bytes(path) == before) << "refused and left alone";
 
     SqlitePrefStore s(path);
-    s.set_int("fresh", 1);
-    EXPECT_EQ(s.keys(), std::vector<std::string>{"fresh"});
     ASSERT_TRUE(s.recovered());
+    // Whatever was carried over is an entry of the old store, as it was.
+    for (const std::string& key : s.keys()) {
+      EXPECT_TRUE(key.starts_with("key ")) << key;
+      EXPECT_EQ(s.get_string(key), large_value().substr(0, 900)) << key;
+    }
+    EXPECT_EQ(static_cast<int>(s.keys().size()), s.recovered()->carried_over);
+    s.set_int("fresh", 1);
+    EXPECT_EQ(s.get_int("fresh"), 1);
     const std::string& kept = s.recovered()->kept_as;
     EXPECT_TRUE(std::regex_match(kept, std::regex(".*/prefs\\.db\\.unusable-[0-9]{8}-[0-9]{6}")))
         << kept;
@@ -372,6 +378,38 @@ TEST(SqlitePrefStore, AnUnusableFileIsMovedAsideAndAFreshStoreStarts) {
       EXPECT_EQ(file_bytes(kept + "-wal"), "wal");
     }
   }
+}
+
+// A damaged page elsewhere in the file makes it fail the check, but every entry
+// still reads: all of them come over into the fresh store, and the damaged file is
+// kept as it was.
+TEST(SqlitePrefStore, WhatStillReadsOfADamagedFileIsCarriedOver) {
+  TempFolder folder;
+  const auto path = folder.path() / "prefs.db";
+  {
+    SqlitePrefStore s(path);
+    s.set_string("record\0\x13"s, large_value());
+    s.set_int("Language", 4);
+    s.set_float("volume", -0.0f);
+  }
+  ASSERT_TRUE(run_sql(path,
+                      "UPDATE prefs SET kind = 7 WHERE key = CAST('Language' AS BLOB);"
+                      "CREATE TABLE other(x BLOB);"
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) "
+                      "INSERT INTO other SELECT randomblob(900) FROM n;"
+                      "PRAGMA wal_checkpoint(TRUNCATE);"));
+  std::string bytes = file_bytes(path);
+  ASSERT_GT(bytes.size(), 12 * 4096u);
+  for (std::size_t i = bytes.size() - 3 * 4096; i < bytes.size(); ++i) bytes[i] = '\xA5';
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+  SqlitePrefStore s(path);
+  ASSERT_TRUE(s.recovered());
+  EXPECT_EQ(s.recovered()->carried_over, 3);
+  EXPECT_EQ(s.get_string("record\0\x13"s), large_value());
+  EXPECT_TRUE(s.has_key("Language")) << "a kind this build does not know comes along";
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(s.get_float("volume")), 0x80000000u);
+  EXPECT_TRUE(file_bytes(s.recovered()->kept_as) == bytes);
 }
 
 TEST(SqlitePrefStore, TwoUnusableFilesInOneSecondKeepBothNames) {

@@ -437,6 +437,9 @@ void SqlitePrefStore::open_and_check() {
   if (rc != SQLITE_OK) fail("cannot open");
   // Another instance of the game may hold the write lock for a moment.
   sqlite3_busy_timeout(m_db.get(), 2000);
+  // Until the file has passed the checks, closing it must not play its WAL into it
+  // (nor delete the WAL): a file refused is moved aside as it was found.
+  sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // SQLite opens a file it may not write read-only, without a word.
   if (sqlite3_db_readonly(m_db.get(), "main") == 1) {
     throw StoreError(m_path_text, "the file cannot be written", StoreError::Cause::NotWritable);
@@ -470,6 +473,7 @@ void SqlitePrefStore::open_and_check() {
                      StoreError::Cause::Newer);
   }
   check_layout(version == layout_version);
+  sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
   {
     Statement mode = prepare("PRAGMA journal_mode=WAL");

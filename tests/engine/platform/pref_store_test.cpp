@@ -344,9 +344,8 @@ TEST(SqlitePrefStore, AnUnusableFileIsMovedAsideAndAFreshStoreStarts) {
     } else {
       std::ofstream(path, std::ios::binary) << c.bytes;
     }
-    // A companion of the file, which must go with it (SQLite reads it only beside
-    // a database in WAL mode).
-    const bool companion = c.bytes.starts_with("xxx");
+    // A companion of the file, which must go with it as it was.
+    const bool companion = !c.sql;
     if (companion) std::ofstream(folder.path() / "prefs.db-wal", std::ios::binary) << "wal";
     const std::string before = file_bytes(path);
 
@@ -438,8 +437,14 @@ TEST(SqlitePrefStore, ALockANewerLayoutOrAMissingFolderIsNamedAndTheFileLeftAlon
     SqlitePrefStore s(path);
     s.set_string("progress", "kept");
   }
+  // The file names but SQLite's own -wal and -shm, which a refused open may leave.
+  const auto names_of = [&] {
+    std::vector<std::string> names = file_names(folder.path());
+    std::erase_if(names, [](const std::string& n) { return n.ends_with("-wal") || n.ends_with("-shm"); });
+    return names;
+  };
   const auto expect_refused = [&](StoreError::Cause cause, const char* named) {
-    const std::vector<std::string> names = file_names(folder.path());
+    const std::vector<std::string> names = names_of();
     const std::string before = file_bytes(path);
     try {
       SqlitePrefStore s(path);
@@ -449,7 +454,7 @@ TEST(SqlitePrefStore, ALockANewerLayoutOrAMissingFolderIsNamedAndTheFileLeftAlon
       EXPECT_NE(e.detail().find(named), std::string::npos) << e.detail();
       EXPECT_EQ(e.detail().find("layout?"), std::string::npos) << e.detail();
     }
-    EXPECT_EQ(file_names(folder.path()), names) << "nothing moved aside";
+    EXPECT_EQ(names_of(), names) << "nothing moved aside";
     EXPECT_TRUE(file_bytes(path) == before);
   };
 

@@ -417,6 +417,10 @@ void SqlitePrefStore::make_file() {
 }
 
 void SqlitePrefStore::open_and_check() {
+  std::error_code not_folder;
+  if (std::filesystem::is_directory(m_path, not_folder)) {
+    throw StoreError(m_path_text, "is a folder, not a store file");
+  }
   if (!exists(m_path_text)) make_file();
   // A file that does not even start as a database is refused before SQLite opens
   // it, which would drop the journal files beside it as its own.

@@ -32,7 +32,8 @@
 //                build, refused rather than misread
 //   Locked       another program holds the file (a second copy of the game)
 //   NotWritable  the file or its folder cannot be written (read-only, no permission)
-//   Failed       anything else (a missing folder, a full disk, an input/output error)
+//   Failed       anything else (a missing folder, a folder in the file's place, a full
+//                disk, an input/output error)
 // An Unusable file is moved aside whole, with its -wal, -shm and -journal files,
 // under the dated name "<file>.unusable-YYYYMMDD-HHMMSS" (UTC; "-2", "-3", ... when
 // taken), and a fresh store is made in its place; recovered() then says where it went

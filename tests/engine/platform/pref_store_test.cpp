@@ -474,6 +474,17 @@ TEST(SqlitePrefStore, ALockANewerLayoutOrAMissingFolderIsNamedAndTheFileLeftAlon
   ASSERT_TRUE(run_sql(path, "PRAGMA user_version=1"));
   EXPECT_EQ(SqlitePrefStore(path).get_string("progress"), "kept");
 
+  const auto folder_in_place = folder.path() / "a folder.db";
+  std::filesystem::create_directories(folder_in_place / "inside");
+  try {
+    SqlitePrefStore s(folder_in_place);
+    ADD_FAILURE() << "opened a folder";
+  } catch (const StoreError& e) {
+    EXPECT_EQ(e.cause(), StoreError::Cause::Failed);
+    EXPECT_NE(e.detail().find("is a folder"), std::string::npos) << e.detail();
+  }
+  EXPECT_TRUE(std::filesystem::exists(folder_in_place / "inside"));
+
   const auto lost = folder.path() / "no such folder" / "prefs.db";
   try {
     SqlitePrefStore s(lost);

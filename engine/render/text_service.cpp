@@ -14,7 +14,7 @@ namespace engine {
 std::unique_ptr<TextEngine> make_text_engine(FontSet fonts) {
   if (fonts.empty()) {
     log().error(
-        "text: fontconfig (fc-match) found no font; install fonts-noto-core, fonts-noto-cjk "
+        "text: fontconfig found no font; install fonts-noto-core, fonts-noto-cjk "
         "and fonts-dejavu-core; labels are drawn as boxes");
     return std::make_unique<FixedTextEngine>();
   }

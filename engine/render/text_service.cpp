@@ -41,9 +41,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Asking fontconfig costs a process per pattern, most of a start-up's time, so the
-// answer is kept in the user's cache folder and used again while every font file
-// it names is still there, unchanged.
+// Asking fontconfig means loading its configuration and font lists and matching a
+// dozen patterns (about 8 ms here), where reading this answer back costs about half
+// a millisecond, so the answer is kept in the user's cache folder and used again
+// while every font file it names is still there, unchanged.
 fs::path font_cache_file() {
   if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return fs::path(xdg) / "brimhold" / "fonts.tsv";
   if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".cache" / "brimhold" / "fonts.tsv";

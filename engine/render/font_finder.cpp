@@ -76,10 +76,13 @@ bool accepts(const Query& query, const FontMatch& match) {
 }  // namespace
 
 std::optional<FontMatch> fc_match(std::string_view pattern) {
-  // fontconfig's own configuration and caches, loaded once for the process.
+  // fontconfig's own configuration and caches, loaded once for the process and
+  // released at its exit.
   static std::mutex guard;
   const std::lock_guard lock(guard);
-  static FcConfig* const config = FcInitLoadConfigAndFonts();
+  static const std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> loaded(
+      FcInitLoadConfigAndFonts(), FcConfigDestroy);
+  FcConfig* const config = loaded.get();
   if (config == nullptr) return std::nullopt;
 
   const std::string text(pattern);

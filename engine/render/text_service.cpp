@@ -1,6 +1,7 @@
 #include "engine/render/text_service.hpp"
 
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,13 +29,64 @@ std::unique_ptr<TextEngine> make_text_engine(FontSet fonts) {
   }
 }
 
+// The world's TextEngine while the fonts are being found: the first call makes the
+// engine, waiting for them, and every call goes to it from then on.
+class TextService::Pending final : public TextEngine {
+ public:
+  explicit Pending(std::future<FontSet> fonts) : m_fonts(std::move(fonts)) {}
+  ~Pending() override {
+    if (m_fonts.valid()) m_fonts.wait();  // the worker ends before the engine goes
+  }
+
+  TextEngine& engine() {
+    if (!m_engine) {
+      FontSet fonts;
+      try {
+        fonts = m_fonts.get();
+      } catch (const std::exception& error) {
+        log().error(std::string("text: finding fonts failed: ") + error.what());
+      }
+      m_engine = make_text_engine(std::move(fonts));
+    }
+    return *m_engine;
+  }
+
+  TextMetrics measure(std::string_view text, const TextStyle& style) override {
+    return engine().measure(text, style);
+  }
+  const Image& render(std::string_view text, const TextStyle& style) override {
+    return engine().render(text, style);
+  }
+  const TextLayers& render_layers(std::string_view text, const TextStyle& style) override {
+    return engine().render_layers(text, style);
+  }
+  void end_frame() override {
+    if (m_engine) m_engine->end_frame();
+  }
+
+ private:
+  std::future<FontSet> m_fonts;
+  std::unique_ptr<TextEngine> m_engine;
+};
+
 TextService::TextService(World& world, std::unique_ptr<TextEngine> engine)
     : m_world(world), m_engine(std::move(engine)) {
   m_world.set_service<TextEngine>(m_engine.get());
 }
 
+TextService::TextService(World& world, std::future<FontSet> fonts) : m_world(world) {
+  auto pending = std::make_unique<Pending>(std::move(fonts));
+  m_pending = pending.get();
+  m_engine = std::move(pending);
+  m_world.set_service<TextEngine>(m_engine.get());
+}
+
 TextService::~TextService() {
   if (m_world.service<TextEngine>() == m_engine.get()) m_world.set_service<TextEngine>(nullptr);
+}
+
+TextEngine& TextService::engine() {
+  return m_pending ? m_pending->engine() : *m_engine;
 }
 
 namespace {
@@ -128,7 +180,7 @@ FontSet find_fonts_cached() {
 }  // namespace
 
 std::unique_ptr<TextService> install_text_engine(World& world) {
-  return std::make_unique<TextService>(world, make_text_engine(find_fonts_cached()));
+  return std::make_unique<TextService>(world, std::async(std::launch::async, find_fonts_cached));
 }
 
 }  // namespace engine

@@ -170,8 +170,19 @@ TEST_F(TextServiceTest, AFaceThatDoesNotOpenIsPassedOverWhenItIsFirstNeeded) {
 
 TEST_F(TextServiceTest, InstallRegistersTheTtfEngine) {
   const auto service = engine::install_text_engine(world);
-  EXPECT_EQ(world.service<engine::TextEngine>(), &service->engine());
+  engine::TextEngine* registered = world.service<engine::TextEngine>();
+  ASSERT_NE(registered, nullptr);
   EXPECT_NE(dynamic_cast<engine::TtfTextEngine*>(&service->engine()), nullptr);
+  engine::TextStyle style;
+  style.size = 24;
+  EXPECT_EQ(registered->measure("Hold 最大", style).width,
+            service->engine().measure("Hold 最大", style).width)
+      << "the registered engine draws with the TTF engine";
+}
+
+TEST_F(TextServiceTest, AServiceWhoseTextsAreNeverUsedEndsCleanly) {
+  const auto service = engine::install_text_engine(world);
+  world.service<engine::TextEngine>()->end_frame();  // nothing made for it
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 # process, timed from its spawn to its exit, with its peak memory (the largest
 # resident set, from getrusage). Median of the runs.
 #
-#   tools/boot_measure.sh [--runs N] [BINARY]     (default: 15 runs of
-#                                                  build/release/app/brimhold)
+#   tools/boot_measure.sh [--runs N] [BINARY [GAME OPTION...]]
+#       default: 15 runs of build/release/app/brimhold; the game options are added
+#       to every run (e.g. --game-data DIR to time another binary on its own data)
 #
 # Prints one line a figure, "NAME MEDIAN_MS MEDIAN_PEAK_MB MIN_MS MAX_MS":
 #   process_start   --help: the process, its shared libraries, its own start-up
@@ -23,15 +24,16 @@ if [ "${1:-}" = "--runs" ]; then
   shift 2
 fi
 binary=${1:-build/release/app/brimhold}
+[ $# -gt 0 ] && shift
 if [ ! -x "$binary" ]; then
   echo "boot_measure: no game binary at $binary (build it first: tools/build.sh release)" >&2
   exit 2
 fi
 
-exec python3 - "$binary" "$runs" <<'EOF'
+exec python3 - "$binary" "$runs" "$@" <<'EOF'
 import json, os, shutil, statistics, sys, tempfile, time
 
-binary, runs = os.path.abspath(sys.argv[1]), int(sys.argv[2])
+binary, runs, extra = os.path.abspath(sys.argv[1]), int(sys.argv[2]), sys.argv[3:]
 step = 1.0 / 64  # the headless frame
 os.makedirs("build", exist_ok=True)
 scratch = tempfile.mkdtemp(prefix="brimhold-measure-", dir="build")
@@ -42,7 +44,7 @@ def run(args, home):
     env["HOME"] = home
     null = os.open(os.devnull, os.O_WRONLY)
     start = time.perf_counter_ns()
-    pid = os.posix_spawn(binary, [binary] + args, env,
+    pid = os.posix_spawn(binary, [binary] + args + extra, env,
                          file_actions=[(os.POSIX_SPAWN_DUP2, null, 1),
                                        (os.POSIX_SPAWN_DUP2, null, 2)])
     _, status, usage = os.wait4(pid, 0)

@@ -3,6 +3,7 @@
 // stones.
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "battle/effect_manager.hpp"
@@ -159,6 +160,21 @@ CardSlot card_slot(const GameScript_Lobby& lobby) {
 
 }  // namespace
 
+namespace {
+
+// After a turret moved between the bag and board slot `b`: saved, the slot rebuilt,
+// the card back on the board slot and redrawn.
+void board_changed(GameScript_Lobby& lobby, int b) {
+  lobby.PlayerData_Save();
+  engine::send(lobby.object(), "SetTurret_In_With_Data", b);
+  lobby.Selected_Turret_Inven = 0;
+  engine::send(lobby.object(), "SetUI_Turret");
+  if (auto* fx = effects()) fx->AudioPlay_Click(0);
+  lobby.SetUI_Items();
+}
+
+}  // namespace
+
 void GameScript_Lobby::to_t_equip() {
   save::GameData& data = record();
   Columns bag = bag_of(data);
@@ -191,12 +207,7 @@ void GameScript_Lobby::to_t_equip() {
   }
   board.set(b, chosen);
 
-  PlayerData_Save();
-  engine::send(object(), "SetTurret_In_With_Data", b);
-  Selected_Turret_Inven = 0;
-  tell_screens("SetUI_Turret");
-  if (auto* fx = effects()) fx->AudioPlay_Click(0);
-  SetUI_Items();
+  board_changed(*this, b);
 }
 
 void GameScript_Lobby::to_t_unequip() {
@@ -210,12 +221,7 @@ void GameScript_Lobby::to_t_unequip() {
   bag.push_front(board.get(b), bag.size() - 1);
   board.set(b, Turret{});
 
-  PlayerData_Save();
-  engine::send(object(), "SetTurret_In_With_Data", b);
-  Selected_Turret_Inven = 0;
-  tell_screens("SetUI_Turret");
-  if (auto* fx = effects()) fx->AudioPlay_Click(0);
-  SetUI_Items();
+  board_changed(*this, b);
 }
 
 namespace {
@@ -371,53 +377,45 @@ void announce_turrets(const std::vector<int>& drawn) {
 
 }  // namespace
 
-std::vector<int> GameScript_Lobby::Draw_Turret_Gem() {
+namespace {
+
+// A whole-turret offer: the price first (`can_pay`), then room for `count` turrets
+// (`has_room`), then `pay`, the draws, the save, the panel closed and the notice.
+std::vector<int> turret_offer(GameScript_Lobby& lobby, int count, StarRule rule, bool can_pay,
+                              bool (rules::DataBaseScript::*has_room)() const, const std::function<void()>& pay) {
   rules::DataBaseScript* book = rule_book();
-  const int price = rules::DataBaseScript::Draw_Turret_Piece_Gem_Price();
-  if (!book || GEM < price) return {};
-  if (!book->Bool_Can_Get_Turret()) {
+  if (!book || !can_pay) return {};
+  if (!(book->*has_room)()) {
     refuse_bag_full();
     return {};
   }
-  GEM -= price;
-  std::vector<int> drawn = credit_turrets(*this, *book, 1, &rules::DataBaseScript::Get_Star_Draw_Turret_Rare);
-  PlayerData_Save();
-  tell_screens("Close_UI");
+  pay();
+  std::vector<int> drawn = credit_turrets(lobby, *book, count, rule);
+  lobby.PlayerData_Save();
+  engine::send(lobby.object(), "Close_UI");
   announce_turrets(drawn);
   return drawn;
+}
+
+}  // namespace
+
+std::vector<int> GameScript_Lobby::Draw_Turret_Gem() {
+  const int price = rules::DataBaseScript::Draw_Turret_Piece_Gem_Price();
+  return turret_offer(*this, 1, &rules::DataBaseScript::Get_Star_Draw_Turret_Rare, GEM >= price,
+                      &rules::DataBaseScript::Bool_Can_Get_Turret, [this, price] { GEM -= price; });
 }
 
 std::vector<int> GameScript_Lobby::Draw_Turret_Gem_10x() {
-  rules::DataBaseScript* book = rule_book();
   const int price = rules::DataBaseScript::Draw_Turret_Piece_Gem_Price10x();
-  if (!book || GEM < price) return {};
-  if (!book->Bool_Can_Get_Turret_10x()) {
-    refuse_bag_full();
-    return {};
-  }
-  GEM -= price;
-  std::vector<int> drawn =
-      credit_turrets(*this, *book, kTurretDrawsAtOnce, &rules::DataBaseScript::Get_Star_Draw_Turret_Rare);
-  PlayerData_Save();
-  tell_screens("Close_UI");
-  announce_turrets(drawn);
-  return drawn;
+  return turret_offer(*this, kTurretDrawsAtOnce, &rules::DataBaseScript::Get_Star_Draw_Turret_Rare, GEM >= price,
+                      &rules::DataBaseScript::Bool_Can_Get_Turret_10x, [this, price] { GEM -= price; });
 }
 
 std::vector<int> GameScript_Lobby::Draw_Turret_Gift() {
-  rules::DataBaseScript* book = rule_book();
-  save::GameData& data = record();
-  if (!book || data.Gift.empty() || data.Gift[0] < 1) return {};
-  if (!book->Bool_Can_Get_Turret()) {
-    refuse_bag_full();
-    return {};
-  }
-  --data.Gift[0];
-  std::vector<int> drawn = credit_turrets(*this, *book, 1, &rules::DataBaseScript::Get_Star_Draw_Turret_Gift_0);
-  PlayerData_Save();
-  tell_screens("Close_UI");
-  announce_turrets(drawn);
-  return drawn;
+  std::vector<int>& gifts = record().Gift;
+  // A gift box is the price: none, no draw.
+  return turret_offer(*this, 1, &rules::DataBaseScript::Get_Star_Draw_Turret_Gift_0, !gifts.empty() && gifts[0] >= 1,
+                      &rules::DataBaseScript::Bool_Can_Get_Turret, [&gifts] { --gifts[0]; });
 }
 
 namespace {

@@ -158,10 +158,6 @@ CardSlot card_slot(const GameScript_Lobby& lobby) {
   return {false, lobby.Selected_Equiped_Turret_Inven};
 }
 
-}  // namespace
-
-namespace {
-
 // After a turret moved between the bag and board slot `b`: saved, the slot rebuilt,
 // the card back on the board slot and redrawn.
 void board_changed(GameScript_Lobby& lobby, int b) {

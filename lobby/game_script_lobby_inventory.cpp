@@ -49,7 +49,8 @@ struct Columns {
   std::vector<bool>& locked;
 
   int size() const {
-    return static_cast<int>(std::min({index.size(), lv.size(), plus.size(), sp.size(), locked.size()}));
+    return static_cast<int>(
+        std::min({index.size(), lv.size(), plus.size(), sp.size(), locked.size()}));
   }
   bool has(int slot) const { return slot >= 0 && slot < size(); }
   Turret get(int slot) const {
@@ -78,7 +79,8 @@ struct Columns {
 };
 
 Columns bag_of(save::GameData& d) {
-  return {d.Inven_Turret_Index, d.Inven_Turret_Lv, d.Inven_Turret_Plus, d.Inven_Turret_Sp, d.Inven_Turret_Locked};
+  return {d.Inven_Turret_Index, d.Inven_Turret_Lv, d.Inven_Turret_Plus, d.Inven_Turret_Sp,
+          d.Inven_Turret_Locked};
 }
 
 Columns board_of(save::GameData& d) {
@@ -86,8 +88,12 @@ Columns board_of(save::GameData& d) {
           d.Inven_Equiped_Turret_Sp, d.Inven_Equiped_Turret_Locked};
 }
 
-battle::EffectManager* effects() { return battle::EffectManager::instance.get(); }
-rules::DataBaseScript* rule_book() { return rules::DataBaseScript::instance.get(); }
+battle::EffectManager* effects() {
+  return battle::EffectManager::instance.get();
+}
+rules::DataBaseScript* rule_book() {
+  return rules::DataBaseScript::instance.get();
+}
 
 const tables::RefTurret* turret_row(int kind) {
   const tables::DataTableManager* manager = tables::DataTableManager::Instance.get();
@@ -103,9 +109,13 @@ void refuse_bag_full() {
   }
 }
 
-int& count_at(std::vector<int>& counts, int i) { return counts[static_cast<std::size_t>(i)]; }
+int& count_at(std::vector<int>& counts, int i) {
+  return counts[static_cast<std::size_t>(i)];
+}
 
-bool valid(const std::vector<int>& counts, int i) { return i >= 0 && i < static_cast<int>(counts.size()); }
+bool valid(const std::vector<int>& counts, int i) {
+  return i >= 0 && i < static_cast<int>(counts.size());
+}
 
 // The card's turret: where it lives and which slot.
 struct CardSlot {
@@ -141,8 +151,8 @@ void GameScript_Lobby::Put_Turret_Into_Bag(int slot, int turret) {
   Columns bag = bag_of(data);
   if (!bag.has(slot) || slot < 1 || turret < 1 || !valid(data.Turret_Piece_Numb, turret) ||
       turret >= static_cast<int>(data.Turret_Book.size())) {
-    engine::log().error("GameScript_Lobby.Put_Turret_Into_Bag: no bag slot " + std::to_string(slot) +
-                        " or turret " + std::to_string(turret));
+    engine::log().error("GameScript_Lobby.Put_Turret_Into_Bag: no bag slot " +
+                        std::to_string(slot) + " or turret " + std::to_string(turret));
     return;
   }
   bag.set(slot, Turret{turret, 0, 0, 0, false});
@@ -237,8 +247,12 @@ void set_lock(GameScript_Lobby& lobby, save::GameData& data, bool locked) {
 
 }  // namespace
 
-void GameScript_Lobby::to_t_lock() { set_lock(*this, record(), true); }
-void GameScript_Lobby::to_t_unlock() { set_lock(*this, record(), false); }
+void GameScript_Lobby::to_t_lock() {
+  set_lock(*this, record(), true);
+}
+void GameScript_Lobby::to_t_unlock() {
+  set_lock(*this, record(), false);
+}
 
 void GameScript_Lobby::to_t_upgrade() {
   save::GameData& data = record();
@@ -350,7 +364,8 @@ namespace {
 using StarRule = int (rules::DataBaseScript::*)() const;
 
 // `count` turrets of the star rule, each into the then-first empty bag slot.
-std::vector<int> credit_turrets(GameScript_Lobby& lobby, rules::DataBaseScript& book, int count, StarRule rule) {
+std::vector<int> credit_turrets(GameScript_Lobby& lobby, rules::DataBaseScript& book, int count,
+                                StarRule rule) {
   std::vector<int> drawn;
   for (int i = 0; i < count; ++i) {
     const int slot = lobby.Check_Inven_Inven_Empty();
@@ -378,7 +393,8 @@ namespace {
 // A whole-turret offer: the price first (`can_pay`), then room for `count` turrets
 // (`has_room`), then `pay`, the draws, the save, the panel closed and the notice.
 std::vector<int> turret_offer(GameScript_Lobby& lobby, int count, StarRule rule, bool can_pay,
-                              bool (rules::DataBaseScript::*has_room)() const, const std::function<void()>& pay) {
+                              bool (rules::DataBaseScript::*has_room)() const,
+                              const std::function<void()>& pay) {
   rules::DataBaseScript* book = rule_book();
   if (!book || !can_pay) return {};
   if (!(book->*has_room)()) {
@@ -403,20 +419,23 @@ std::vector<int> GameScript_Lobby::Draw_Turret_Gem() {
 
 std::vector<int> GameScript_Lobby::Draw_Turret_Gem_10x() {
   const int price = rules::DataBaseScript::Draw_Turret_Piece_Gem_Price10x();
-  return turret_offer(*this, kTurretDrawsAtOnce, &rules::DataBaseScript::Get_Star_Draw_Turret_Rare, GEM >= price,
-                      &rules::DataBaseScript::Bool_Can_Get_Turret_10x, [this, price] { GEM -= price; });
+  return turret_offer(*this, kTurretDrawsAtOnce, &rules::DataBaseScript::Get_Star_Draw_Turret_Rare,
+                      GEM >= price, &rules::DataBaseScript::Bool_Can_Get_Turret_10x,
+                      [this, price] { GEM -= price; });
 }
 
 std::vector<int> GameScript_Lobby::Draw_Turret_Gift() {
   std::vector<int>& gifts = record().Gift;
   // A gift box is the price: none, no draw.
-  return turret_offer(*this, 1, &rules::DataBaseScript::Get_Star_Draw_Turret_Gift_0, !gifts.empty() && gifts[0] >= 1,
-                      &rules::DataBaseScript::Bool_Can_Get_Turret, [&gifts] { --gifts[0]; });
+  return turret_offer(*this, 1, &rules::DataBaseScript::Get_Star_Draw_Turret_Gift_0,
+                      !gifts.empty() && gifts[0] >= 1, &rules::DataBaseScript::Bool_Can_Get_Turret,
+                      [&gifts] { --gifts[0]; });
 }
 
 namespace {
 
-std::array<int, 2> credit_pieces(GameScript_Lobby& lobby, save::GameData& data, std::array<int, 2> drawn) {
+std::array<int, 2> credit_pieces(GameScript_Lobby& lobby, save::GameData& data,
+                                 std::array<int, 2> drawn) {
   if (!valid(data.Turret_Piece_Numb, drawn[0])) return {0, 0};
   int& pieces = count_at(data.Turret_Piece_Numb, drawn[0]);
   pieces = rules::DataBaseScript::add_int(pieces, drawn[1]);
@@ -434,7 +453,8 @@ std::array<int, 2> GameScript_Lobby::Draw_Piece_Star(int star) {
   // Piece draws exist for stars 1 to 5 only.
   if (!book || star < 1 || star > 5) return {0, 0};
   const std::array<int, 2> need = rules::DataBaseScript::Get_Need_Material_With_Star(star);
-  if (!valid(data.material_etc, need[0]) || count_at(data.material_etc, need[0]) < need[1]) return {0, 0};
+  if (!valid(data.material_etc, need[0]) || count_at(data.material_etc, need[0]) < need[1])
+    return {0, 0};
   const std::array<int, 2> drawn = book->Get_Turret_Piece_Draw_With_Star(star);
   if (!valid(data.Turret_Piece_Numb, drawn[0])) return {0, 0};
   count_at(data.material_etc, need[0]) -= need[1];
@@ -450,7 +470,8 @@ std::array<int, 2> GameScript_Lobby::Draw_Piece_Ads() {
 namespace {
 
 std::vector<std::array<int, 2>> credit_stones(GameScript_Lobby& lobby, save::GameData& data,
-                                              const rules::DataBaseScript& book, int draws, int type_rare) {
+                                              const rules::DataBaseScript& book, int draws,
+                                              int type_rare) {
   std::vector<std::array<int, 2>> drawn;
   for (int i = 0; i < draws; ++i) {
     const std::array<int, 2> stones = book.Get_Stone_Draw_End(type_rare);
@@ -497,7 +518,8 @@ std::vector<std::array<int, 2>> GameScript_Lobby::Draw_Stone_Gem_10x() {
 std::array<int, 2> GameScript_Lobby::Draw_Stone_Ads() {
   rules::DataBaseScript* book = rule_book();
   if (!book) return {0, 0};
-  const std::vector<std::array<int, 2>> drawn = credit_stones(*this, record(), *book, 1, kStoneTypeNormal);
+  const std::vector<std::array<int, 2>> drawn =
+      credit_stones(*this, record(), *book, 1, kStoneTypeNormal);
   return drawn.empty() ? std::array<int, 2>{0, 0} : drawn.front();
 }
 

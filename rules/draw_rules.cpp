@@ -44,7 +44,8 @@ int draw_star(engine::Random& random, const StarTable& table) {
 }
 
 // Piece counts of a piece draw by star; any other star takes the first row.
-constexpr std::array<std::array<int, 2>, 5> kPiecesByStar = {{{1, 3}, {2, 6}, {3, 9}, {4, 12}, {5, 13}}};
+constexpr std::array<std::array<int, 2>, 5> kPiecesByStar = {
+    {{1, 3}, {2, 6}, {3, 9}, {4, 12}, {5, 13}}};
 
 constexpr int kFirstStone = 25;
 constexpr int kMaxStarDraws = 10000;
@@ -60,11 +61,21 @@ int shown(const std::array<int, 5>& table, int star) {
 
 }  // namespace
 
-int DataBaseScript::Get_Star_Draw_Turret_Rare() const { return draw_star(world().random(), kTurretRare); }
-int DataBaseScript::Get_Star_Draw_Turret_Gift_0() const { return draw_star(world().random(), kTurretGift0); }
-int DataBaseScript::Get_Star_Draw_Turret_Normal() const { return draw_star(world().random(), kTurretNormal); }
-int DataBaseScript::Get_Star_Draw_Stone_Normal() const { return draw_star(world().random(), kStoneNormal); }
-int DataBaseScript::Get_Star_Draw_Stone_Rare() const { return draw_star(world().random(), kStoneRare); }
+int DataBaseScript::Get_Star_Draw_Turret_Rare() const {
+  return draw_star(world().random(), kTurretRare);
+}
+int DataBaseScript::Get_Star_Draw_Turret_Gift_0() const {
+  return draw_star(world().random(), kTurretGift0);
+}
+int DataBaseScript::Get_Star_Draw_Turret_Normal() const {
+  return draw_star(world().random(), kTurretNormal);
+}
+int DataBaseScript::Get_Star_Draw_Stone_Normal() const {
+  return draw_star(world().random(), kStoneNormal);
+}
+int DataBaseScript::Get_Star_Draw_Stone_Rare() const {
+  return draw_star(world().random(), kStoneRare);
+}
 
 int DataBaseScript::Get_Index_Turret_By_Star(int getstar) const {
   engine::Random& random = world().random();
@@ -88,7 +99,8 @@ int DataBaseScript::Get_Index_Turret_By_Star(int getstar) const {
 
 std::array<int, 2> DataBaseScript::Get_Turret_Piece_Draw_With_Star(int star) const {
   const int turret = Get_Index_Turret_By_Star(star);
-  const std::array<int, 2>& counts = kPiecesByStar[static_cast<std::size_t>(star >= 1 && star <= 5 ? star - 1 : 0)];
+  const std::array<int, 2>& counts =
+      kPiecesByStar[static_cast<std::size_t>(star >= 1 && star <= 5 ? star - 1 : 0)];
   return {turret, world().random().range_int(counts[0], counts[1])};
 }
 
@@ -115,8 +127,14 @@ std::array<int, 2> DataBaseScript::Get_Stone_Draw_End(int type_rare) const {
   return {kFirstStone, 1};
 }
 
-int DataBaseScript::Get_Persent_Draw_Turret_Gem(int Star) { return shown(kShownTurretGem, Star); }
-int DataBaseScript::Get_Persent_Draw_Turret_Gift_0(int Star) { return shown(kShownTurretGift0, Star); }
-int DataBaseScript::Get_Persent_Draw_Stone_Gem(int Star) { return shown(kShownStoneGem, Star); }
+int DataBaseScript::Get_Persent_Draw_Turret_Gem(int Star) {
+  return shown(kShownTurretGem, Star);
+}
+int DataBaseScript::Get_Persent_Draw_Turret_Gift_0(int Star) {
+  return shown(kShownTurretGift0, Star);
+}
+int DataBaseScript::Get_Persent_Draw_Stone_Gem(int Star) {
+  return shown(kShownStoneGem, Star);
+}
 
 }  // namespace rules

@@ -20,7 +20,9 @@ namespace {
 using lobby::GameScript_Lobby;
 using lobbytest::MainSceneWorld;
 
-GameScript_Lobby& lobby_of() { return *GameScript_Lobby::instance; }
+GameScript_Lobby& lobby_of() {
+  return *GameScript_Lobby::instance;
+}
 
 // Bag slots 1 to n: turret `kind`, level = slot, so each one can be followed.
 void fill_bag(save::GameData& d, int n, int kind = 2) {
@@ -39,8 +41,9 @@ std::vector<int> bag_levels(const save::GameData& d) {
     levels.push_back(d.Inven_Turret_Lv[slot]);
   }
   for (std::size_t rest = slot; rest < d.Inven_Turret_Index.size(); ++rest) {
-    EXPECT_TRUE(d.Inven_Turret_Index[rest] == 0 && d.Inven_Turret_Lv[rest] == 0 && d.Inven_Turret_Plus[rest] == 0 &&
-                d.Inven_Turret_Sp[rest] == 0 && !d.Inven_Turret_Locked[rest])
+    EXPECT_TRUE(d.Inven_Turret_Index[rest] == 0 && d.Inven_Turret_Lv[rest] == 0 &&
+                d.Inven_Turret_Plus[rest] == 0 && d.Inven_Turret_Sp[rest] == 0 &&
+                !d.Inven_Turret_Locked[rest])
         << "bag slot " << rest << " after the bag's end is not empty";
   }
   EXPECT_EQ(d.Inven_Turret_Index[0], 0) << "bag slot 0 holds a turret";
@@ -49,10 +52,11 @@ std::vector<int> bag_levels(const save::GameData& d) {
 
 // Everything a turret operation may touch.
 auto snapshot(const save::GameData& d, const GameScript_Lobby& lobby) {
-  return std::make_tuple(d.Inven_Turret_Index, d.Inven_Turret_Lv, d.Inven_Turret_Plus, d.Inven_Turret_Sp,
-                         d.Inven_Turret_Locked, d.Inven_Equiped_Turret_Index, d.Inven_Equiped_Turret_Lv,
-                         d.Inven_Equiped_Turret_Plus, d.Inven_Equiped_Turret_Sp, d.Inven_Equiped_Turret_Locked,
-                         d.material_etc, d.Turret_Piece_Numb, d.Gift, lobby.GOLD, lobby.GEM);
+  return std::make_tuple(d.Inven_Turret_Index, d.Inven_Turret_Lv, d.Inven_Turret_Plus,
+                         d.Inven_Turret_Sp, d.Inven_Turret_Locked, d.Inven_Equiped_Turret_Index,
+                         d.Inven_Equiped_Turret_Lv, d.Inven_Equiped_Turret_Plus,
+                         d.Inven_Equiped_Turret_Sp, d.Inven_Equiped_Turret_Locked, d.material_etc,
+                         d.Turret_Piece_Numb, d.Gift, lobby.GOLD, lobby.GEM);
 }
 
 void select(int board, int bag) {
@@ -64,8 +68,8 @@ TEST(TurretInventory, EquipSwapsOrClosesTheGapAndKeepsEveryTurret) {
   struct Case {
     const char* name;
     int board, bag;
-    int board_level_after;            // level of the turret then on the board slot
-    std::vector<int> bag_after;       // levels, slot 1 first
+    int board_level_after;       // level of the turret then on the board slot
+    std::vector<int> bag_after;  // levels, slot 1 first
   };
   // The first run put turret 1, level 0 and locked, on slot 12.
   const Case cases[] = {
@@ -81,7 +85,8 @@ TEST(TurretInventory, EquipSwapsOrClosesTheGapAndKeepsEveryTurret) {
     select(c.board, c.bag);
     lobby_of().to_t_equip();
     EXPECT_EQ(d.Inven_Equiped_Turret_Index[static_cast<std::size_t>(c.board)], 2) << c.name;
-    EXPECT_EQ(d.Inven_Equiped_Turret_Lv[static_cast<std::size_t>(c.board)], c.board_level_after) << c.name;
+    EXPECT_EQ(d.Inven_Equiped_Turret_Lv[static_cast<std::size_t>(c.board)], c.board_level_after)
+        << c.name;
     EXPECT_EQ(bag_levels(d), c.bag_after) << c.name;
     EXPECT_EQ(lobby_of().Selected_Turret_Inven, 0) << c.name;
     EXPECT_EQ(w.stored().Inven_Equiped_Turret_Lv, d.Inven_Equiped_Turret_Lv) << c.name << ": saved";
@@ -103,10 +108,8 @@ TEST(TurretInventory, EquipWithoutABagTurretOrPointsChangesNothing) {
   // Board: slot 12 turret 1 (TP 2), slots 0 and 1 turret 5 (TP 3): 8 of car 1's 10.
   // Bag: slot 1 turret 9 (TP 4).
   const Case cases[] = {
-      {"no bag turret selected", 12, 0},
-      {"an empty bag slot", 0, 2},
-      {"a bag slot past the bag", 0, 200},
-      {"a board slot past the board", 25, 1},
+      {"no bag turret selected", 12, 0},     {"an empty bag slot", 0, 2},
+      {"a bag slot past the bag", 0, 200},   {"a board slot past the board", 25, 1},
       {"over the points: 8 + 4 > 10", 2, 1},
   };
   for (const Case& c : cases) {
@@ -181,29 +184,67 @@ TEST(TurretInventory, LockLevelAndPlusActOnTheCardsTurretWithinTheirLimits) {
        [](save::GameData& d) { EXPECT_TRUE(d.Inven_Turret_Locked[1]); }},
       {"unlock the board turret", [](save::GameData&) {}, 12, 0, [] { lobby_of().to_t_unlock(); },
        [](save::GameData& d) { EXPECT_FALSE(d.Inven_Equiped_Turret_Locked[12]); }},
-      {"lock an empty board slot", [](save::GameData&) {}, 0, 0, [] { lobby_of().to_t_lock(); }, {}},
+      {"lock an empty board slot",
+       [](save::GameData&) {},
+       0,
+       0,
+       [] { lobby_of().to_t_lock(); },
+       {}},
       {"level for stones", [](save::GameData& d) { d.material_etc[25] = 5; }, 12, 0,
        [] { lobby_of().to_t_upgrade(); },
        [](save::GameData& d) {
          EXPECT_EQ(d.Inven_Equiped_Turret_Lv[12], 1);
          EXPECT_EQ(d.material_etc[25], 4);
        }},
-      {"level short of stones", [](save::GameData& d) { d.Inven_Turret_Lv[1] = 3; d.material_etc[25] = 3; }, 12, 1,
-       [] { lobby_of().to_t_upgrade(); }, {}},
-      {"level at the 1-star cap of 5", [](save::GameData& d) { d.Inven_Turret_Lv[1] = 5; d.material_etc[25] = 99; },
-       12, 1, [] { lobby_of().to_t_upgrade(); }, {}},
-      {"level of an empty card", [](save::GameData& d) { d.material_etc[25] = 100; }, 0, 0,
-       [] { lobby_of().to_t_upgrade(); }, {}},
-      {"plus for pieces", [](save::GameData& d) { d.Turret_Piece_Numb[2] = 25; d.Inven_Turret_Plus[1] = 1; }, 12, 1,
-       [] { lobby_of().toplus_turret(); },
+      {"level short of stones",
+       [](save::GameData& d) {
+         d.Inven_Turret_Lv[1] = 3;
+         d.material_etc[25] = 3;
+       },
+       12,
+       1,
+       [] { lobby_of().to_t_upgrade(); },
+       {}},
+      {"level at the 1-star cap of 5",
+       [](save::GameData& d) {
+         d.Inven_Turret_Lv[1] = 5;
+         d.material_etc[25] = 99;
+       },
+       12,
+       1,
+       [] { lobby_of().to_t_upgrade(); },
+       {}},
+      {"level of an empty card",
+       [](save::GameData& d) { d.material_etc[25] = 100; },
+       0,
+       0,
+       [] { lobby_of().to_t_upgrade(); },
+       {}},
+      {"plus for pieces",
+       [](save::GameData& d) {
+         d.Turret_Piece_Numb[2] = 25;
+         d.Inven_Turret_Plus[1] = 1;
+       },
+       12, 1, [] { lobby_of().toplus_turret(); },
        [](save::GameData& d) {
          EXPECT_EQ(d.Inven_Turret_Plus[1], 2);
          EXPECT_EQ(d.Turret_Piece_Numb[2], 10);  // 1 x (5 + 10)
        }},
-      {"plus short of pieces", [](save::GameData& d) { d.Turret_Piece_Numb[2] = 9; }, 12, 1,
-       [] { lobby_of().toplus_turret(); }, {}},
-      {"plus at 10", [](save::GameData& d) { d.Turret_Piece_Numb[2] = 100000; d.Inven_Turret_Plus[1] = 10; }, 12, 1,
-       [] { lobby_of().toplus_turret(); }, {}},
+      {"plus short of pieces",
+       [](save::GameData& d) { d.Turret_Piece_Numb[2] = 9; },
+       12,
+       1,
+       [] { lobby_of().toplus_turret(); },
+       {}},
+      {"plus at 10",
+       [](save::GameData& d) {
+         d.Turret_Piece_Numb[2] = 100000;
+         d.Inven_Turret_Plus[1] = 10;
+       },
+       12,
+       1,
+       [] { lobby_of().toplus_turret(); },
+       {}},
   };
   for (const Case& c : cases) {
     MainSceneWorld w;

@@ -27,10 +27,18 @@ struct Odds {
 
 const std::vector<Odds>& odds_tables() {
   static const std::vector<Odds> tables = {
-      {"turret rare", &DataBaseScript::Get_Star_Draw_Turret_Rare, {{4, 0.01}, {3, 0.39}, {2, 0.60}}},
-      {"turret gift", &DataBaseScript::Get_Star_Draw_Turret_Gift_0, {{3, 0.10}, {2, 0.40}, {1, 0.50}}},
-      {"turret normal", &DataBaseScript::Get_Star_Draw_Turret_Normal, {{3, 0.0031}, {2, 0.10}, {1, 0.8969}}},
-      {"stone normal", &DataBaseScript::Get_Star_Draw_Stone_Normal, {{3, 0.0501}, {2, 0.30}, {1, 0.6499}}},
+      {"turret rare",
+       &DataBaseScript::Get_Star_Draw_Turret_Rare,
+       {{4, 0.01}, {3, 0.39}, {2, 0.60}}},
+      {"turret gift",
+       &DataBaseScript::Get_Star_Draw_Turret_Gift_0,
+       {{3, 0.10}, {2, 0.40}, {1, 0.50}}},
+      {"turret normal",
+       &DataBaseScript::Get_Star_Draw_Turret_Normal,
+       {{3, 0.0031}, {2, 0.10}, {1, 0.8969}}},
+      {"stone normal",
+       &DataBaseScript::Get_Star_Draw_Stone_Normal,
+       {{3, 0.0501}, {2, 0.30}, {1, 0.6499}}},
       {"stone rare",
        &DataBaseScript::Get_Star_Draw_Stone_Rare,
        {{5, 0.0501}, {4, 0.15}, {3, 0.35}, {2, 0.4499}}},
@@ -49,7 +57,8 @@ TEST(DrawRules, EachGradesShareOverAMillionDrawsIsItsTables) {
       ASSERT_TRUE(odds.shares.count(star)) << odds.name << " gave star " << star;
     }
     for (const auto& [star, share] : odds.shares) {
-      EXPECT_NEAR(static_cast<double>(counts[star]) / kDraws, share, 0.002) << odds.name << ", star " << star;
+      EXPECT_NEAR(static_cast<double>(counts[star]) / kDraws, share, 0.002)
+          << odds.name << ", star " << star;
     }
   }
 }
@@ -61,20 +70,34 @@ TEST(DrawRules, ThresholdsFallOnTheirRolls) {
     int star;
   };
   const Case cases[] = {
-      {&DataBaseScript::Get_Star_Draw_Turret_Rare, 1, 4},      {&DataBaseScript::Get_Star_Draw_Turret_Rare, 100, 4},
-      {&DataBaseScript::Get_Star_Draw_Turret_Rare, 101, 3},    {&DataBaseScript::Get_Star_Draw_Turret_Rare, 4000, 3},
-      {&DataBaseScript::Get_Star_Draw_Turret_Rare, 4001, 2},   {&DataBaseScript::Get_Star_Draw_Turret_Rare, 10000, 2},
-      {&DataBaseScript::Get_Star_Draw_Turret_Gift_0, 1000, 3}, {&DataBaseScript::Get_Star_Draw_Turret_Gift_0, 1001, 2},
-      {&DataBaseScript::Get_Star_Draw_Turret_Gift_0, 5000, 2}, {&DataBaseScript::Get_Star_Draw_Turret_Gift_0, 5001, 1},
-      {&DataBaseScript::Get_Star_Draw_Turret_Normal, 0, 3},    {&DataBaseScript::Get_Star_Draw_Turret_Normal, 30, 3},
-      {&DataBaseScript::Get_Star_Draw_Turret_Normal, 31, 2},   {&DataBaseScript::Get_Star_Draw_Turret_Normal, 1030, 2},
-      {&DataBaseScript::Get_Star_Draw_Turret_Normal, 1031, 1}, {&DataBaseScript::Get_Star_Draw_Turret_Normal, 9999, 1},
-      {&DataBaseScript::Get_Star_Draw_Stone_Normal, 500, 3},   {&DataBaseScript::Get_Star_Draw_Stone_Normal, 501, 2},
-      {&DataBaseScript::Get_Star_Draw_Stone_Normal, 3500, 2},  {&DataBaseScript::Get_Star_Draw_Stone_Normal, 3501, 1},
-      {&DataBaseScript::Get_Star_Draw_Stone_Rare, 0, 5},       {&DataBaseScript::Get_Star_Draw_Stone_Rare, 500, 5},
-      {&DataBaseScript::Get_Star_Draw_Stone_Rare, 501, 4},     {&DataBaseScript::Get_Star_Draw_Stone_Rare, 2000, 4},
-      {&DataBaseScript::Get_Star_Draw_Stone_Rare, 2001, 3},    {&DataBaseScript::Get_Star_Draw_Stone_Rare, 5500, 3},
-      {&DataBaseScript::Get_Star_Draw_Stone_Rare, 5501, 2},    {&DataBaseScript::Get_Star_Draw_Stone_Rare, 9999, 2},
+      {&DataBaseScript::Get_Star_Draw_Turret_Rare, 1, 4},
+      {&DataBaseScript::Get_Star_Draw_Turret_Rare, 100, 4},
+      {&DataBaseScript::Get_Star_Draw_Turret_Rare, 101, 3},
+      {&DataBaseScript::Get_Star_Draw_Turret_Rare, 4000, 3},
+      {&DataBaseScript::Get_Star_Draw_Turret_Rare, 4001, 2},
+      {&DataBaseScript::Get_Star_Draw_Turret_Rare, 10000, 2},
+      {&DataBaseScript::Get_Star_Draw_Turret_Gift_0, 1000, 3},
+      {&DataBaseScript::Get_Star_Draw_Turret_Gift_0, 1001, 2},
+      {&DataBaseScript::Get_Star_Draw_Turret_Gift_0, 5000, 2},
+      {&DataBaseScript::Get_Star_Draw_Turret_Gift_0, 5001, 1},
+      {&DataBaseScript::Get_Star_Draw_Turret_Normal, 0, 3},
+      {&DataBaseScript::Get_Star_Draw_Turret_Normal, 30, 3},
+      {&DataBaseScript::Get_Star_Draw_Turret_Normal, 31, 2},
+      {&DataBaseScript::Get_Star_Draw_Turret_Normal, 1030, 2},
+      {&DataBaseScript::Get_Star_Draw_Turret_Normal, 1031, 1},
+      {&DataBaseScript::Get_Star_Draw_Turret_Normal, 9999, 1},
+      {&DataBaseScript::Get_Star_Draw_Stone_Normal, 500, 3},
+      {&DataBaseScript::Get_Star_Draw_Stone_Normal, 501, 2},
+      {&DataBaseScript::Get_Star_Draw_Stone_Normal, 3500, 2},
+      {&DataBaseScript::Get_Star_Draw_Stone_Normal, 3501, 1},
+      {&DataBaseScript::Get_Star_Draw_Stone_Rare, 0, 5},
+      {&DataBaseScript::Get_Star_Draw_Stone_Rare, 500, 5},
+      {&DataBaseScript::Get_Star_Draw_Stone_Rare, 501, 4},
+      {&DataBaseScript::Get_Star_Draw_Stone_Rare, 2000, 4},
+      {&DataBaseScript::Get_Star_Draw_Stone_Rare, 2001, 3},
+      {&DataBaseScript::Get_Star_Draw_Stone_Rare, 5500, 3},
+      {&DataBaseScript::Get_Star_Draw_Stone_Rare, 5501, 2},
+      {&DataBaseScript::Get_Star_Draw_Stone_Rare, 9999, 2},
   };
   RulesWorld w;
   for (const Case& c : cases) {
@@ -96,7 +119,8 @@ TEST(DrawRules, ATurretOfAStarIsAnyOfThatStarAndGivesUpAfterTenThousandMisses) {
   std::map<int, int> counts;
   for (int i = 0; i < 30000; ++i) ++counts[w.book().Get_Index_Turret_By_Star(2)];
   ASSERT_EQ(counts.size(), 3u);
-  for (int turret : {5, 8, 9}) EXPECT_NEAR(counts[turret] / 30000.0, 1.0 / 3, 0.02) << "turret " << turret;
+  for (int turret : {5, 8, 9})
+    EXPECT_NEAR(counts[turret] / 30000.0, 1.0 / 3, 0.02) << "turret " << turret;
 
   // No 7-star turret: ten thousand draws, then the last one drawn.
   for (int i = 0; i < 10001; ++i) random.force_value(i < 9999 ? 1 : 4);
@@ -115,7 +139,8 @@ TEST(DrawRules, PieceAndStoneDrawsKeepTheirGradesAndCounts) {
   struct Range {
     int lo, hi;
   };
-  const std::map<int, Range> pieces_by_star = {{1, {1, 3}}, {2, {2, 6}}, {3, {3, 9}}, {4, {4, 12}}, {5, {5, 13}}};
+  const std::map<int, Range> pieces_by_star = {
+      {1, {1, 3}}, {2, {2, 6}}, {3, {3, 9}}, {4, {4, 12}}, {5, {5, 13}}};
   for (const auto& [star, range] : pieces_by_star) {
     std::set<int> seen;
     for (int i = 0; i < 2000; ++i) {
@@ -136,11 +161,27 @@ TEST(DrawRules, PieceAndStoneDrawsKeepTheirGradesAndCounts) {
     Range count;
   };
   const Draw draws[] = {
-      {"pieces for a video", [&] { return w.book().Get_Turret_Piece_Draw_Ads(); }, {1, 2, 3}, false, {1, 3}},
-      {"pieces for gems", [&] { return w.book().Get_Turret_Piece_Draw_Gem(); }, {2, 3, 4}, false, {10, 25}},
-      {"rare stones", [&] { return w.book().Get_Stone_Draw_Rare(); }, {26, 27, 28, 29}, true, {2, 5}},
+      {"pieces for a video",
+       [&] { return w.book().Get_Turret_Piece_Draw_Ads(); },
+       {1, 2, 3},
+       false,
+       {1, 3}},
+      {"pieces for gems",
+       [&] { return w.book().Get_Turret_Piece_Draw_Gem(); },
+       {2, 3, 4},
+       false,
+       {10, 25}},
+      {"rare stones",
+       [&] { return w.book().Get_Stone_Draw_Rare(); },
+       {26, 27, 28, 29},
+       true,
+       {2, 5}},
       {"normal stones", [&] { return w.book().Get_Stone_Draw_Ads(); }, {25, 26, 27}, true, {1, 3}},
-      {"stones of an unknown type", [&] { return w.book().Get_Stone_Draw_End(7); }, {25}, true, {1, 1}},
+      {"stones of an unknown type",
+       [&] { return w.book().Get_Stone_Draw_End(7); },
+       {25},
+       true,
+       {1, 1}},
   };
   for (const Draw& d : draws) {
     std::set<int> grades, counts;
@@ -170,9 +211,12 @@ TEST(DrawRules, PricesAndShownOdds) {
   const std::array<int, 7> turret_gift = {0, 5000, 4000, 1000, 0, 0, 0};
   const std::array<int, 7> stone_gem = {0, 0, 4500, 3500, 1500, 500, 0};
   for (int star = 0; star <= 6; ++star) {
-    EXPECT_EQ(DataBaseScript::Get_Persent_Draw_Turret_Gem(star), turret_gem[static_cast<std::size_t>(star)]);
-    EXPECT_EQ(DataBaseScript::Get_Persent_Draw_Turret_Gift_0(star), turret_gift[static_cast<std::size_t>(star)]);
-    EXPECT_EQ(DataBaseScript::Get_Persent_Draw_Stone_Gem(star), stone_gem[static_cast<std::size_t>(star)]);
+    EXPECT_EQ(DataBaseScript::Get_Persent_Draw_Turret_Gem(star),
+              turret_gem[static_cast<std::size_t>(star)]);
+    EXPECT_EQ(DataBaseScript::Get_Persent_Draw_Turret_Gift_0(star),
+              turret_gift[static_cast<std::size_t>(star)]);
+    EXPECT_EQ(DataBaseScript::Get_Persent_Draw_Stone_Gem(star),
+              stone_gem[static_cast<std::size_t>(star)]);
   }
   EXPECT_EQ(DataBaseScript::Get_Persent_Draw_Turret_Gem(-1), 0);
 }

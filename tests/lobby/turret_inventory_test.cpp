@@ -11,6 +11,8 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/core/component.hpp"
+#include "engine/core/object.hpp"
 #include "lobby/game_script_lobby.hpp"
 #include "lobby/main_scene_world.hpp"
 #include "rules/data_base_script.hpp"
@@ -351,6 +353,52 @@ TEST(TurretInventory, ANewTurretStartsFreshWhateverTheSlotHeld) {
   EXPECT_EQ(d.Inven_Turret_Lv[1], 0);
   EXPECT_EQ(d.Inven_Turret_Plus[1], 0);
   EXPECT_FALSE(d.Inven_Turret_Locked[1]);
+}
+
+// Hears the board rebuilds the inventory asks of the lobby's object.
+class BoardRebuilds final : public engine::Component {
+  BRIM_COMPONENT(BoardRebuilds)
+ public:
+  static void declare(engine::TypeBuilder<BoardRebuilds>& t) {
+    t.on("SetTurret_In_With_Data", &BoardRebuilds::SetTurret_In_With_Data);
+  }
+  void SetTurret_In_With_Data(int slot) { slots.push_back(slot); }
+  std::vector<int> slots;
+};
+
+TEST(TurretInventory, ChangesToTheBoardRebuildExactlyTheSlotsTheyTouch) {
+  struct Case {
+    const char* name;
+    int board, bag;
+    std::function<void()> operation;
+    std::vector<int> rebuilt;
+  };
+  std::vector<int> every_slot;
+  for (int slot = 0; slot < 25; ++slot) every_slot.push_back(slot);
+  const Case cases[] = {
+      {"equip onto slot 3", 3, 1, [] { lobby_of().to_t_equip(); }, {3}},
+      {"unequip slot 12", 12, 0, [] { lobby_of().to_t_unequip(); }, {12}},
+      {"level up the board turret", 12, 0, [] { lobby_of().to_t_upgrade(); }, {12}},
+      {"plus on the board turret", 12, 0, [] { lobby_of().toplus_turret(); }, {12}},
+      {"level up a bag turret", 12, 1, [] { lobby_of().to_t_upgrade(); }, {}},
+      {"break a bag turret", 12, 2, [] { lobby_of().tobreak_turret(); }, {}},
+      {"craft", 12, 0, [] { lobby_of().craft_turret(); }, every_slot},
+      {"a refused equip", 3, 0, [] { lobby_of().to_t_equip(); }, {}},
+  };
+  for (const Case& c : cases) {
+    MainSceneWorld w;
+    save::GameData& d = w.data();
+    fill_bag(d, 2);
+    d.Inven_Turret_Lv[1] = 0;
+    d.material_etc[25] = 10;
+    d.Turret_Piece_Numb[1] = 10;
+    d.Turret_Piece_Numb[2] = 10;
+    lobby_of().GOLD = 1000;
+    auto& spy = lobby_of().object().add_component<BoardRebuilds>();
+    select(c.board, c.bag);
+    c.operation();
+    EXPECT_EQ(spy.slots, c.rebuilt) << c.name;
+  }
 }
 
 TEST(TurretDraws, WholeTurretDrawsNeedTheirPriceAndRoomBeforeTakingEither) {

@@ -28,6 +28,7 @@ class World;
 namespace battle {
 
 class SpawnPool;
+void recycle(engine::Object& object);
 
 // Marks an object that came from a pool, with the template it is kept under.
 class Pooled final : public engine::Component {
@@ -37,6 +38,8 @@ class Pooled final : public engine::Component {
 
  private:
   friend class SpawnPool;
+void recycle(engine::Object& object);
+  friend void recycle(engine::Object& object);
   std::string m_template;
   engine::Ref<engine::Component> m_owner;  // the component that holds the pool
   SpawnPool* m_pool = nullptr;
@@ -50,8 +53,11 @@ class SpawnPool final {
   // A shown object of `template_name` at `position` (world, or local to `parent`),
   // reused when one waits, else spawned. Creation calls have run for a new one; a
   // reused one got its shown calls.
+  // The rotation (degrees, world) is set as World::spawn sets it; other transform
+  // values a user changed stay as they were left.
   engine::Object& take(engine::World& world, std::string_view template_name,
-                       engine::Vec3 position, engine::Object* parent = nullptr);
+                       engine::Vec3 position, engine::Object* parent = nullptr,
+                       float rotation = 0);
   // Hides the object and keeps it for its template.
   void give_back(engine::Object& object, Pooled& mark);
 
@@ -71,7 +77,8 @@ SpawnPool* pool_of(engine::World& world);
 
 // Spawns through the scene's pool when there is one, else a plain spawn.
 engine::Object& spawn_pooled(engine::World& world, std::string_view template_name,
-                             engine::Vec3 position, engine::Object* parent = nullptr);
+                             engine::Vec3 position, engine::Object* parent = nullptr,
+                             float rotation = 0);
 
 // Ends a short-lived object: back to its pool, or destroyed at the end of the frame.
 void recycle(engine::Object& object);

@@ -1,0 +1,98 @@
+#include "battle/item_manager.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/core/message.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/world.hpp"
+
+namespace battle {
+
+engine::Ref<ItemManager> ItemManager::instance;
+
+void ItemManager::declare(engine::TypeBuilder<ItemManager>& t) {
+  t.on("Drop_Gold", &ItemManager::Drop_Gold);
+  t.on("Drop_Gem", &ItemManager::Drop_Gem);
+  t.on("Drop_Redgem", &ItemManager::Drop_Redgem);
+  t.on("Drop_Material", &ItemManager::Drop_Material);
+  t.on("Drop_Chest", &ItemManager::Drop_Chest);
+}
+
+void ItemManager::settings(engine::Settings& s) {
+  s.field("Item", Item);
+  s.field("Item_InBattle", Item_InBattle);
+  s.field("Sprite_Number", Sprite_Number);
+  s.field("Sprite_Number_Items", Sprite_Number_Items);
+  s.field("Sprite_Regist", Sprite_Regist);
+  s.field("Sprite_Immune", Sprite_Immune);
+  s.field("Sprite_Dam_Text_Sp", Sprite_Dam_Text_Sp);
+  s.field("Turret_Ob", Turret_Ob);
+  s.field("FX_Hit", FX_Hit);
+  s.field("FX_Skill_Ping", FX_Skill_Ping);
+  s.field("FX_Skill_Loop", FX_Skill_Loop);
+  s.field("Black_Fade_InOut", Black_Fade_InOut);
+  s.field("Sprite_Ground", Sprite_Ground);
+  s.field("Sprite_Wall", Sprite_Wall);
+  s.field("Sprite_Grass", Sprite_Grass);
+  s.field("Sprite_Car_UP", Sprite_Car_UP);
+  s.field("Sprite_Car_SIDE", Sprite_Car_SIDE);
+  s.field("Sprite_Car_TR", Sprite_Car_TR);
+  s.field("Sprite_Car_TL", Sprite_Car_TL);
+  s.field("Sprite_Car_BR", Sprite_Car_BR);
+  s.field("Sprite_Car_BL", Sprite_Car_BL);
+}
+
+void ItemManager::on_create() {
+  // Per scene: the newest scene's registry replaces the last one's.
+  instance = this;
+}
+
+void ItemManager::on_destroyed() {
+  if (instance.get() == this) instance.reset();
+}
+
+const std::string& ItemManager::entry(const std::vector<std::string>& list,
+                                      std::string_view list_name, int n) {
+  static const std::string none;
+  if (n < 0 || n >= static_cast<int>(list.size())) {
+    engine::log().warning("ItemManager: no entry " + std::to_string(n) + " in " +
+                          std::string(list_name));
+    return none;
+  }
+  return list[static_cast<std::size_t>(n)];
+}
+
+engine::Object* ItemManager::Make_Item(int kind, engine::Vec3 position, int amount) {
+  const std::string& name = entry(Item, "Item", kind);
+  if (name.empty()) return nullptr;
+  engine::Object& loot = world().spawn(name, position, 0);
+  if (kind == Item_Kind_Gold) engine::send(loot, "Set_Gold", amount);
+  else if (kind != Item_Kind_Chest) engine::send(loot, "Set_Item", amount);
+  return &loot;
+}
+
+engine::Object* ItemManager::Make_Number(const std::string& template_name, engine::Vec3 position,
+                                         int value) {
+  if (template_name.empty()) return nullptr;
+  engine::Object& number = m_pool.take(world(), template_name, position);
+  engine::send(number, "SetTextData", value);
+  return &number;
+}
+
+engine::Object* ItemManager::Make_Effect(const std::string& template_name, engine::Vec3 position) {
+  if (template_name.empty()) return nullptr;
+  return &m_pool.take(world(), template_name, position);
+}
+
+void ItemManager::Drop_Gold(int amount) {
+  Make_Item(Item_Kind_Gold, object().world_position(), amount);
+}
+void ItemManager::Drop_Gem(int amount) { Make_Item(Item_Kind_Gem, object().world_position(), amount); }
+void ItemManager::Drop_Redgem(int amount) {
+  Make_Item(Item_Kind_Redgem, object().world_position(), amount);
+}
+void ItemManager::Drop_Material(int material) {
+  Make_Item(Item_Kind_Material, object().world_position(), material);
+}
+void ItemManager::Drop_Chest() { Make_Item(Item_Kind_Chest, object().world_position(), 0); }
+
+}  // namespace battle

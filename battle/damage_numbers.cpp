@@ -15,7 +15,7 @@ constexpr int kMaxDigits = 6;  // seven digits or more read as six nines
 void declare_digits(engine::Settings& s, std::vector<engine::Ref<engine::SpriteRenderer>>& renderers,
                     std::vector<std::string>& art) {
   s.ref("NumberRender", renderers);
-  s.field("Sprite_", art);
+  s.sprite("Sprite_", art);
 }
 
 // The digits of |n|, ones first, into `out`; the count.

@@ -56,7 +56,7 @@ void DamageEffectScript::show_hit(bool on) {
 
 void DissolveState::declare(engine::Settings& s) {
   s.field("dissolveShader", dissolveShader);
-  s.field("dissolvePattern", dissolvePattern);
+  s.sprite("dissolvePattern", dissolvePattern);
   s.field("dissolveEmissionColor", dissolveEmissionColor);
   s.field("dissolveSpeed", dissolveSpeed);
   s.field("sliceAmount", sliceAmount);

@@ -43,7 +43,7 @@ class EB_Car_Dust final : public engine::Component {
   BRIM_COMPONENT(EB_Car_Dust)
  public:
   static void declare(engine::TypeBuilder<EB_Car_Dust>& t) { t.on("FX_OUT", &EB_Car_Dust::FX_OUT); }
-  void settings(engine::Settings& s) override { s.field("EF_OUT", EF_OUT); }
+  void settings(engine::Settings& s) override { s.template_name("EF_OUT", EF_OUT); }
   void FX_OUT();
   std::string EF_OUT;
 };

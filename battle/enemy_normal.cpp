@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/enemy_normal_items.hpp"
+#include "battle/spawn_pool.hpp"
 #include "battle/wave_manager_lobby.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/message.hpp"
@@ -48,10 +49,10 @@ void LobbyEnemy::settings(engine::Settings& s) {
   s.ref("ThisCollider", ThisCollider);
   s.ref("Sprite_This", Sprite_This);
   s.ref("EF_CONDITION", EF_CONDITION);
-  s.field("FX_DIE", FX_DIE);
-  s.field("FX_BONE", FX_BONE);
-  s.field("FX_BYE", FX_BYE);
-  s.field("FX_Ground_WAVE", FX_Ground_WAVE);
+  s.template_name("FX_DIE", FX_DIE);
+  s.template_name("FX_BONE", FX_BONE);
+  s.template_name("FX_BYE", FX_BYE);
+  s.template_name("FX_Ground_WAVE", FX_Ground_WAVE);
 }
 
 void LobbyEnemy::on_first_frame() {
@@ -137,11 +138,7 @@ void LobbyEnemy::GetDamage(int damage) {
 bool LobbyEnemy::condition_damage(int number, int amount) {
   if (Alive) HP -= amount;
   if (!pref_hides(save::keys::texton1)) {
-    const std::string name = items::condition_number(world(), number);
-    if (!name.empty()) {
-      engine::Object& text = world().spawn(name, object().world_position() + UPPOS_2, 0.0f);
-      engine::send(text, "SetTextData", amount);
-    }
+    items::condition_number(world(), number, object().world_position() + UPPOS_2, amount);
   }
   if (HP <= 0) {
     Alive = false;
@@ -191,13 +188,14 @@ engine::Routine LobbyEnemy::Condition_Time(int number, float seconds) {
 
 void LobbyEnemy::marker(bool immune) {
   if (pref_hides(save::keys::texton1)) return;
-  const std::string name = immune ? items::immune_marker(world()) : items::resisted_marker(world());
-  if (!name.empty()) world().spawn(name, object().world_position() + UPPOS_, 0.0f);
+  items::marker(world(), immune, object().world_position() + UPPOS_);
 }
 
 engine::Object* LobbyEnemy::spawn_effect(const std::string& name) {
   if (name.empty()) return nullptr;
-  engine::Object& fx = world().spawn(name, object().world_position(), object().world_rotation());
+  // Effects end through Des_Second, so they can come from the scene's pool.
+  engine::Object& fx = spawn_pooled(world(), name, object().world_position(), nullptr,
+                                    object().world_rotation());
   fx.transform().scale = object().transform().scale;
   return &fx;
 }
@@ -275,14 +273,10 @@ void Enemy_Normal::draw_bar() {
 void Enemy_Normal::die() {
   if (Death_Bool) return;
   Death_Bool = true;
-  const std::string coin = items::loot(world(), items::kCoin);
   const engine::Vec3 here = object().world_position();
-  for (int i = 0; i < Gold_Numb && !coin.empty(); ++i) {
-    engine::send(world().spawn(coin, here, 0.0f), "Set_Gold", Gold);
-  }
+  for (int i = 0; i < Gold_Numb; ++i) items::drop(world(), items::kCoin, here, Gold);
   if (Persent_Drop_Chest >= world().random().range_float(0.01f, 100.0f)) {
-    const std::string chest = items::loot(world(), items::kChest);
-    if (!chest.empty()) world().spawn(chest, here, 0.0f);
+    items::drop(world(), items::kChest, here, 0);
   }
   if (!pref_hides(save::keys::effect_on)) spawn_effect(FX_DIE);
   if (!pref_hides(save::keys::bone_on)) spawn_effect(FX_BONE);
@@ -336,7 +330,7 @@ void Enemy_Normal_Boss::Crate_This() {
 }
 
 void Enemy_Normal_Boss::Ground_Wave() {
-  if (!FX_Ground_WAVE.empty()) world().spawn(FX_Ground_WAVE, object().world_position(), 0.0f);
+  if (!FX_Ground_WAVE.empty()) spawn_pooled(world(), FX_Ground_WAVE, object().world_position());
 }
 
 bool Enemy_Normal_Boss::run_clock(float dt) {
@@ -352,16 +346,10 @@ void Enemy_Normal_Boss::die() {
   Death_Bool = true;
   const engine::Vec3 here = object().world_position();
   engine::Random& random = world().random();
-  const std::string coin = items::loot(world(), items::kCoin);
   const int coins = random.range_int(6, 11);
-  for (int i = 0; i < coins && !coin.empty(); ++i) {
-    engine::send(world().spawn(coin, here, 0.0f), "Set_Gold", Gold);
-  }
+  for (int i = 0; i < coins; ++i) items::drop(world(), items::kCoin, here, Gold);
   if (Persent_Drop_Mat >= random.range_float(0.01f, 100.0f)) {
-    const std::string material = items::loot(world(), items::kMaterial);
-    if (!material.empty()) {
-      engine::send(world().spawn(material, here, 0.0f), "Set_Item", Index_Drop_Mat);
-    }
+    items::drop(world(), items::kMaterial, here, Index_Drop_Mat);
   }
   spawn_effect(FX_DIE);
   if (!pref_hides(save::keys::bone_on)) spawn_effect(FX_BONE);

@@ -18,27 +18,30 @@ void ItemManager::declare(engine::TypeBuilder<ItemManager>& t) {
 }
 
 void ItemManager::settings(engine::Settings& s) {
-  s.field("Item", Item);
-  s.field("Item_InBattle", Item_InBattle);
-  s.field("Sprite_Number", Sprite_Number);
-  s.field("Sprite_Number_Items", Sprite_Number_Items);
-  s.field("Sprite_Regist", Sprite_Regist);
-  s.field("Sprite_Immune", Sprite_Immune);
-  s.field("Sprite_Dam_Text_Sp", Sprite_Dam_Text_Sp);
-  s.field("Turret_Ob", Turret_Ob);
-  s.field("FX_Hit", FX_Hit);
-  s.field("FX_Skill_Ping", FX_Skill_Ping);
-  s.field("FX_Skill_Loop", FX_Skill_Loop);
-  s.field("Black_Fade_InOut", Black_Fade_InOut);
-  s.field("Sprite_Ground", Sprite_Ground);
-  s.field("Sprite_Wall", Sprite_Wall);
-  s.field("Sprite_Grass", Sprite_Grass);
-  s.field("Sprite_Car_UP", Sprite_Car_UP);
-  s.field("Sprite_Car_SIDE", Sprite_Car_SIDE);
-  s.field("Sprite_Car_TR", Sprite_Car_TR);
-  s.field("Sprite_Car_TL", Sprite_Car_TL);
-  s.field("Sprite_Car_BR", Sprite_Car_BR);
-  s.field("Sprite_Car_BL", Sprite_Car_BL);
+  s.template_name("Item", Item);
+  s.template_name("Item_InBattle", Item_InBattle);
+  s.template_name("Sprite_Number", Sprite_Number);
+  s.template_name("Sprite_Number_Items", Sprite_Number_Items);
+  s.template_name("Sprite_Regist", Sprite_Regist);
+  s.template_name("Sprite_Immune", Sprite_Immune);
+  s.template_name("Sprite_Dam_Text_Sp", Sprite_Dam_Text_Sp);
+  s.template_name("Turret_Ob", Turret_Ob, {"Turret"});
+  s.template_name("FX_Hit", FX_Hit);
+  s.template_name("FX_Skill_Ping", FX_Skill_Ping);
+  s.template_name("FX_Skill_Loop", FX_Skill_Loop);
+  s.template_name("Black_Fade_InOut", Black_Fade_InOut);
+  s.sprite("Sprite_Ground", Sprite_Ground, {"Stage.STAGE_BG_GROUND"});
+  s.sprite("Sprite_Wall", Sprite_Wall, {"Stage.STAGE_BG_WALL"});
+  // The main scene picks its grass by the lobby stage, the battle scene its map by
+  // the mode stages; each scene's list covers both.
+  s.sprite("Sprite_Grass", Sprite_Grass,
+           {"Stage.STAGE_BG_GRASS", "Stage_DEF.STAGE_BG_MAP", "Stage_BR.STAGE_BG_MAP"});
+  s.sprite("Sprite_Car_UP", Sprite_Car_UP, {"Battlecar"});
+  s.sprite("Sprite_Car_SIDE", Sprite_Car_SIDE, {"Battlecar"});
+  s.sprite("Sprite_Car_TR", Sprite_Car_TR, {"Battlecar"});
+  s.sprite("Sprite_Car_TL", Sprite_Car_TL, {"Battlecar"});
+  s.sprite("Sprite_Car_BR", Sprite_Car_BR, {"Battlecar"});
+  s.sprite("Sprite_Car_BL", Sprite_Car_BL, {"Battlecar"});
 }
 
 void ItemManager::on_create() {

@@ -73,7 +73,7 @@ void Item_Material::settings(engine::Settings& s) {
   s.field("DesTime", DesTime);
   s.ref("Sprite_Item", Sprite_Item);
   s.ref("Sprite_Item_Glow", Sprite_Item_Glow);
-  s.field("Mat_Sprite", Mat_Sprite);
+  s.sprite("Mat_Sprite", Mat_Sprite);
 }
 
 void Item_Material::Set_Item(int n) {
@@ -123,7 +123,7 @@ void Item_Chest::settings(engine::Settings& s) {
   s.ref("OB_CLOSE", OB_CLOSE);
   s.ref("ColliderThis", ColliderThis);
   s.field("End_Get", End_Get);
-  s.field("FX_GET", FX_GET);
+  s.template_name("FX_GET", FX_GET);
 }
 
 void Item_Chest::on_first_frame() {

@@ -53,12 +53,12 @@ void UIEF_W_Script::declare(engine::TypeBuilder<UIEF_W_Script>& t) {
 void UIEF_W_Script::settings(engine::Settings& s) {
   s.ref("POS_UP", POS_UP);
   s.ref("POS_EFFECT", POS_EFFECT);
-  s.field("UI_EFFECT", UI_EFFECT);
-  s.field("UI_ITEMS", UI_ITEMS);
-  s.field("UI_GOLD", UI_GOLD);
-  s.field("UI_GEM", UI_GEM);
-  s.field("UI_REDGEM", UI_REDGEM);
-  s.field("UI_MAT", UI_MAT);
+  s.template_name("UI_EFFECT", UI_EFFECT);
+  s.template_name("UI_ITEMS", UI_ITEMS);
+  s.template_name("UI_GOLD", UI_GOLD);
+  s.template_name("UI_GEM", UI_GEM);
+  s.template_name("UI_REDGEM", UI_REDGEM);
+  s.template_name("UI_MAT", UI_MAT);
   s.ref("LVUP_TURRET", LVUP_TURRET);
   s.ref("PLUS_TURRET", PLUS_TURRET);
   s.ref("LVUP_UPGRADE_GOLD", LVUP_UPGRADE_GOLD);
@@ -70,8 +70,8 @@ void UIEF_W_Script::settings(engine::Settings& s) {
   s.ref("UI_SPRITE_EF", UI_SPRITE_EF);
   s.ref("UI_VIEW_BOSS", UI_VIEW_BOSS);
   s.ref("POS_EF_BATTLECAR", POS_EF_BATTLECAR);
-  s.field("FX_EF_BATTLECAR", FX_EF_BATTLECAR);
-  s.field("FX_EF_SELECT_TR", FX_EF_SELECT_TR);
+  s.template_name("FX_EF_BATTLECAR", FX_EF_BATTLECAR);
+  s.template_name("FX_EF_SELECT_TR", FX_EF_SELECT_TR);
   s.ref("UI_UNLOCK_EF", UI_UNLOCK_EF);
   s.ref("Wallet", Wallet);
 }

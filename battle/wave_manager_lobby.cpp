@@ -79,8 +79,11 @@ void Wave_Manager_Lobby::declare(engine::TypeBuilder<Wave_Manager_Lobby>& t) {
 }
 
 void Wave_Manager_Lobby::settings(engine::Settings& s) {
-  s.field("OB_ENEMY", OB_ENEMY);
-  s.field("OB_ENEMY_BOSS", OB_ENEMY_BOSS);
+  s.template_name("OB_ENEMY", OB_ENEMY,
+                  {"Zombie", "Stage.STAGE_M1", "Stage.STAGE_M2", "Stage.STAGE_M3", "Stage.STAGE_M4",
+                   "Stage.STAGE_M5", "Stage.STAGE_M6", "Stage.STAGE_M7", "Stage.STAGE_M8",
+                   "Stage.STAGE_M9", "Stage.STAGE_M10"});
+  s.template_name("OB_ENEMY_BOSS", OB_ENEMY_BOSS, {"Zombie_B", "Stage.STAGE_BOSS"});
   s.ref("Sprite_Map_Ground", Sprite_Map_Ground);
   s.ref("Sprite_Map_Wall", Sprite_Map_Wall);
   s.ref("Sprite_Map_Grass", Sprite_Map_Grass);
@@ -261,8 +264,7 @@ engine::Routine Wave_Manager_Lobby::Clear_Boss_UI() {
 }
 
 engine::Routine Wave_Manager_Lobby::Wait_Start_First() {
-  const std::string fade = items::black_fade(world());
-  if (!fade.empty()) world().spawn(fade);
+  items::black_fade(world());
   Active_On = false;
   co_await engine::seconds(1);
   Set_Map(Now_Stage);
@@ -318,8 +320,7 @@ void Wave_Manager_Lobby::Make_Chest() {
   const Zone& zone = kChestZones[random.range_int(0, 2)];
   const float x = random.range_float(zone.x0, zone.x1);
   const float y = random.range_float(zone.y0, zone.y1);
-  const std::string chest = items::loot(world(), items::kChest);
-  if (!chest.empty()) world().spawn(chest, {x, y, 0}, 0.0f);
+  items::drop(world(), items::kChest, {x, y, 0}, 0);
 }
 
 void Wave_Manager_Lobby::show_boss_panel(bool on) {

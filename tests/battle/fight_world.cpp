@@ -30,8 +30,11 @@ void GameScript_Battle::declare(engine::TypeBuilder<GameScript_Battle>& t) {
 }
 
 FightWorld::FightWorld() {
-  engine::Object& holder = world().create_object("ItemManager");
-  m_items = &holder.add_component<battle::ItemManager>();
+  // The test places every enemy itself, and the scene's edges only where it asks.
+  for (const char* path : {"Field/Wave_Manager_Lobby", "Field/Field_Edges"}) {
+    if (engine::Object* o = world().find_path(path)) world().destroy_now(*o);
+  }
+  m_items = battle::ItemManager::instance.get();
   m_items->Sprite_Number = {"", "", "", "", kNormalNumber, kCriticalNumber};
   m_items->FX_Hit = {kEdgeSpark};
 }

@@ -38,8 +38,8 @@ engine::Object& shoot(FightWorld& f, const char* tmpl, engine::Vec3 at, int dama
 TEST(Bullet, APlainBulletHitsOneEnemyOnceWithItsNumberAndIsSpent) {
   FightWorld f;
   // Two enemies the bullet reaches in the same step.
-  auto& a = f.enemy({-0.05f, 1.0f, 0});
-  auto& b = f.enemy({0.05f, 1.0f, 0});
+  auto& a = f.enemy({-0.05f, 0.6f, 0});
+  auto& b = f.enemy({0.05f, 0.6f, 0});
   shoot(f, "bim_bullet", {0, 0, 0}, 25);
   f.run_seconds(0.15);
   const std::size_t bullet_effects = f.named("FX_Bullet_Hit").size();
@@ -49,8 +49,8 @@ TEST(Bullet, APlainBulletHitsOneEnemyOnceWithItsNumberAndIsSpent) {
   EXPECT_TRUE(f.named("Bim_Bullet").empty());
   ASSERT_EQ(f.named(kNormal).size(), 1u);
   const engine::Vec3 number = f.named(kNormal)[0]->world_position();
-  EXPECT_GE(number.y, 1.0f + 0.1f - 1e-4f);
-  EXPECT_LE(number.y, 1.0f + 0.16f + 1e-4f);
+  EXPECT_GE(number.y, 0.6f + 0.1f - 1e-4f);
+  EXPECT_LE(number.y, 0.6f + 0.16f + 1e-4f);
   EXPECT_EQ(bullet_effects, 1u);  // the bullet's own hit effect
 }
 
@@ -97,13 +97,13 @@ TEST(Bullet, APassBulletHitsEachEnemyOnceAndOnlyAFieldEdgeRemovesIt) {
   FightWorld f;
   f.field_edges();
   std::vector<Test_Enemy*> line;
-  for (float y : {1.0f, 2.0f, 3.0f}) line.push_back(&f.enemy({0, y, 0}));
+  for (float y : {0.5f, 1.2f, 1.9f}) line.push_back(&f.enemy({0, y, 0}));
   shoot(f, "bim_rail", {0, 0, 0}, 70);
-  f.run_seconds(0.4);
+  f.run_seconds(0.3);
   for (Test_Enemy* e : line) EXPECT_EQ(e->hits, std::vector<int>{70});
   EXPECT_EQ(f.named("Bim_Rail").size(), 1u);
   EXPECT_EQ(f.named(kNormal).size(), 3u);
-  f.run_seconds(0.8);                            // past the top edge at y 6.4
+  f.run_seconds(0.3);  // past the top edge at y 3.3
   EXPECT_TRUE(f.named("Bim_Rail").empty());
   EXPECT_EQ(f.named(kSpark).size(), 1u);
   for (Test_Enemy* e : line) EXPECT_EQ(e->hits.size(), 1u);
@@ -122,7 +122,7 @@ TEST(Bullet, AShotLeavingTheFieldIsRemovedWithoutASparkWhenEffectsAreHidden) {
 TEST(Explosion, TheAreaHitsEveryEnemyInsideWithTheBulletsCriticalAndCondition) {
   FightWorld f;
   auto& struck = f.enemy({0, 1.0f, 0});
-  auto& beside = f.enemy({0.3f, 1.1f, 0});
+  auto& beside = f.enemy({0.25f, 1.0f, 0});
   auto& away = f.enemy({1.5f, 1.0f, 0});
   shoot(f, "bim_shell", {0, 0, 0}, 60, true, {3, 30, 4});
   f.game().rng().force({30});  // the bullet's one roll succeeds
@@ -150,9 +150,8 @@ TEST(Splitter, TheRocketHitsThenSplitsItsDamageWithTheConditionCertainButNoCriti
   auto& e = f.enemy({0, 1.0f, 0}, 0.14f);
   shoot(f, "bim_rocket", {0, 0, 0}, 10, true, {8, 30, 3});
   f.game().rng().force({30});  // the rocket's roll succeeds
-  f.run_frames(20);
-  ASSERT_EQ(e.hits.size(), 1u);
-  EXPECT_EQ(e.hits[0], 10);
+  ASSERT_TRUE(f.game().run_until([&] { return !e.hits.empty(); }, 1.0));
+  EXPECT_EQ(e.hits, std::vector<int>{10});
   EXPECT_TRUE(e.conditions.empty());  // the rocket itself lays none
   const auto splinters = f.named("Bim_Split");
   ASSERT_EQ(splinters.size(), 4u);
@@ -164,6 +163,11 @@ TEST(Splitter, TheRocketHitsThenSplitsItsDamageWithTheConditionCertainButNoCriti
     EXPECT_EQ(a.SP_PERSENT, 100);
     EXPECT_EQ(a.SP_TIME, 3);
   }
+  // Born inside the enemy they struck, the splinters hit it at once, each laying the
+  // condition for certain.
+  f.run_seconds(0.1);
+  EXPECT_EQ(e.hits, (std::vector<int>{10, 2, 2, 2, 2}));
+  EXPECT_EQ(e.conditions, (std::vector<std::vector<float>>(4, {8, 3})));
 }
 
 TEST(Splitter, ZeroSplintersOrPelletsCarryNoDamage) {

@@ -54,16 +54,17 @@ MUZZLE_COLOURS = {
     4: [0.6, 0.7, 1.0],
     5: [1.0, 0.5, 0.3],
 }
-BARREL_GAP = 0.07
-BARREL_LENGTH = 0.24
-PLATE = 0.42
-TAP_RADIUS = 0.2
+BARREL_GAP = 0.05
+BARREL_LENGTH = 0.16
+PLATE = 0.3
+TAP_RADIUS = 0.15
 
-# The field the main camera shows by default (half sizes), and the edge boxes
-# just outside it that remove the shots leaving it.
-FIELD_HALF_W = 3.6
-FIELD_HALF_H = 6.4
-EDGE = 1.0
+# The field the main scene's camera shows (centre and half sizes), and the edge
+# boxes just outside it that remove the shots leaving it.
+FIELD_Y = 0.9
+FIELD_HALF_W = 1.35
+FIELD_HALF_H = 2.4
+EDGE = 0.5
 
 
 def sprite(name, size, order, color=None):
@@ -144,7 +145,7 @@ def turret_template(key, name, star, kind):
                 {
                     "id": 3,
                     "name": "Gun",
-                    "components": [sprite("gun_%d" % kind, [0.3, 0.45], 13)],
+                    "components": [sprite("gun_%d" % kind, [0.2, 0.3], 13)],
                     "children": children_of_gun,
                 },
                 {
@@ -189,7 +190,7 @@ def pellets():
     spread = [-14, 0, 14]
     kids = []
     for i, turn in enumerate(spread):
-        kid = bullet("Pellet_%d" % i, "bim_4", [0.09, 0.09], 0.05, 6.5, FX_HIT="fx_bullet_hit")
+        kid = bullet("Pellet_%d" % i, "bim_4", [0.07, 0.07], 0.04, 5.0, FX_HIT="fx_bullet_hit")
         kid["id"] = 10 + i
         kid["rotation"] = turn
         kid["components"][0]["settings"]["rg"] = {"ref": 10 + i}
@@ -262,7 +263,7 @@ def bomb_area():
             "name": "Bomb_Area",
             "components": [
                 {"type": "Bomb_Trigger", "settings": {"C_Destime": 0.5, "Collider_": {"ref": 1}}},
-                circle(0.38, enabled=False),
+                circle(0.3, enabled=False),
                 {
                     "type": "ParticleEmitter",
                     "settings": {
@@ -275,7 +276,7 @@ def bomb_area():
                         "sort_order": 32,
                     },
                 },
-                sprite("bim_blast", [0.76, 0.76], 29, [1.0, 0.6, 0.25, 0.55]),
+                sprite("bim_blast", [0.6, 0.6], 29, [1.0, 0.6, 0.25, 0.55]),
             ],
         }
     }
@@ -303,10 +304,10 @@ def field_edges():
         "object": {
             "name": "Field_Edges",
             "children": [
-                edge_box("Edge_Left", -FIELD_HALF_W - EDGE / 2, 0, EDGE, h),
-                edge_box("Edge_Right", FIELD_HALF_W + EDGE / 2, 0, EDGE, h),
-                edge_box("Edge_Top", 0, FIELD_HALF_H + EDGE / 2, w, EDGE),
-                edge_box("Edge_Bottom", 0, -FIELD_HALF_H - EDGE / 2, w, EDGE),
+                edge_box("Edge_Left", -FIELD_HALF_W - EDGE / 2, FIELD_Y, EDGE, h),
+                edge_box("Edge_Right", FIELD_HALF_W + EDGE / 2, FIELD_Y, EDGE, h),
+                edge_box("Edge_Top", 0, FIELD_Y + FIELD_HALF_H + EDGE / 2, w, EDGE),
+                edge_box("Edge_Bottom", 0, FIELD_Y - FIELD_HALF_H - EDGE / 2, w, EDGE),
             ],
         }
     }
@@ -351,19 +352,19 @@ def render(doc, comment):
 
 def projectiles():
     return {
-        "bim_bullet": ({"object": bullet("Bim_Bullet", "bim_1", [0.08, 0.16], 0.05, 9.0,
+        "bim_bullet": ({"object": bullet("Bim_Bullet", "bim_1", [0.06, 0.12], 0.04, 6.0,
                                          FX_HIT="fx_bullet_hit")},
                        "machine-gun bullet, plain"),
-        "bim_shell": ({"object": bullet("Bim_Shell", "bim_2", [0.14, 0.14], 0.07, 6.0,
+        "bim_shell": ({"object": bullet("Bim_Shell", "bim_2", [0.1, 0.1], 0.05, 4.0,
                                         Explosion=True, FX_HIT="bomb_area")},
                       "cannon shell, explodes into bomb_area"),
-        "bim_rail": ({"object": bullet("Bim_Rail", "bim_3", [0.06, 0.3], 0.05, 12.0, Pass=True,
+        "bim_rail": ({"object": bullet("Bim_Rail", "bim_3", [0.05, 0.22], 0.04, 8.0, Pass=True,
                                        Ef_On_Enemy=True, FX_HIT="fx_rail_hit")},
                      "railgun slug, passes through every enemy it crosses"),
-        "bim_rocket": ({"object": bullet("Bim_Rocket", "bim_5", [0.1, 0.2], 0.06, 7.0,
+        "bim_rocket": ({"object": bullet("Bim_Rocket", "bim_5", [0.08, 0.16], 0.05, 4.5,
                                          DivShot=True, FX_HIT="split_rocket")},
                        "rocket, hits and splits into split_rocket"),
-        "bim_split": ({"object": bullet("Bim_Split", "bim_6", [0.07, 0.07], 0.04, 5.0,
+        "bim_split": ({"object": bullet("Bim_Split", "bim_6", [0.06, 0.06], 0.035, 3.5,
                                         FX_HIT="fx_bullet_hit")},
                       "rocket splinter, plain"),
         "fx_bullet_hit": (hit_burst("FX_Bullet_Hit", [1.0, 0.85, 0.4], 5),

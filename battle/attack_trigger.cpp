@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/fight_names.hpp"
+#include "battle/spawn_pool.hpp"
 #include "engine/core/message.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"
@@ -48,13 +49,32 @@ void Attack_Trigger::settings(engine::Settings& s) {
   s.field("SP_TIME", SP_TIME);
 }
 
-void Attack_Trigger::on_create() { m_display = HitDisplay::read(world()); }
+void Attack_Trigger::on_create() {
+  m_template = {Damage, Critical_Bool, SP_INDEX, SP_PERSENT, SP_TIME};
+}
 
-void Attack_Trigger::on_first_frame() {
+void Attack_Trigger::on_shown() {
+  // Fresh from the template or back from the pool: as the template made it.
+  Damage = m_template.Damage;
+  Critical_Bool = m_template.Critical_Bool;
+  SP_INDEX = m_template.SP_INDEX;
+  SP_PERSENT = m_template.SP_PERSENT;
+  SP_TIME = m_template.SP_TIME;
+  send_sp = {0, 0};
+  Rand_numb_sp = 0;
+  m_spent = false;
+  m_display = HitDisplay::read(world());
+  // The push out of the barrel, along the facing it was spawned with.
   if (engine::Body2D* body = rg.get()) {
     const engine::Vec2 up = facing(object());
+    body->set_velocity({0, 0});
     body->add_impulse({up.x * Speed, up.y * Speed});
   }
+}
+
+void Attack_Trigger::spend() {
+  m_spent = true;
+  recycle(object());
 }
 
 void Attack_Trigger::setsp_3(const std::vector<float>& sp) {
@@ -74,14 +94,10 @@ void Attack_Trigger::on_trigger_enter(engine::Collider& other) {
   engine::Object& o = other.object();
   if (o.has_tag(tags::ENEMY)) {
     hit_enemy(o);
-    if (!Pass) {
-      m_spent = true;
-      world().destroy(object());
-    }
+    if (!Pass) spend();
   } else if (o.has_tag(tags::DESBOX)) {
-    m_spent = true;
     show_edge_spark(world(), m_display, object().world_position());
-    world().destroy(object());
+    spend();
   }
 }
 
@@ -91,7 +107,7 @@ void Attack_Trigger::hit_enemy(engine::Object& enemy) {
   if (Explosion || DivShot) {
     // The hit template is the area or the splitter; it carries the damage on.
     if (FX_HIT.empty()) return;
-    engine::Object& area = w.spawn(FX_HIT, here, 0.0f);
+    engine::Object& area = spawn_pooled(w, FX_HIT, here);
     engine::send(area, msg::setdam, Damage, engine::Receiver::Required);
     if (DivShot) engine::send(enemy, msg::GetDamage, Damage);
     if (SP_INDEX != 0 && roll_condition()) {
@@ -104,7 +120,7 @@ void Attack_Trigger::hit_enemy(engine::Object& enemy) {
     return;
   }
   if (!m_display.hide_effects && !FX_HIT.empty()) {
-    w.spawn(FX_HIT, Ef_On_Enemy ? enemy.world_position() : here, 0.0f);
+    spawn_pooled(w, FX_HIT, Ef_On_Enemy ? enemy.world_position() : here);
   }
   engine::send(enemy, msg::GetDamage, Damage);
   if (SP_INDEX != 0 && roll_condition()) {

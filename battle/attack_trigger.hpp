@@ -13,6 +13,9 @@
 // once and is removed only by a field edge ("DESBOX"), where any bullet ends with
 // the edge spark.
 //
+// Bullets come from the scene's spawn pool and go back to it: a reused bullet starts
+// again from its template's values when it is shown, and gets its push then.
+//
 // The pellet holder splits its damage evenly over its pellets (child bullets) and
 // passes the critical mark and the condition on unchanged; it removes itself
 // `Des_Time` seconds after its first frame.
@@ -33,7 +36,7 @@ class Attack_Trigger final : public engine::Component {
   static void declare(engine::TypeBuilder<Attack_Trigger>& t);
   void settings(engine::Settings& s) override;
   void on_create() override;
-  void on_first_frame() override;
+  void on_shown() override;
   void on_trigger_enter(engine::Collider& other) override;
 
   void setdam(int damage) { Damage = damage; }
@@ -56,10 +59,17 @@ class Attack_Trigger final : public engine::Component {
   int Rand_numb_sp = 0;
 
  private:
+  struct Told {
+    int Damage = 0;
+    bool Critical_Bool = false;
+    float SP_INDEX = 0, SP_PERSENT = 0, SP_TIME = 0;
+  };
   void hit_enemy(engine::Object& enemy);
   // Draws 1 to 100 against SP_PERSENT.
   bool roll_condition();
+  void spend();
 
+  Told m_template;  // what the template said, before any message
   HitDisplay m_display;
   bool m_spent = false;
 };

@@ -2,6 +2,7 @@
 
 #include "battle/attack_trigger.hpp"
 #include "battle/fight_names.hpp"
+#include "battle/spawn_pool.hpp"
 #include "engine/core/message.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"
@@ -29,7 +30,14 @@ void Bomb_Trigger::settings(engine::Settings& s) {
   s.ref("Collider_", Collider_);
 }
 
-void Bomb_Trigger::on_create() {
+void Bomb_Trigger::on_create() { m_template_damage = Damage; }
+
+void Bomb_Trigger::on_shown() {
+  Damage = m_template_damage;
+  Critical_Bool = false;
+  SP_INDEX = SP_TIME = 0;
+  send_sp = {0, 0};
+  m_on = false;
   m_display = HitDisplay::read(world());
   // Nothing is hit before the bullet starts the area.
   if (engine::Collider* c = Collider_.get()) c->set_enabled(false);
@@ -52,7 +60,7 @@ engine::Routine Bomb_Trigger::Live(double seconds) {
   co_await engine::seconds(seconds);
   if (engine::Collider* c = Collider_.get()) c->set_enabled(false);
   m_on = false;
-  world().destroy(object());
+  recycle(object());
 }
 
 void Bomb_Trigger::on_trigger_enter(engine::Collider& other) {
@@ -75,6 +83,13 @@ void Bomb_Trigger_Moreshot::settings(engine::Settings& s) {
   s.field("Number", Number);
 }
 
+void Bomb_Trigger_Moreshot::on_shown() {
+  Damage = m_template_damage;
+  Div_Damage = share_of(Damage, Number);
+  SP_INDEX = SP_TIME = 0;
+  send_sp = {0, 0, 0};
+}
+
 void Bomb_Trigger_Moreshot::setdam(int damage) {
   Damage = damage;
   Div_Damage = share_of(damage, Number);
@@ -92,11 +107,11 @@ void Bomb_Trigger_Moreshot::Collider_On() {
   const engine::Vec3 here = object().world_position();
   for (int i = 0; i < Number && !OB_BIM.empty(); ++i) {
     const float turn = static_cast<float>(w.random().range_int(0, 359));
-    engine::Object& shot = w.spawn(OB_BIM, here, turn);
+    engine::Object& shot = spawn_pooled(w, OB_BIM, here, nullptr, turn);
     engine::send(shot, msg::setdam, Div_Damage, engine::Receiver::Required);
     engine::send(shot, msg::setsp_3, send_sp, engine::Receiver::Required);
   }
-  w.destroy(object());
+  recycle(object());
 }
 
 }  // namespace battle

@@ -5,7 +5,8 @@
 //
 // The area's trigger is off until "Collider_On", then live for `C_Destime` seconds:
 // every enemy inside it or entering it meanwhile takes "GetDamage", the condition
-// the bullet's roll won ("setsp") and a damage number; then the area removes itself.
+// the bullet's roll won ("setsp") and a damage number; then the area goes (back to
+// the scene's spawn pool, from which it comes as its template made it).
 //
 // The splitter spawns `Number` copies of `OB_BIM` at its place, each turned by a
 // whole number of degrees from 0 to 359, gives each `Div_Damage` = `Damage` ÷
@@ -28,6 +29,7 @@ class Bomb_Trigger final : public engine::Component {
   static void declare(engine::TypeBuilder<Bomb_Trigger>& t);
   void settings(engine::Settings& s) override;
   void on_create() override;
+  void on_shown() override;
   void on_trigger_enter(engine::Collider& other) override;
 
   void setdam(int damage) { Damage = damage; }
@@ -46,6 +48,7 @@ class Bomb_Trigger final : public engine::Component {
  private:
   engine::Routine Live(double seconds);
 
+  int m_template_damage = 0;
   HitDisplay m_display;
   bool m_on = false;
 };
@@ -55,6 +58,8 @@ class Bomb_Trigger_Moreshot final : public engine::Component {
  public:
   static void declare(engine::TypeBuilder<Bomb_Trigger_Moreshot>& t);
   void settings(engine::Settings& s) override;
+  void on_create() override { m_template_damage = Damage; }
+  void on_shown() override;
 
   void setdam(int damage);
   void setsp(const std::vector<float>& sp);
@@ -66,6 +71,9 @@ class Bomb_Trigger_Moreshot final : public engine::Component {
   int Number = 0;
   float SP_INDEX = 0, SP_TIME = 0;
   std::vector<float> send_sp = {0, 0, 0};
+
+ private:
+  int m_template_damage = 0;
 };
 
 }  // namespace battle

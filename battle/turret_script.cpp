@@ -6,6 +6,7 @@
 
 #include "battle/effect_manager.hpp"
 #include "battle/fight_names.hpp"
+#include "battle/spawn_pool.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/message.hpp"
 #include "engine/core/object.hpp"
@@ -205,13 +206,15 @@ void Turret_Script::fire(engine::Object& barrel, bool unaimed) {
   engine::World& w = world();
   const engine::Vec3 at = barrel.world_position();
   const float turn = barrel.world_rotation();
+  // Set either way: a pooled shot may last have flown for the control turret.
+  const float scale = Control_Turret ? kControlScale : 1.0f;
   if (!FX_MUZZLE.empty()) {
-    engine::Object& flash = w.spawn(FX_MUZZLE, at, turn);
-    if (Control_Turret) flash.transform().scale = {kControlScale, kControlScale, 1};
+    engine::Object& flash = spawn_pooled(w, FX_MUZZLE, at, nullptr, turn);
+    flash.transform().scale = {scale, scale, 1};
   }
   if (BIM.empty()) return;
-  engine::Object& shot = w.spawn(BIM, at, turn);
-  if (Control_Turret) shot.transform().scale = {kControlScale, kControlScale, 1};
+  engine::Object& shot = spawn_pooled(w, BIM, at, nullptr, turn);
+  shot.transform().scale = {scale, scale, 1};
   if (unaimed) engine::send(shot, msg::setdam, Div_Damage, engine::Receiver::Required);
   Randnumb_ = w.random().range_float(0, 100);
   if (Randnumb_ < Cri_Persent || Skill_Crishot) {
@@ -294,15 +297,30 @@ void Turret_Collider::settings(engine::Settings& s) {
 }
 
 void Turret_Collider::on_frame() {
-  if (Size_Stream >= Size) return;
-  Size_Stream += Speed_Up * world().time().delta();
-  object().transform().scale = {Size_Stream, Size_Stream, 1};
+  if (Size_Stream < Size) {
+    Size_Stream += Speed_Up * world().time().delta();
+    object().transform().scale = {Size_Stream, Size_Stream, 1};
+  }
+  if (!Enemy_Ob.get()) return;
+  engine::Collider* circle = Collider_2d.get();
+  if (!m_resting && circle) {
+    circle->set_enabled(false);
+    m_resting = true;
+  }
+  // The watch: the locked enemy's trigger still on (one switched off, or an enemy
+  // gone, parts silently, as a trigger would) and no longer touching the circle.
+  engine::Collider* enemy = m_locked.get();
+  if (circle && enemy && enemy->live() &&
+      !engine::overlaps(circle->world_shape(), enemy->world_shape())) {
+    lose_target();
+  }
 }
 
-void Turret_Collider::lock(engine::Object& enemy) {
-  Enemy_Ob = enemy;
+void Turret_Collider::lock(engine::Collider& enemy) {
+  Enemy_Ob = enemy.object();
+  m_locked = enemy;
   if (engine::Object* turret = Main_Ob.get()) {
-    engine::send(*turret, msg::SET_ENEMY_OB, engine::Ref<engine::Object>(enemy));
+    engine::send(*turret, msg::SET_ENEMY_OB, Enemy_Ob);
   }
 }
 
@@ -314,7 +332,7 @@ void Turret_Collider::on_trigger_enter(engine::Collider& other) {
   engine::Object* locked = Enemy_Ob.get();
   if (!locked) {
     m_lock_step = step;
-    lock(enemy);
+    lock(other);
     return;
   }
   // Enemies the sweep reaches in the same sub-step: the nearest one wins, the first
@@ -322,19 +340,25 @@ void Turret_Collider::on_trigger_enter(engine::Collider& other) {
   if (step != m_lock_step || &enemy == locked) return;
   const engine::Vec3 centre = object().world_position();
   if (distance2(enemy.world_position(), centre) < distance2(locked->world_position(), centre)) {
-    lock(enemy);
+    lock(other);
   }
 }
 
 void Turret_Collider::on_trigger_exit(engine::Collider& other) {
-  if (&other.object() != Enemy_Ob.get()) return;
+  if (&other.object() == Enemy_Ob.get()) lose_target();
+}
+
+void Turret_Collider::lose_target() {
   Enemy_Ob.reset();
+  m_locked.reset();
   if (engine::Object* turret = Main_Ob.get()) engine::send(*turret, msg::SET_ENEMY_OUT);
   ONOFF_THIS();
 }
 
 void Turret_Collider::ONOFF_THIS() {
   Enemy_Ob.reset();
+  m_locked.reset();
+  m_resting = false;
   Size_Stream = 0;
   object().transform().scale = {0, 0, 1};
   if (engine::Collider* c = Collider_2d.get()) {

@@ -20,7 +20,10 @@
 // The detection circle grows from nothing to `Size` at `Speed_Up` per second and
 // locks the first enemy that enters it; the turret then keeps that target until it
 // leaves the circle or dies. Restarting ("ONOFF_THIS") drops the lock and sweeps
-// again, so enemies already inside are found afresh, nearest first.
+// again, so enemies already inside are found afresh, nearest first. While a lock
+// holds, entries are ignored, so the circle's trigger rests from the frame after the
+// lock (it would meet every shot and enemy on the field for nothing) and the circle
+// watches its one enemy itself each frame: when their shapes part, that is the exit.
 //
 // The three skill flags are switched on by "Set_Skill_0_Doubleshot",
 // "Set_Skill_1_Crishot" and "Set_Skill_2_DamUp" for the seconds given; each use is
@@ -147,10 +150,14 @@ class Turret_Collider final : public engine::Component {
   float Speed_Up = 20;
 
  private:
-  void lock(engine::Object& enemy);
+  void lock(engine::Collider& enemy);
+  void lose_target();
 
+  // The locked enemy's trigger, for the watch while the circle rests.
+  engine::Ref<engine::Collider> m_locked;
   // The sub-step of the current lock: enemies entering together go to the nearest.
   std::uint64_t m_lock_step = 0;
+  bool m_resting = false;
 };
 
 // What a grid slot pick asks of the lobby controller, which offers it through

@@ -72,7 +72,10 @@ void World::adopt(std::unique_ptr<Object> object, Object* parent) {
 
 std::unique_ptr<Object> World::detach(Object& object) {
   auto& list = siblings_of(object);
-  for (auto it = list.begin(); it != list.end(); ++it) {
+  // From the back: what goes soonest (shots, sparks) came last, so the search and
+  // the shift of the objects after it stay short however many roots the scene has.
+  for (auto it = list.end(); it != list.begin();) {
+    --it;
     if (it->get() == &object) {
       std::unique_ptr<Object> owned = std::move(*it);
       list.erase(it);

@@ -12,7 +12,8 @@ namespace {
 
 constexpr int kMaxDigits = 6;  // seven digits or more read as six nines
 
-void declare_digits(engine::Settings& s, std::vector<engine::Ref<engine::SpriteRenderer>>& renderers,
+void declare_digits(engine::Settings& s,
+                    std::vector<engine::Ref<engine::SpriteRenderer>>& renderers,
                     std::vector<std::string>& art) {
   s.ref("NumberRender", renderers);
   s.sprite("Sprite_", art);
@@ -62,9 +63,13 @@ int show_sprite_digits(const std::vector<engine::Ref<engine::SpriteRenderer>>& r
   return count;
 }
 
-void Img_Text::settings(engine::Settings& s) { declare_digits(s, NumberRender, Sprite_); }
+void Img_Text::settings(engine::Settings& s) {
+  declare_digits(s, NumberRender, Sprite_);
+}
 
-void Img_Text::SetTextData(int n) { show_sprite_digits(NumberRender, Sprite_, n, kMaxDigits); }
+void Img_Text::SetTextData(int n) {
+  show_sprite_digits(NumberRender, Sprite_, n, kMaxDigits);
+}
 
 void Img_Text_Cri::settings(engine::Settings& s) {
   declare_digits(s, NumberRender, Sprite_);
@@ -74,7 +79,8 @@ void Img_Text_Cri::settings(engine::Settings& s) {
 void Img_Text_Cri::SetTextData(int n) {
   const int digits = std::min(digit_count(n), kMaxDigits);
   if (CRI_TEXT_POS) {
-    CRI_TEXT_POS->transform().position = {-0.037f * static_cast<float>(digits - 1) + 0.225f, 0.108f, 0};
+    CRI_TEXT_POS->transform().position = {-0.037f * static_cast<float>(digits - 1) + 0.225f, 0.108f,
+                                          0};
   }
   show_sprite_digits(NumberRender, Sprite_, n, kMaxDigits);
 }
@@ -95,8 +101,10 @@ void Img_Text_Timer::SetTextData(int n) {
   for (int k = 0; k < count; ++k) {
     auto* r = NumberRender[static_cast<std::size_t>(k)].get();
     if (!r) continue;
-    if (k < 2) show_digit(*r, Sprite_, digits[k]);
-    else r->set_enabled(true);
+    if (k < 2)
+      show_digit(*r, Sprite_, digits[k]);
+    else
+      r->set_enabled(true);
   }
   if (!NumberRender.empty() && NumberRender[0]) {
     NumberRender[0]->set_color(n <= 5 ? engine::Color{1, 0, 0, 1} : engine::Color::white());

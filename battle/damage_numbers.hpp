@@ -30,7 +30,9 @@ int digit_count(int n);
 class Img_Text final : public engine::Component {
   BRIM_COMPONENT(Img_Text)
  public:
-  static void declare(engine::TypeBuilder<Img_Text>& t) { t.on("SetTextData", &Img_Text::SetTextData); }
+  static void declare(engine::TypeBuilder<Img_Text>& t) {
+    t.on("SetTextData", &Img_Text::SetTextData);
+  }
   void settings(engine::Settings& s) override;
   void SetTextData(int n);
 

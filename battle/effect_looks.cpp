@@ -9,7 +9,9 @@
 
 namespace battle {
 
-void DamageEffectScript::settings(engine::Settings& s) { s.field("damageMaterial", damageMaterial); }
+void DamageEffectScript::settings(engine::Settings& s) {
+  s.field("damageMaterial", damageMaterial);
+}
 
 void DamageEffectScript::on_first_frame() {
   rendereres.clear();
@@ -49,8 +51,10 @@ void DamageEffectScript::show_hit(bool on) {
   const auto tint = engine::color_from_list(damageMaterial);
   for (const auto& r : rendereres) {
     if (!r) continue;
-    if (on && tint) r->set_flash(*tint);
-    else r->clear_flash();
+    if (on && tint)
+      r->set_flash(*tint);
+    else
+      r->clear_flash();
   }
 }
 
@@ -139,7 +143,9 @@ void DissolveOnContact::on_frame() {
   }
 }
 
-void DissolveOnSceneLoad::settings(engine::Settings& s) { d.declare(s); }
+void DissolveOnSceneLoad::settings(engine::Settings& s) {
+  d.declare(s);
+}
 
 void DissolveOnSceneLoad::on_first_frame() {
   if (auto* r = object().get<engine::SpriteRenderer>()) d.begin(*r, 0);

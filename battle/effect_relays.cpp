@@ -19,7 +19,9 @@ engine::Name open_flag() {
 }
 }  // namespace
 
-void EB_GroundWave::Send_Ground_Wave() { engine::send(SENDOB_ENEMY, "Ground_Wave"); }
+void EB_GroundWave::Send_Ground_Wave() {
+  engine::send(SENDOB_ENEMY, "Ground_Wave");
+}
 
 void EB_Car_Dust::FX_OUT() {
   if (EF_OUT.empty()) return;
@@ -53,7 +55,9 @@ void Des_Second::on_frame() {
   if (m_age >= DesTime) recycle(object());
 }
 
-void Des_Set_Time::SetTime(float seconds) { m_left = seconds > 0 ? seconds : 0; }
+void Des_Set_Time::SetTime(float seconds) {
+  m_left = seconds > 0 ? seconds : 0;
+}
 
 void Des_Set_Time::on_frame() {
   if (m_left < 0) return;

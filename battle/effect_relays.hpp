@@ -76,7 +76,9 @@ class Des_Second final : public engine::Component {
 class Des_Set_Time final : public engine::Component {
   BRIM_COMPONENT(Des_Set_Time)
  public:
-  static void declare(engine::TypeBuilder<Des_Set_Time>& t) { t.on("SetTime", &Des_Set_Time::SetTime); }
+  static void declare(engine::TypeBuilder<Des_Set_Time>& t) {
+    t.on("SetTime", &Des_Set_Time::SetTime);
+  }
   void on_shown() override { m_left = -1; }
   void on_frame() override;
   void SetTime(float seconds);

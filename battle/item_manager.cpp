@@ -68,8 +68,10 @@ engine::Object* ItemManager::Make_Item(int kind, engine::Vec3 position, int amou
   const std::string& name = entry(Item, "Item", kind);
   if (name.empty()) return nullptr;
   engine::Object& loot = world().spawn(name, position, 0);
-  if (kind == Item_Kind_Gold) engine::send(loot, "Set_Gold", amount);
-  else if (kind != Item_Kind_Chest) engine::send(loot, "Set_Item", amount);
+  if (kind == Item_Kind_Gold)
+    engine::send(loot, "Set_Gold", amount);
+  else if (kind != Item_Kind_Chest)
+    engine::send(loot, "Set_Item", amount);
   return &loot;
 }
 
@@ -86,16 +88,28 @@ engine::Object* ItemManager::Make_Effect(const std::string& template_name, engin
   return &m_pool.take(world(), template_name, position);
 }
 
-void ItemManager::Drop_Gold(int amount) {
-  Make_Item(Item_Kind_Gold, object().world_position(), amount);
+engine::Vec3 ItemManager::drop_point() {
+  // Spread a little (cosmetic random, so the fight's own draws are untouched) so that
+  // several drops in a row stay apart on screen.
+  engine::Random& r = world().cosmetic_random();
+  const engine::Vec3 p = object().world_position();
+  return {p.x + r.range_float(-0.4f, 0.4f), p.y + r.range_float(-0.25f, 0.25f), p.z};
 }
-void ItemManager::Drop_Gem(int amount) { Make_Item(Item_Kind_Gem, object().world_position(), amount); }
+
+void ItemManager::Drop_Gold(int amount) {
+  Make_Item(Item_Kind_Gold, drop_point(), amount);
+}
+void ItemManager::Drop_Gem(int amount) {
+  Make_Item(Item_Kind_Gem, drop_point(), amount);
+}
 void ItemManager::Drop_Redgem(int amount) {
-  Make_Item(Item_Kind_Redgem, object().world_position(), amount);
+  Make_Item(Item_Kind_Redgem, drop_point(), amount);
 }
 void ItemManager::Drop_Material(int material) {
-  Make_Item(Item_Kind_Material, object().world_position(), material);
+  Make_Item(Item_Kind_Material, drop_point(), material);
 }
-void ItemManager::Drop_Chest() { Make_Item(Item_Kind_Chest, object().world_position(), 0); }
+void ItemManager::Drop_Chest() {
+  Make_Item(Item_Kind_Chest, drop_point(), 0);
+}
 
 }  // namespace battle

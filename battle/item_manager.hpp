@@ -24,7 +24,8 @@
 //
 // Drops by name, for scenes and scripts: "Drop_Gold" (amount), "Drop_Gem" (amount),
 // "Drop_Redgem" (amount), "Drop_Material" (material number) and "Drop_Chest" spawn the
-// loot at this object's place, exactly as a kill drops it.
+// loot near this object's place (within 0.4 across and 0.25 up or down), exactly as a
+// kill drops it.
 
 #include <string>
 #include <string_view>
@@ -38,8 +39,13 @@
 namespace battle {
 
 // Indexes of ItemManager::Item.
-enum ItemKind : int { Item_Kind_Gold = 0, Item_Kind_Gem = 1, Item_Kind_Redgem = 2, Item_Kind_Chest = 3,
-                      Item_Kind_Material = 4 };
+enum ItemKind : int {
+  Item_Kind_Gold = 0,
+  Item_Kind_Gem = 1,
+  Item_Kind_Redgem = 2,
+  Item_Kind_Chest = 3,
+  Item_Kind_Material = 4
+};
 
 class ItemManager final : public engine::Component {
   BRIM_COMPONENT(ItemManager)
@@ -82,6 +88,7 @@ class ItemManager final : public engine::Component {
       Sprite_Car_BR, Sprite_Car_BL;
 
  private:
+  engine::Vec3 drop_point();
   SpawnPool m_pool;
 };
 

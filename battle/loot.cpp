@@ -11,9 +11,23 @@ namespace battle {
 
 namespace {
 
-engine::Vec3 at(const engine::Component& c) { return c.object().world_position(); }
+engine::Vec3 at(const engine::Component& c) {
+  return c.object().world_position();
+}
 
 }  // namespace
+
+engine::Routine FieldLoot::hand_over(double wait, bool stays, MakeToken make, const int* amount) {
+  co_await engine::seconds(wait);
+  if (stays) co_return;
+  // Without the UI layer (a scene with no top bar) the loot goes with nothing credited.
+  UIEF_W_Script* ui = UIEF_W_Script::instance.get();
+  if (ui && make && amount) {
+    const engine::Vec3 p = at(*this);
+    (ui->*make)(p.x, p.y, p.z, *amount);
+  }
+  world().destroy(object());
+}
 
 void Item_Gold::settings(engine::Settings& s) {
   s.field("In_Battle", In_Battle);
@@ -21,16 +35,8 @@ void Item_Gold::settings(engine::Settings& s) {
   s.field("WaitTime_", WaitTime_);
 }
 
-void Item_Gold::on_first_frame() { start_routine(fly_later()); }
-
-engine::Routine Item_Gold::fly_later() {
-  co_await engine::seconds(WaitTime_);
-  if (In_Battle) co_return;
-  if (UIEF_W_Script* ui = UIEF_W_Script::instance.get()) {
-    const engine::Vec3 p = at(*this);
-    ui->Make_Gold_UI(p.x, p.y, p.z, GETGOLD);
-  }
-  world().destroy(object());
+void Item_Gold::on_first_frame() {
+  start_routine(hand_over(WaitTime_, In_Battle, &UIEF_W_Script::Make_Gold_UI, &GETGOLD));
 }
 
 void Item_Gem::settings(engine::Settings& s) {
@@ -38,15 +44,9 @@ void Item_Gem::settings(engine::Settings& s) {
   s.field("DesTime", DesTime);
 }
 
-void Item_Gem::on_first_frame() { start_routine(fly_later()); }
-
-engine::Routine Item_Gem::fly_later() {
-  co_await engine::seconds(DesTime);
-  if (UIEF_W_Script* ui = UIEF_W_Script::instance.get()) {
-    const engine::Vec3 p = at(*this);
-    ui->Make_Gem_UI(p.x, p.y, p.z, GETGEM);
-  }
-  world().destroy(object());
+// Gems have no In_Battle: they always fly.
+void Item_Gem::on_first_frame() {
+  start_routine(hand_over(DesTime, false, &UIEF_W_Script::Make_Gem_UI, &GETGEM));
 }
 
 void Item_Redgem::settings(engine::Settings& s) {
@@ -55,16 +55,8 @@ void Item_Redgem::settings(engine::Settings& s) {
   s.field("DesTime", DesTime);
 }
 
-void Item_Redgem::on_first_frame() { start_routine(fly_later()); }
-
-engine::Routine Item_Redgem::fly_later() {
-  co_await engine::seconds(DesTime);
-  if (In_Battle) co_return;
-  if (UIEF_W_Script* ui = UIEF_W_Script::instance.get()) {
-    const engine::Vec3 p = at(*this);
-    ui->Make_Redgem_UI(p.x, p.y, p.z, GETREDGEM);
-  }
-  world().destroy(object());
+void Item_Redgem::on_first_frame() {
+  start_routine(hand_over(DesTime, In_Battle, &UIEF_W_Script::Make_Redgem_UI, &GETREDGEM));
 }
 
 void Item_Material::settings(engine::Settings& s) {
@@ -84,16 +76,8 @@ void Item_Material::Set_Item(int n) {
   if (Sprite_Item_Glow) Sprite_Item_Glow->set_color(rules::DataBaseScript::Get_Color_Material(n));
 }
 
-void Item_Material::on_first_frame() { start_routine(fly_later()); }
-
-engine::Routine Item_Material::fly_later() {
-  co_await engine::seconds(DesTime);
-  if (In_Battle) co_return;
-  if (UIEF_W_Script* ui = UIEF_W_Script::instance.get()) {
-    const engine::Vec3 p = at(*this);
-    ui->Make_Mat_UI(p.x, p.y, p.z, MAT_INDEX);
-  }
-  world().destroy(object());
+void Item_Material::on_first_frame() {
+  start_routine(hand_over(DesTime, In_Battle, &UIEF_W_Script::Make_Mat_UI, &MAT_INDEX));
 }
 
 void Item_TRP::settings(engine::Settings& s) {
@@ -109,13 +93,9 @@ void Item_TRP::Set_Item(int key) {
   if (Sprite_Item_Glow && book) Sprite_Item_Glow->set_color(book->Get_Color_by_tr(key));
 }
 
-void Item_TRP::on_first_frame() { start_routine(go_later()); }
-
-engine::Routine Item_TRP::go_later() {
-  co_await engine::seconds(DesTime);
-  if (In_Battle) co_return;
-  // A piece picked up in the field carries no credit of its own.
-  world().destroy(object());
+// A piece picked up in the field carries no credit of its own.
+void Item_TRP::on_first_frame() {
+  start_routine(hand_over(DesTime, In_Battle, nullptr, nullptr));
 }
 
 void Item_Chest::settings(engine::Settings& s) {

@@ -30,7 +30,21 @@
 
 namespace battle {
 
-class Item_Gold final : public engine::Component {
+class UIEF_W_Script;
+
+// What the field loot shares: the wait where it fell and the hand-over to the UI
+// layer, started on the loot's first frame.
+class FieldLoot : public engine::Component {
+ public:
+  using MakeToken = engine::Object* (UIEF_W_Script::*)(float, float, float, int);
+
+ protected:
+  // Waits `wait` seconds; then, unless `stays`, calls `make` of the UI layer with
+  // the loot's place and *amount (read then) and removes the loot.
+  engine::Routine hand_over(double wait, bool stays, MakeToken make, const int* amount);
+};
+
+class Item_Gold final : public FieldLoot {
   BRIM_COMPONENT(Item_Gold)
  public:
   static void declare(engine::TypeBuilder<Item_Gold>& t) { t.on("Set_Gold", &Item_Gold::Set_Gold); }
@@ -41,12 +55,9 @@ class Item_Gold final : public engine::Component {
   bool In_Battle = false;
   int GETGOLD = 1;
   float WaitTime_ = 1.5f;
-
- private:
-  engine::Routine fly_later();
 };
 
-class Item_Gem final : public engine::Component {
+class Item_Gem final : public FieldLoot {
   BRIM_COMPONENT(Item_Gem)
  public:
   static void declare(engine::TypeBuilder<Item_Gem>& t) { t.on("Set_Item", &Item_Gem::Set_Item); }
@@ -56,12 +67,9 @@ class Item_Gem final : public engine::Component {
 
   int GETGEM = 1;
   float DesTime = 2;
-
- private:
-  engine::Routine fly_later();
 };
 
-class Item_Redgem final : public engine::Component {
+class Item_Redgem final : public FieldLoot {
   BRIM_COMPONENT(Item_Redgem)
  public:
   static void declare(engine::TypeBuilder<Item_Redgem>& t) {
@@ -74,12 +82,9 @@ class Item_Redgem final : public engine::Component {
   bool In_Battle = false;
   int GETREDGEM = 1;
   float DesTime = 2;
-
- private:
-  engine::Routine fly_later();
 };
 
-class Item_Material final : public engine::Component {
+class Item_Material final : public FieldLoot {
   BRIM_COMPONENT(Item_Material)
  public:
   static void declare(engine::TypeBuilder<Item_Material>& t) {
@@ -94,12 +99,9 @@ class Item_Material final : public engine::Component {
   float DesTime = 2;
   engine::Ref<engine::SpriteRenderer> Sprite_Item, Sprite_Item_Glow;
   std::vector<std::string> Mat_Sprite;  // art by material number
-
- private:
-  engine::Routine fly_later();
 };
 
-class Item_TRP final : public engine::Component {
+class Item_TRP final : public FieldLoot {
   BRIM_COMPONENT(Item_TRP)
  public:
   static void declare(engine::TypeBuilder<Item_TRP>& t) { t.on("Set_Item", &Item_TRP::Set_Item); }
@@ -111,9 +113,6 @@ class Item_TRP final : public engine::Component {
   int MAT_INDEX = 1;
   float DesTime = 2;
   engine::Ref<engine::SpriteRenderer> Sprite_Item_Glow;
-
- private:
-  engine::Routine go_later();
 };
 
 class Item_Chest final : public engine::Component {

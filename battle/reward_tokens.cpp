@@ -20,19 +20,23 @@ engine::Name named(const char (&text)[N]) {
 }
 }  // namespace
 
-void FlyingToken::declare_flight(engine::Settings& s) { s.field("Speed", Speed); }
+void FlyingToken::declare_flight(engine::Settings& s) {
+  s.field("Speed", Speed);
+}
 
 void FlyingToken::on_shown() {
   m_looked = false;
+  m_started = false;
   m_done = false;
   Target.reset();
 }
 
 void FlyingToken::on_frame() {
   if (m_done) return;
-  if (!m_looked) {
+  if (!m_started) {
+    m_started = true;
+    if (!m_looked) Target = world().find(target_name());
     m_looked = true;
-    Target = world().find(target_name());
     if (!Target) {
       arrive();
       return;

@@ -3,13 +3,13 @@
 // credit the player when they get there.
 //
 // Every frame a token moves toward its target object ("Target_Gold" for gold,
-// "Target_Gem" for gems, "Target_Item" for red gems and materials, found by name when
-// the token shows) by Speed x frame time on x and y, in the UI's world units (the
-// canvas is 2 units tall), z = 0. Within 0.01 of the target, or at once when no
-// target was found, it credits and ends: gold GetGold(Gold_Get), gems GetGem(Gem_Get),
-// red gems GetRedGem(Redgem_Get), a material GetMaterial(Index_Mat), all by name to
-// the object holding the lobby controller (`Wallet`, given by UIEF_W_Script). A token
-// with no wallet (a scene without the lobby) credits nothing.
+// "Target_Gem" for gems, "Target_Item" for red gems and materials, found by name on
+// its first frame unless UIEF_W_Script handed it over) by Speed x frame time on x and y, in the
+// UI's world units (the canvas is 2 units tall), z = 0. Within 0.01 of the target, or at once when
+// no target was found, it credits and ends: gold GetGold(Gold_Get), gems GetGem(Gem_Get), red gems
+// GetRedGem(Redgem_Get), a material GetMaterial(Index_Mat), all by name to the object holding the
+// lobby controller (`Wallet`, given by UIEF_W_Script). A token with no wallet (a scene without the
+// lobby) credits nothing.
 //
 // Tokens come from UIEF_W_Script through the pool; they restart whenever shown.
 
@@ -38,16 +38,24 @@ class FlyingToken : public engine::Component {
   engine::Ref<engine::Object> Target;
   // True once this flight has credited.
   bool credited() const { return m_done; }
+  // The name of the counter this token flies to.
+  virtual const char* target_name() const = 0;
+  // Gives the token its counter before its first frame, saving the lookup by name
+  // (nullptr: there is none, and the token credits on its first frame).
+  void fly_to(engine::Object* target) {
+    Target = target;
+    m_looked = true;
+  }
 
  protected:
-  virtual const char* target_name() const = 0;
   virtual engine::Name credit_message() const = 0;
   virtual int credit_amount() const = 0;
   void declare_flight(engine::Settings& s);
 
  private:
   void arrive();
-  bool m_looked = false;
+  bool m_looked = false;   // Target is known (found, or handed over)
+  bool m_started = false;  // the first frame has run
   bool m_done = false;
 };
 
@@ -61,7 +69,7 @@ class Gold_Follow final : public FlyingToken {
   void SET_GOLD_NUM(int n) { Gold_Get = n; }
   int Gold_Get = 1;
 
- protected:
+ public:
   const char* target_name() const override { return kTargetGold; }
   engine::Name credit_message() const override;
   int credit_amount() const override { return Gold_Get; }
@@ -77,7 +85,7 @@ class Gem_Follow final : public FlyingToken {
   void SET_GEM_NUM(int n) { Gem_Get = n; }
   int Gem_Get = 1;
 
- protected:
+ public:
   const char* target_name() const override { return kTargetGem; }
   engine::Name credit_message() const override;
   int credit_amount() const override { return Gem_Get; }
@@ -93,7 +101,7 @@ class Redgem_Follow final : public FlyingToken {
   void SET_REDGEM_NUM(int n) { Redgem_Get = n; }
   int Redgem_Get = 1;
 
- protected:
+ public:
   const char* target_name() const override { return kTargetItem; }
   engine::Name credit_message() const override;
   int credit_amount() const override { return Redgem_Get; }
@@ -111,7 +119,7 @@ class Mat_Follow final : public FlyingToken {
   int Index_Mat = 1;
   engine::Ref<engine::SpriteWidget> Sprite_Mat;
 
- protected:
+ public:
   const char* target_name() const override { return kTargetItem; }
   engine::Name credit_message() const override;
   int credit_amount() const override { return Index_Mat; }

@@ -53,7 +53,8 @@ SpawnPool* pool_of(engine::World& world) {
 
 engine::Object& spawn_pooled(engine::World& world, std::string_view template_name,
                              engine::Vec3 position, engine::Object* parent, float rotation) {
-  if (SpawnPool* pool = pool_of(world)) return pool->take(world, template_name, position, parent, rotation);
+  if (SpawnPool* pool = pool_of(world))
+    return pool->take(world, template_name, position, parent, rotation);
   return world.spawn(template_name, position, rotation, parent);
 }
 

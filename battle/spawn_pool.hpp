@@ -38,7 +38,7 @@ class Pooled final : public engine::Component {
 
  private:
   friend class SpawnPool;
-void recycle(engine::Object& object);
+  void recycle(engine::Object& object);
   friend void recycle(engine::Object& object);
   std::string m_template;
   engine::Ref<engine::Component> m_owner;  // the component that holds the pool
@@ -55,9 +55,8 @@ class SpawnPool final {
   // reused one got its shown calls.
   // The rotation (degrees, world) is set as World::spawn sets it; other transform
   // values a user changed stay as they were left.
-  engine::Object& take(engine::World& world, std::string_view template_name,
-                       engine::Vec3 position, engine::Object* parent = nullptr,
-                       float rotation = 0);
+  engine::Object& take(engine::World& world, std::string_view template_name, engine::Vec3 position,
+                       engine::Object* parent = nullptr, float rotation = 0);
   // Hides the object and keeps it for its template.
   void give_back(engine::Object& object, Pooled& mark);
 

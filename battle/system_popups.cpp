@@ -7,7 +7,8 @@ namespace battle {
 
 namespace {
 
-void set_prefixed(const engine::Ref<engine::SpriteWidget>& sprite, const std::string& prefix, int n) {
+void set_prefixed(const engine::Ref<engine::SpriteWidget>& sprite, const std::string& prefix,
+                  int n) {
   if (sprite && !prefix.empty()) sprite->set_sprite(prefix + std::to_string(n));
 }
 
@@ -23,9 +24,13 @@ bool is_pair(const engine::Component& popup, const std::vector<int>& values, con
 
 }  // namespace
 
-void SystemMessage_Text::SetLabelMessage(const std::string& text) { set_label(Label_Message, text); }
+void SystemMessage_Text::SetLabelMessage(const std::string& text) {
+  set_label(Label_Message, text);
+}
 
-void Label_Sprite_Gem::SetUI_GetGem(int n) { set_label(Label_This, "+" + std::to_string(n)); }
+void Label_Sprite_Gem::SetUI_GetGem(int n) {
+  set_label(Label_This, "+" + std::to_string(n));
+}
 
 void Label_Sprite_Material::settings(engine::Settings& s) {
   s.ref("Sprite_Material", Sprite_Material);
@@ -69,14 +74,18 @@ void System_Reward_List::settings(engine::Settings& s) {
   s.field("Sprite_Prefix", Sprite_Prefix);
 }
 
-void System_Reward_List::SetTurret_10x(const std::vector<int>& keys) { show(keys, nullptr); }
+void System_Reward_List::SetTurret_10x(const std::vector<int>& keys) {
+  show(keys, nullptr);
+}
 
 void System_Reward_List::GETDATA_INDEX_(const std::vector<int>& indexes) {
   m_indexes = indexes;
   show(m_indexes, nullptr);
 }
 
-void System_Reward_List::GETDATA_NUMB(const std::vector<int>& counts) { show(m_indexes, &counts); }
+void System_Reward_List::GETDATA_NUMB(const std::vector<int>& counts) {
+  show(m_indexes, &counts);
+}
 
 void System_Reward_List::show(const std::vector<int>& indexes, const std::vector<int>* counts) {
   for (std::size_t i = 0; i < Sprite_Items.size(); ++i) {
@@ -87,7 +96,8 @@ void System_Reward_List::show(const std::vector<int>& indexes, const std::vector
     if (!shown) continue;
     set_prefixed(Sprite_Items[i], Sprite_Prefix, indexes[i]);
     if (i < Label_Items.size()) {
-      set_label(Label_Items[i], counts && i < counts->size() ? "x" + std::to_string((*counts)[i]) : "");
+      set_label(Label_Items[i],
+                counts && i < counts->size() ? "x" + std::to_string((*counts)[i]) : "");
     }
   }
 }

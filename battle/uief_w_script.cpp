@@ -83,9 +83,15 @@ void UIEF_W_Script::on_create() {
   }
 }
 
-void UIEF_W_Script::View_Boss_Out() { view_banner(0); }
-void UIEF_W_Script::View_Boss_Clear() { view_banner(1); }
-void UIEF_W_Script::View_Boss_Fail() { view_banner(2); }
+void UIEF_W_Script::View_Boss_Out() {
+  view_banner(0);
+}
+void UIEF_W_Script::View_Boss_Clear() {
+  view_banner(1);
+}
+void UIEF_W_Script::View_Boss_Fail() {
+  view_banner(2);
+}
 
 void UIEF_W_Script::view_banner(int n) {
   if (!listed(UI_VIEW_BOSS, n)) {
@@ -99,6 +105,16 @@ engine::Routine UIEF_W_Script::banner(int n) {
   if (engine::Object* b = listed(UI_VIEW_BOSS, n)) b->set_active(true);
   co_await engine::seconds(kBannerSeconds);
   if (engine::Object* b = listed(UI_VIEW_BOSS, n)) b->set_active(false);
+}
+
+engine::Object* UIEF_W_Script::target(const char* name) {
+  for (Target& t : m_targets) {
+    if (std::string_view(t.name) != name) continue;
+    if (!t.object || !t.object->active()) t.object = world().find(name);
+    return t.object.get();
+  }
+  m_targets.push_back({name, world().find(name)});
+  return m_targets.back().object.get();
 }
 
 engine::Vec3 UIEF_W_Script::world_to_ui(engine::Vec3 world_point) const {
@@ -130,7 +146,10 @@ engine::Object* UIEF_W_Script::make_token(const std::string& template_name, engi
   token.transform().position = {};
   token.transform().scale = {1, 1, 1};
   for (const auto& c : token.components()) {
-    if (auto* flight = dynamic_cast<FlyingToken*>(c.get())) flight->Wallet = Wallet;
+    if (auto* flight = dynamic_cast<FlyingToken*>(c.get())) {
+      flight->Wallet = Wallet;
+      flight->fly_to(target(flight->target_name()));
+    }
   }
   if (message) engine::send(token, message, value, engine::Receiver::Required);
   if (POS_UP) token.set_parent(POS_UP.get(), true);
@@ -181,7 +200,9 @@ engine::Object* UIEF_W_Script::Make_UI_Effect(int n) {
   return make_token(*name, {tap.x, tap.y, 0}, nullptr, 0);
 }
 
-void UIEF_W_Script::make_effect(int n) { Make_UI_Effect(n); }
+void UIEF_W_Script::make_effect(int n) {
+  Make_UI_Effect(n);
+}
 
 void UIEF_W_Script::LV_EF_TURRET() {
   if (LVUP_TURRET) LVUP_TURRET->set_trigger(upgrade_trigger());
@@ -195,15 +216,20 @@ void UIEF_W_Script::upgrade(std::vector<engine::Ref<engine::Animator>>& row_list
   if (engine::Animator* a = listed(row_list, row)) {
     a->set_trigger(upgrade_trigger());
   } else {
-    engine::log().warning(std::string("UIEF_W_Script: no row ") + std::to_string(row) + " in " + list);
+    engine::log().warning(std::string("UIEF_W_Script: no row ") + std::to_string(row) + " in " +
+                          list);
   }
 }
 
-void UIEF_W_Script::LV_EF_UPGRADE_GOLD(int row) { upgrade(LVUP_UPGRADE_GOLD, "LVUP_UPGRADE_GOLD", row); }
+void UIEF_W_Script::LV_EF_UPGRADE_GOLD(int row) {
+  upgrade(LVUP_UPGRADE_GOLD, "LVUP_UPGRADE_GOLD", row);
+}
 void UIEF_W_Script::LV_EF_UPGRADE_REDGEM(int row) {
   upgrade(LVUP_UPGRADE_REDGEM, "LVUP_UPGRADE_REDGEM", row);
 }
-void UIEF_W_Script::LV_EF_UPGRADE_GEM(int row) { upgrade(LVUP_UPGRADE_GEM, "LVUP_UPGRADE_GEM", row); }
+void UIEF_W_Script::LV_EF_UPGRADE_GEM(int row) {
+  upgrade(LVUP_UPGRADE_GEM, "LVUP_UPGRADE_GEM", row);
+}
 void UIEF_W_Script::LV_EF_UPGRADE_PUPPLE(int row) {
   upgrade(LVUP_UPGRADE_PUPPLE, "LVUP_UPGRADE_PUPPLE", row);
 }
@@ -216,7 +242,8 @@ void UIEF_W_Script::LV_EF_UPGRADE_CRAFT_MATERIAL(int row) {
 
 void UIEF_W_Script::Make_EF_BATTLECAR() {
   if (FX_EF_BATTLECAR.empty() || !POS_EF_BATTLECAR) return;
-  spawn_pooled(world(), FX_EF_BATTLECAR, POS_EF_BATTLECAR->world_position(), POS_EF_BATTLECAR.get());
+  spawn_pooled(world(), FX_EF_BATTLECAR, POS_EF_BATTLECAR->world_position(),
+               POS_EF_BATTLECAR.get());
 }
 
 void UIEF_W_Script::UNLOCK_EF(int n) {

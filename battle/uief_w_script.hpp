@@ -87,6 +87,8 @@ class UIEF_W_Script final : public engine::Component {
 
  private:
   engine::Routine banner(int n);
+  // The shown object of that name, remembered while it stays shown.
+  engine::Object* target(const char* name);
   void view_banner(int n);
   // Spawns `template_name` at the UI point, sends it `message` with `value` (none for
   // an empty message) and parents it as the tokens are.
@@ -96,6 +98,12 @@ class UIEF_W_Script final : public engine::Component {
   void make_token_list(std::vector<int> type_index_count);
   void make_effect(int n);
   void upgrade(std::vector<engine::Ref<engine::Animator>>& row_list, const char* list, int row);
+
+  struct Target {
+    const char* name;
+    engine::Ref<engine::Object> object;
+  };
+  std::vector<Target> m_targets;
 };
 
 }  // namespace battle

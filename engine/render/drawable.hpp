@@ -39,9 +39,9 @@ class Drawable {
 
  private:
   friend class DrawRegistry;
-  // Where the registry keeps it, so that showing and hiding cost the same with a
-  // thousand drawables as with ten.
-  std::size_t m_draw_index = static_cast<std::size_t>(-1);
+  // Where the registry keeps this drawable, so that joining and leaving cost the same
+  // however many drawables are shown (effects come and go by the hundred a second).
+  std::size_t m_registry_slot = static_cast<std::size_t>(-1);
 };
 
 // A world service: the drawables that are shown right now.
@@ -60,12 +60,6 @@ class DrawRegistry final {
     Drawable* drawable;
     Ref<Component> owner;
   };
-  bool holds(const Drawable& drawable) const {
-    return drawable.m_draw_index < m_entries.size() &&
-           m_entries[drawable.m_draw_index].drawable == &drawable;
-  }
-  void renumber();
-
   std::vector<Entry> m_entries;
   bool m_sorted = true;
 };

@@ -8,6 +8,8 @@ brimhold_test(battle_tests
   battle/enemy_normal_test.cpp
   battle/wave_manager_lobby_test.cpp
   battle/wave_test_world.cpp
+  battle/effects_test.cpp
+  battle/loot_test.cpp
   lobby/main_scene_world.cpp
 )
 target_link_libraries(battle_tests PRIVATE brimhold_shell)

@@ -92,6 +92,24 @@ TEST_F(Loot, ATokenFromATapStartsAtThePointerAndCarriesItsAmountOrMaterial) {
   EXPECT_EQ(ui.Make_UI_Get_Item(7, 0, 1), nullptr) << "no such token";
 }
 
+TEST_F(Loot, AReusedTokenFliesItsNewFlightFromTheStart) {
+  UIEF_W_Script& ui = *UIEF_W_Script::instance;
+  const double gold = lobby().GOLD;
+  engine::Object* first = ui.Make_Gold_UI(0, 0, 0, 5);
+  w.game().run_seconds(2);
+  EXPECT_EQ(lobby().GOLD, gold + 5);
+  EXPECT_FALSE(first->active_self()) << "back in the pool";
+  const std::size_t spawned = items().pool().spawned();
+  engine::Object* second = ui.Make_Gold_UI(1, -2, 0, 9);
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(items().pool().spawned(), spawned);
+  EXPECT_FALSE(second->get<battle::Gold_Follow>()->credited());
+  w.game().step();
+  EXPECT_EQ(lobby().GOLD, gold + 5) << "a new flight, not an arrival";
+  w.game().run_seconds(3);
+  EXPECT_EQ(lobby().GOLD, gold + 14);
+}
+
 TEST_F(Loot, WithoutItsCounterATokenCreditsOnItsFirstFrame) {
   world().destroy_now(*world().find("Target_Gem"));
   const int gem = lobby().GEM;

@@ -68,7 +68,9 @@ TEST_F(Loot, GoldWaitsOnTheFieldThenFliesAndCreditsOnlyOnArrival) {
 }
 
 TEST_F(Loot, LootAtTheScreenCentreStartsItsTokenAtTheCanvasCentre) {
-  engine::Object* t = UIEF_W_Script::instance->Make_Gem_UI(0, 0, 0, 2);
+  // The field point the main camera looks at is the screen's centre.
+  const engine::Vec3 centre = world().find_path("Field/Camera")->world_position();
+  engine::Object* t = UIEF_W_Script::instance->Make_Gem_UI(centre.x, centre.y, 0, 2);
   ASSERT_NE(t, nullptr);
   const engine::UIRoot* root = engine::UIRoot::of(*t);
   ASSERT_NE(root, nullptr);

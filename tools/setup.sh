@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libbox2d-dev
   fontconfig fonts-noto-cjk fonts-noto-core fonts-dejavu-core
   xvfb xauth
+  # python3-matplotlib: tools/plot_progress.py draws an --autoplay report's progress
+  python3-matplotlib
 )
 
 missing=()

@@ -132,6 +132,7 @@ void GameScript_Lobby::on_frame() {
   Added_Stream_Time += world().time().delta();
   tell_screens("Stream_UI_Ticket");
   Check_Attack_Limit();
+  Check_Slot_Pick();
   if (m_flash_left > 0) {
     m_flash_left -= world().time().delta();
     if (m_flash_left <= 0) show_flash(false);

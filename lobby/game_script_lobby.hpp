@@ -189,11 +189,14 @@ class GameScript_Lobby final : public engine::Component,
 
   engine::Routine Wait_Skill_End(int skill);
   void show_flash(bool on);
+  // The slots take picks (their colliders on) exactly while the turret screen is open.
+  void Check_Slot_Pick();
   void spawn_skill_effects(int skill, engine::Object& at);
 
   save::Hook<save::LobbySavePoint> m_save_point;
   save::Hook<battle::TurretSelectTarget> m_turret_select;
   float m_flash_left = 0;
+  bool m_slots_pickable = true;  // so that the first frame settles the colliders
 };
 
 // The battle car's skin. Its first frame applies the record's Selected_Car; "Set_Car"(n)

@@ -344,6 +344,18 @@ void GameScript_Lobby::Send_Start_Rank_Data() {
   Tavix::SocialManager::RankEnd(kReturnBoard, record().Infor_Return);
 }
 
+void GameScript_Lobby::Check_Slot_Pick() {
+  // The slots' own colliders only matter while the turret screen is open (a pick does
+  // nothing otherwise); resting, they cost every shot crossing the board a test.
+  const bool pickable = UI_STATE_OPEN == 1;
+  if (pickable == m_slots_pickable) return;
+  m_slots_pickable = pickable;
+  for (auto& slot : OB_TILE_TURRET_BOX) {
+    if (!slot) continue;
+    if (auto* collider = slot->get<engine::Collider>()) collider->set_enabled(pickable);
+  }
+}
+
 battle::LobbyPanelState GameScript_Lobby::Turret_Select_State() const {
   return {UI_STATE_OPEN, UI_STATE_T_TURRET, UI_STATE_INVEN};
 }

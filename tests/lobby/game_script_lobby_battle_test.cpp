@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <string>
 
+#include "battle/loot.hpp"
 #include "battle/turret_script.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/pref_store.hpp"
@@ -231,6 +233,43 @@ TEST(LobbyCar, TheCarWearsTheRecordsCarAndACarOutsideTheListsKeepsItsLook) {
   EXPECT_EQ(car->Now_Car, 3);
   EXPECT_EQ(car->SIDE_CAR[1]->sprite(), "bc_3");
   EXPECT_TRUE(logged(w, "no car 18"));
+}
+
+}  // namespace
+
+namespace {
+
+engine::Vec2 canvas_of(engine::World& world, engine::Vec3 at) {
+  const auto* camera = world.service<engine::CameraRegistry>()->main_camera();
+  return camera->view().world_to_canvas(at);
+}
+
+TEST(LobbyFieldTaps, ATapOnAChestOpensItAndOnASlotPicksItWhileTheTurretScreenIsOpen) {
+  MainSceneWorld w;
+  GameScript_Lobby& lobby = lobby_of();
+  engine::World& world = w.game().world();
+
+  engine::Object& chest = world.spawn("item_chest", engine::Vec3{0.9f, 2.2f, 0}, 0);
+  w.game().step();
+  world.input().queue_tap(canvas_of(world, chest.world_position()));
+  w.game().step();
+  EXPECT_TRUE(chest.get<battle::Item_Chest>()->End_Get);
+
+  // An empty slot: no pick while the turret screen is closed, a pick once it is open.
+  engine::Object& slot = *lobby.OB_TILE_TURRET_BOX[0];
+  ASSERT_EQ(lobby.OB_TURRET[0].get(), nullptr);
+  world.input().queue_tap(canvas_of(world, slot.world_position()));
+  w.game().step();
+  EXPECT_EQ(lobby.Select_Tile, -1);
+  lobby.UI_STATE_OPEN = 1;
+  w.game().step();
+  world.input().queue_tap(canvas_of(world, slot.world_position()));
+  w.game().step();
+  EXPECT_EQ(lobby.Select_Tile, 0);
+  // A tap on the control turret picks the slot it stands on.
+  world.input().queue_tap(canvas_of(world, lobby.control_turret()->world_position()));
+  w.game().step();
+  EXPECT_EQ(lobby.Select_Tile, 12);
 }
 
 }  // namespace

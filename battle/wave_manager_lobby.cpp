@@ -108,6 +108,14 @@ void Wave_Manager_Lobby::on_create() {
   if (auto* tables = tables::DataTableManager::Instance.get()) {
     String_Stage = tables->GetLanguageData(kCaptionText);
   }
+  // The lobby's save point writes this stage into the record; one that ran before the
+  // first frame must not write stage 1 over the stored one.
+  Now_Stage = stored_stage();
+}
+
+int Wave_Manager_Lobby::stored_stage() const {
+  const int stage = save::DataManager::Instance(world()).gameData.Now_Wave;
+  return stage < 2 ? 1 : stage;
 }
 
 void Wave_Manager_Lobby::on_destroyed() {
@@ -120,8 +128,7 @@ void Wave_Manager_Lobby::Forget_Endless_Run(engine::World& world) {
 
 void Wave_Manager_Lobby::on_first_frame() {
   show_boss_panel(false);
-  const int stored_stage = save::DataManager::Instance(world()).gameData.Now_Wave;
-  Now_Stage = stored_stage < 2 ? 1 : stored_stage;
+  Now_Stage = stored_stage();
   const int stored_wave = engine::prefs_of(world()).get_int(save::keys::Wave);
   Now_Wave = stored_wave >= 11 ? stored_wave : 0;
   show(BlackFade_UI, true);

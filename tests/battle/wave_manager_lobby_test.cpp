@@ -15,6 +15,7 @@
 #include "engine/platform/pref_store.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/progress_bar.hpp"
+#include "lobby/game_script_lobby.hpp"
 #include "rules/data_base_script.hpp"
 #include "save/pref_keys.hpp"
 #include "tables/data_table_manager.hpp"
@@ -88,6 +89,7 @@ TEST(WaveSpawner, AWaveIsALineOfItsEnemyFromTheStageColumnOfItsSlot) {
       EXPECT_EQ(enemy->INDEX_MON, key);
       EXPECT_FLOAT_EQ(enemy->POS_MOVE[0].x, offset) << "the entry point is (offset, 2)";
       EXPECT_FLOAT_EQ(enemy->POS_MOVE[0].y, 2.0f);
+      EXPECT_FALSE(enemy->ThisCollider->enabled()) << "not hittable even before its first frame";
     }
     w.kill_wave();
   }
@@ -146,7 +148,9 @@ TEST(WaveSpawner, AStageRunsFromWaveOneThroughTheBossToTheNextStage) {
   w.game().run_frames(1);
   EXPECT_EQ(s.Label_Wave->text(), s.String_Stage + " 2");
   // 2 s, the clear banner, 3 s, the fade, 1 s, the new map, 3 s: wave 1 of stage 2.
-  w.game().run_seconds(8.9);
+  w.game().run_seconds(5.1);
+  EXPECT_NE(w.world().find("Black_Fade_InOut"), nullptr) << "the fade between the stages";
+  w.game().run_seconds(3.8);
   EXPECT_EQ(s.Now_Wave, 0);
   ASSERT_TRUE(w.run_to_wave(1, 0.5));
   EXPECT_EQ(s.Now_Stage_Csv, 2);
@@ -241,6 +245,14 @@ TEST(WaveSpawner, ARestartResumesOnlyAnEndlessRun) {
     w.game().run_frames(1);
     EXPECT_EQ(w.spawner().UI_TOBOSS_BTN->active_self(), c.button) << "stored " << c.stored_wave;
   }
+  // A save point that runs before the spawner's first frame keeps the stored stage.
+  lobbytest::MainSceneWorld early("0_Logo", [](lobbytest::MainSceneWorld& m) {
+    m.data().Now_Wave = 37;
+  });
+  early.game().world().load_scene_now("GamePlay");
+  lobby::GameScript_Lobby::instance->PlayerData_Save();
+  EXPECT_EQ(early.stored().Now_Wave, 37);
+
   // A record at stage 0 or 1 starts at stage 1.
   WaveWorld w([](lobbytest::MainSceneWorld& m) { m.data().Now_Wave = 0; });
   w.game().run_frames(1);

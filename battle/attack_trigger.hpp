@@ -43,6 +43,8 @@ class Attack_Trigger final : public engine::Component {
   void setcri() { Critical_Bool = true; }
   // (condition number, chance in percent, seconds)
   void setsp_3(const std::vector<float>& sp);
+  // The display switches, from whoever fired this shot.
+  void set_display(const HitDisplay& display) { m_display = display; }
 
   bool Pass = false;
   bool Explosion = false;
@@ -84,6 +86,7 @@ class Bim_Shotgun final : public engine::Component {
   void setdam(int damage);
   void setcri();
   void setsp_3(const std::vector<float>& sp);
+  void set_display(const HitDisplay& display);
 
   float Des_Time = 3;
   std::vector<engine::Ref<engine::Object>> Bim_ob;

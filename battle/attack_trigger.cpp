@@ -75,7 +75,12 @@ void Attack_Trigger::on_shown() {
 
 void Attack_Trigger::spend() {
   m_spent = true;
-  recycle(object());
+  // A pellet hides until its holder goes; a shot of its own goes now.
+  if (object().parent() && object().parent()->get<Bim_Shotgun>()) {
+    object().set_active(false);
+  } else {
+    recycle(object());
+  }
 }
 
 void Attack_Trigger::setsp_3(const std::vector<float>& sp) {
@@ -145,7 +150,31 @@ void Bim_Shotgun::settings(engine::Settings& s) {
   s.ref("Bim_ob", Bim_ob);
 }
 
-void Bim_Shotgun::on_first_frame() { world().destroy(object(), Des_Time); }
+void Bim_Shotgun::on_create() {
+  for (const auto& pellet : Bim_ob) {
+    m_placed.push_back(pellet ? pellet->transform() : engine::Transform{});
+  }
+}
+
+void Bim_Shotgun::on_shown() {
+  Damage = 0;
+  SP_INDEX = SP_PERSENT = SP_TIME = 0;
+  send_sp = {0, 0};
+  Rand_numb_sp = 0;
+  Critical_Bool = false;
+  for (std::size_t i = 0; i < Bim_ob.size(); ++i) {
+    engine::Object* pellet = Bim_ob[i].get();
+    if (!pellet) continue;
+    pellet->transform() = m_placed[i];
+    pellet->set_active(true);
+  }
+  start_routine(Live(Des_Time));
+}
+
+engine::Routine Bim_Shotgun::Live(double seconds) {
+  co_await engine::seconds(seconds);
+  recycle(object());
+}
 
 void Bim_Shotgun::setdam(int damage) {
   Damage = damage;

@@ -28,8 +28,10 @@ constexpr float kFlashSeconds = 0.1f;
 const engine::Color kHitTint = engine::Color::rgb(0xff0000);
 const engine::Color kWhite = engine::Color::rgb(0xffffff);
 
-Wave_Manager_Lobby* spawner() {
-  return Wave_Manager_Lobby::instance.get();
+// The spawner of the enemy's own world.
+Wave_Manager_Lobby* spawner(const engine::World& world) {
+  Wave_Manager_Lobby* w = Wave_Manager_Lobby::instance.get();
+  return w && &w->world() == &world ? w : nullptr;
 }
 
 // Moves `from` toward `to` by `step` (never past it); a negative step moves away.
@@ -69,6 +71,9 @@ bool LobbyEnemy::immune_to(int number) const {
 }
 
 void LobbyEnemy::start_walking_delay() {
+  // Nothing hits an enemy before it reaches its entry point, not even in the physics
+  // pass of the frame it was spawned in, which comes before its first frame.
+  if (ThisCollider) ThisCollider->set_enabled(false);
   Bool_Move = false;
   start_routine(Walk_Delay(WaitMove_Time));
 }
@@ -121,7 +126,9 @@ void LobbyEnemy::walk(float dt) {
 
 void LobbyEnemy::GetDamage(int damage) {
   show_bar();
-  if (!Alive) return;
+  // An enemy that died or left this frame is still there until the frame ends; it
+  // takes nothing more.
+  if (!Alive || Death_Bool) return;
   HP -= damage;
   if (HP <= 0) {
     die();
@@ -166,7 +173,7 @@ void LobbyEnemy::Condition_Hit(std::vector<float> hit) {
 }
 
 void LobbyEnemy::Condition_Hit(int number, float seconds) {
-  if (!EnemyConditions::applicable(number)) return;
+  if (!EnemyConditions::applicable(number) || Death_Bool) return;
   const int roll = world().random().range_int(1, 100);
   if (immune_to(number)) {
     marker(true);
@@ -194,8 +201,8 @@ void LobbyEnemy::marker(bool immune) {
 engine::Object* LobbyEnemy::spawn_effect(const std::string& name) {
   if (name.empty()) return nullptr;
   // Effects end through Des_Second, so they can come from the scene's pool.
-  engine::Object& fx = spawn_pooled(world(), name, object().world_position(), nullptr,
-                                    object().world_rotation());
+  engine::Object& fx =
+      spawn_pooled(world(), name, object().world_position(), nullptr, object().world_rotation());
   fx.transform().scale = object().transform().scale;
   return &fx;
 }
@@ -238,7 +245,7 @@ void Enemy_Normal::Crate_This() {
     world().destroy(object());
     return;
   }
-  if (auto* w = spawner()) w->Make_Enemy();
+  if (auto* w = spawner(world())) w->Make_Enemy();
   Speed = row->E_MOVESPEED;
   Default_Hp = row->E_HP;
   Gold_Numb = row->E_GOLD;
@@ -280,7 +287,7 @@ void Enemy_Normal::die() {
   }
   if (!pref_hides(save::keys::effect_on)) spawn_effect(FX_DIE);
   if (!pref_hides(save::keys::bone_on)) spawn_effect(FX_BONE);
-  if (auto* w = spawner()) w->Death_Enemy();
+  if (auto* w = spawner(world())) w->Death_Enemy();
   give_experience();
   world().destroy(object());
 }
@@ -313,7 +320,7 @@ void Enemy_Normal_Boss::Crate_This() {
     Death_This_Fault();
     return;
   }
-  if (auto* w = spawner()) w->Make_Enemy_Boss();
+  if (auto* w = spawner(world())) w->Make_Enemy_Boss();
   Default_Hp = row->E_HP;
   HP = MAX_HP = rules::DataBaseScript::Enemy_Hp_By_Lv(row->E_HP, LV);
   Time_Des = Time_Des_Max = row->E_TIME;
@@ -353,7 +360,7 @@ void Enemy_Normal_Boss::die() {
   }
   spawn_effect(FX_DIE);
   if (!pref_hides(save::keys::bone_on)) spawn_effect(FX_BONE);
-  if (auto* w = spawner()) w->Death_Boss();
+  if (auto* w = spawner(world())) w->Death_Boss();
   give_experience();
   world().destroy(object());
 }
@@ -362,7 +369,7 @@ void Enemy_Normal_Boss::Death_This_Fault() {
   if (Death_Bool) return;
   Death_Bool = true;
   spawn_effect(FX_BYE);
-  if (auto* w = spawner()) w->Default_Boss();
+  if (auto* w = spawner(world())) w->Default_Boss();
   world().destroy(object());
 }
 

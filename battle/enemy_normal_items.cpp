@@ -66,9 +66,15 @@ void announce(engine::World& world, Banner banner) {
   UIEF_W_Script* banners = UIEF_W_Script::instance.get();
   if (!banners || &banners->world() != &world) return;
   switch (banner) {
-    case Banner::BossOut: banners->View_Boss_Out(); break;
-    case Banner::BossClear: banners->View_Boss_Clear(); break;
-    case Banner::BossFail: banners->View_Boss_Fail(); break;
+    case Banner::BossOut:
+      banners->View_Boss_Out();
+      break;
+    case Banner::BossClear:
+      banners->View_Boss_Clear();
+      break;
+    case Banner::BossFail:
+      banners->View_Boss_Fail();
+      break;
   }
 }
 

@@ -1,6 +1,6 @@
 #include "battle/wave_manager_lobby.hpp"
 
-#include <cmath>
+#include <cstdint>
 
 #include "battle/enemy_normal.hpp"
 #include "battle/enemy_normal_items.hpp"
@@ -16,6 +16,7 @@
 #include "rules/data_base_script.hpp"
 #include "save/data_manager.hpp"
 #include "save/pref_keys.hpp"
+#include "save/stream_hooks.hpp"
 #include "sdk/social_manager.hpp"
 #include "tables/data_table_manager.hpp"
 
@@ -69,7 +70,10 @@ StageRow stage_row(int stage) {
   StageRow r;
   r.row = (stage - 1) % kStageRows + 1;
   r.plus = stage / kStageRows;
-  r.bonus = kLevelsPerHundred * ((stage - 1) / kStageRows);
+  // A stage read from a restored record can be any int: the levels are clamped, never
+  // wrapped (the rule book's sum rule).
+  r.bonus = rules::DataBaseScript::add_int(
+      0, std::int64_t{kLevelsPerHundred} * ((stage - 1) / kStageRows));
   return r;
 }
 
@@ -104,6 +108,14 @@ void Wave_Manager_Lobby::on_create() {
   if (auto* tables = tables::DataTableManager::Instance.get()) {
     String_Stage = tables->GetLanguageData(kCaptionText);
   }
+  // The lobby's save point writes this stage into the record; one that ran before the
+  // first frame must not write stage 1 over the stored one.
+  Now_Stage = stored_stage();
+}
+
+int Wave_Manager_Lobby::stored_stage() const {
+  const int stage = save::DataManager::Instance(world()).gameData.Now_Wave;
+  return stage < 2 ? 1 : stage;
 }
 
 void Wave_Manager_Lobby::on_destroyed() {
@@ -116,8 +128,7 @@ void Wave_Manager_Lobby::Forget_Endless_Run(engine::World& world) {
 
 void Wave_Manager_Lobby::on_first_frame() {
   show_boss_panel(false);
-  const int stored_stage = save::DataManager::Instance(world()).gameData.Now_Wave;
-  Now_Stage = stored_stage < 2 ? 1 : stored_stage;
+  Now_Stage = stored_stage();
   const int stored_wave = engine::prefs_of(world()).get_int(save::keys::Wave);
   Now_Wave = stored_wave >= 11 ? stored_wave : 0;
   show(BlackFade_UI, true);
@@ -134,8 +145,8 @@ void Wave_Manager_Lobby::set_levels(int stage) {
   Now_Stage_Plus = r.plus;
   Lv_Plus_Wave = r.bonus;
   if (const tables::RefStage* row = stage_record(r.row)) {
-    Lv_Enemy = row->STAGE_LV + r.bonus;
-    Lv_Enemy_Boss = row->STAGE_LV_BOSS + r.bonus;
+    Lv_Enemy = rules::DataBaseScript::add_int(row->STAGE_LV, r.bonus);
+    Lv_Enemy_Boss = rules::DataBaseScript::add_int(row->STAGE_LV_BOSS, r.bonus);
   }
 }
 
@@ -288,11 +299,16 @@ void Wave_Manager_Lobby::Death_Boss() {
   data.Infor_KillMonster = rules::DataBaseScript::add_int(data.Infor_KillMonster, 1);
   show_boss_panel(false);
   bool_boss_on = false;
-  Now_Stage += 1;
+  Now_Stage = rules::DataBaseScript::add_int(Now_Stage, 1);
   Now_Wave = 0;
   // The next stage starts at wave 1 even after a restart: an endless run stored
   // before this kill must not resume in the new stage.
   Forget_Endless_Run(world());
+  // The new stage is saved at once: "Wave" already says the old stage is over, and a
+  // restart before the next save point would otherwise play the beaten stage again.
+  if (auto* save_point = save::Hook<save::LobbySavePoint>::find(world())) {
+    save_point->PlayerData_Save();
+  }
   m_transition = start_routine(Clear_Boss_UI());
   Tavix::SocialManager::RankEnd(0, Now_Stage);
 }
@@ -359,11 +375,7 @@ void Wave_Manager_Lobby::draw_boss_panel() {
 }
 
 void Wave_Manager_Lobby::on_frame() {
-  const bool button = Now_Wave > kBossWave;
-  if (button != m_button_shown || (UI_TOBOSS_BTN && UI_TOBOSS_BTN->active_self() != button)) {
-    m_button_shown = button;
-    show(UI_TOBOSS_BTN, button);
-  }
+  show(UI_TOBOSS_BTN, Now_Wave > kBossWave);
   if (Label_Wave && (m_caption_stage != Now_Stage || m_caption_wave != Now_Wave)) {
     m_caption_stage = Now_Stage;
     m_caption_wave = Now_Wave;

@@ -61,7 +61,7 @@ class Wave_Manager_Lobby final : public engine::Component {
 
   static void declare(engine::TypeBuilder<Wave_Manager_Lobby>& t);
   void settings(engine::Settings& s) override;
-  // Becomes the instance and reads the caption text.
+  // Becomes the instance, reads the caption text and takes the record's stage.
   void on_create() override;
   // Hides the boss panel, takes the stage from the record and the endless wave from
   // the store, shows the black cover and starts Wait_Start_Start.
@@ -132,6 +132,8 @@ class Wave_Manager_Lobby final : public engine::Component {
   engine::Routine Clear_Boss_UI();
   engine::Routine Wait_Start_First();
 
+  // The record's stage, 1 when it is below 2.
+  int stored_stage() const;
   // Row and levels of a stage into the fields.
   void set_levels(int stage);
   void show_boss_panel(bool on);
@@ -140,7 +142,6 @@ class Wave_Manager_Lobby final : public engine::Component {
   Enemy_Normal_Boss* boss() const;
 
   engine::RoutineHandle m_transition;
-  bool m_button_shown = true;
   int m_caption_stage = -1, m_caption_wave = -1;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/platform/pref_store.hpp"
 #include "rules/data_base_script.hpp"
 #include "rules/number_text.hpp"
+#include "save/app_hooks.hpp"
 #include "save/data_manager.hpp"
 #include "save/data_stream_manager.hpp"
 #include "save/pref_keys.hpp"
@@ -74,6 +75,7 @@ void GameScript_Lobby::on_create() {
   engine::prefs_of(world()).set_int(save::keys::SAVE, 0);
   instance = this;
   m_save_point.offer(world(), *this, *this);
+  save::apply_frame_setting(world());
   PlayerData_Load();
 }
 

@@ -8,19 +8,39 @@
 #include <cmath>
 #include <limits>
 
+#include "battle/damage_numbers.hpp"
 #include "battle/wave_test_world.hpp"
 #include "engine/core/message.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/triggers.hpp"
 #include "engine/core/world.hpp"
+#include "lobby/game_script_lobby.hpp"
 #include "rules/data_base_script.hpp"
 #include "tables/data_table_manager.hpp"
 
 namespace {
 
-using battle::EnemyConditions;
 using battle::Enemy_Normal;
+using battle::EnemyConditions;
 using battletest::WaveWorld;
+
+// Damage numbers on the field now.
+int numbers_shown(engine::World& world) {
+  int n = 0;
+  for (const auto& root : world.scene_roots()) {
+    if (root->active() && !root->destroy_marked() && root->get<battle::Img_Text>()) ++n;
+  }
+  return n;
+}
+
+// Shown roots of the scene with that name (loot, markers).
+int shown(engine::World& world, const std::string& name) {
+  int n = 0;
+  for (const auto& root : world.scene_roots()) {
+    if (root->active() && !root->destroy_marked() && root->name() == name) ++n;
+  }
+  return n;
+}
 
 // Wave 1 of stage 1 with its first enemy walked in to the loop.
 struct FirstEnemy {
@@ -111,6 +131,26 @@ TEST(LobbyEnemy, AHitToExactlyZeroKillsAndAnEnemyDiesOnceWhateverArrivesInTheFra
   EXPECT_EQ(f.w.main().data().Infor_KillMonster, kills + 1);
 }
 
+TEST(LobbyEnemy, ADeathDropsItsCoinsAndMaybeAChestAndGivesItsExperience) {
+  for (const bool chest : {false, true}) {
+    FirstEnemy f;
+    const int coins = shown(f.w.world(), "Item_Gold");
+    const int chests = shown(f.w.world(), "Item_Chest");
+    f.e->Persent_Drop_Chest = 50;
+    f.w.game().rng().force({chest ? 50.0 : 50.01});
+    const int exp_before = lobby::GameScript_Lobby::instance->EXP;
+    const int level_before = lobby::GameScript_Lobby::instance->LV;
+    f.e->Exp = 1;
+    f.hit(static_cast<int>(std::ceil(f.e->HP)));
+    EXPECT_EQ(shown(f.w.world(), "Item_Gold") - coins, f.e->Gold_Numb);
+    EXPECT_EQ(shown(f.w.world(), "Item_Chest") - chests, chest ? 1 : 0);
+    auto& lv = *lobby::GameScript_Lobby::instance;
+    if (lv.LV == level_before) {
+      EXPECT_EQ(lv.EXP - exp_before, rules::DataBaseScript::instance->Get_Exp_by_PlayerLv(1));
+    }
+  }
+}
+
 TEST(LobbyEnemy, LeavingWithoutRewardCountsNothing) {
   FirstEnemy f;
   auto& s = f.w.spawner();
@@ -129,10 +169,9 @@ TEST(LobbyEnemy, EachConditionSetsItsSpeedFactor) {
     float factor;
   };
   const Case cases[] = {
-      {{}, 1},         {{1}, 0},          {{2}, 0},          {{6}, 0},
-      {{5}, 0.75f},    {{10}, 0.5f},      {{11}, -0.5f},     {{12}, 0.3f},
-      {{13}, 0},       {{5, 10}, 0.5f},   {{10, 12}, 0.3f},  {{2, 13}, 0},
-      {{11, 13}, 0},   {{2, 11}, -0.5f},  {{3, 4, 7, 8, 9, 14}, 1},
+      {{}, 1},          {{1}, 0},      {{2}, 0},      {{6}, 0},         {{5}, 0.75f},
+      {{10}, 0.5f},     {{11}, -0.5f}, {{12}, 0.3f},  {{13}, 0},        {{5, 10}, 0.5f},
+      {{10, 12}, 0.3f}, {{2, 13}, 0},  {{11, 13}, 0}, {{2, 11}, -0.5f}, {{3, 4, 7, 8, 9, 14}, 1},
   };
   for (const Case& c : cases) {
     EnemyConditions k;
@@ -168,21 +207,24 @@ TEST(LobbyEnemy, ActiveConditionsAddTheirShareOfEveryHit) {
     std::vector<int> on;
     int hit;
     int total;
+    int numbers;
   };
   const Case cases[] = {
-      {{2, 7, 14}, 100, 145},  // 100, then 10, 10 and 25
-      {{2}, 9, 9},             // 9 / 10 is 0
-      {{4}, 100, 120},
-      {{5}, 100, 114},
-      {{11, 13}, 100, 120},
-      {{3, 8, 9, 10}, 100, 100},  // no extra hit
+      {{2, 7, 14}, 100, 145, 3},  // 100, then 10, 10 and 25, each its own number
+      {{2}, 9, 9, 1},             // 9 / 10 is 0, still shown
+      {{4}, 100, 120, 1},
+      {{5}, 100, 114, 1},
+      {{11, 13}, 100, 120, 2},
+      {{3, 8, 9, 10}, 100, 100, 0},  // no extra hit
   };
   for (const Case& c : cases) {
     FirstEnemy f;
     f.e->HP = f.e->MAX_HP = 1e6;
     for (int n : c.on) f.land(n);
+    const int before = numbers_shown(f.w.world());
     f.hit(c.hit);
     EXPECT_DOUBLE_EQ(1e6 - f.e->HP, c.total) << ::testing::PrintToString(c.on);
+    EXPECT_EQ(numbers_shown(f.w.world()) - before, c.numbers) << ::testing::PrintToString(c.on);
   }
 }
 
@@ -205,14 +247,17 @@ TEST(LobbyEnemy, DamageOverTimeTicksEverySecondAndResumesItsTimer) {
   const int fire = rules::DataBaseScript::Condition_Dam_Fire(1e6);
   ASSERT_GT(fire, 0);
   f.land(3, 1.5f);
+  const int numbers = numbers_shown(f.w.world());
   f.w.game().run_seconds(1.0 + 2.0 / 64);
   EXPECT_DOUBLE_EQ(1e6 - f.e->HP, fire);
+  EXPECT_EQ(numbers_shown(f.w.world()) - numbers, 1) << "each tick shows its number";
   f.w.game().run_seconds(0.6);
   EXPECT_FALSE(f.e->conditions.active(3)) << "1.5 s are over";
   const float kept = f.e->conditions.Stream_Condition[3];
   EXPECT_GT(kept, 0.3f);
   f.w.game().run_seconds(2);
-  EXPECT_FLOAT_EQ(f.e->conditions.Stream_Condition[3], kept) << "an ended condition keeps its timer";
+  EXPECT_FLOAT_EQ(f.e->conditions.Stream_Condition[3], kept)
+      << "an ended condition keeps its timer";
   // Back on, the tick comes after the rest of the second, not a whole one.
   f.land(3, 5);
   f.w.game().run_seconds(1.0 - kept + 2.0 / 64);
@@ -223,6 +268,24 @@ TEST(LobbyEnemy, DamageOverTimeTicksEverySecondAndResumesItsTimer) {
   const double hp = f.e->HP;
   f.w.game().run_seconds(1.0 + 1.0 / 64);
   EXPECT_GE(hp - f.e->HP, rules::DataBaseScript::Condition_Dam_Blood(1e6));
+}
+
+TEST(LobbyEnemy, EachDamageOverTimeConditionTicksItsOwnRule) {
+  struct Case {
+    int number;
+    int (*rule)(double);
+  };
+  const Case cases[] = {{3, &rules::DataBaseScript::Condition_Dam_Fire},
+                        {7, &rules::DataBaseScript::Condition_Dam_Blood},
+                        {8, &rules::DataBaseScript::Condition_Dam_Poison_Green},
+                        {9, &rules::DataBaseScript::Condition_Dam_Poison_Pupple}};
+  for (const Case& c : cases) {
+    FirstEnemy f;
+    f.e->HP = f.e->MAX_HP = 123456;
+    f.land(c.number, 10);
+    f.w.game().run_seconds(2.0 + 2.0 / 64);
+    EXPECT_DOUBLE_EQ(123456 - f.e->HP, 2.0 * c.rule(123456)) << "condition " << c.number;
+  }
 }
 
 TEST(LobbyEnemy, AConditionNeitherStacksNorLengthens) {
@@ -242,18 +305,28 @@ TEST(LobbyEnemy, ResistanceAndImmunityDecideWhetherAConditionLands) {
     bool immune;
     double roll;
     bool lands;
+    const char* marker;
   };
   const Case cases[] = {
-      {0, false, 1, true},    {30, false, 30, false}, {30, false, 31, true},
-      {100, false, 100, false}, {0, true, 100, false}, {100, true, 1, false},
+      {0, false, 1, true, nullptr},
+      {30, false, 30, false, "Marker_Regist"},
+      {30, false, 31, true, nullptr},
+      {100, false, 100, false, "Marker_Regist"},
+      {0, true, 100, false, "Marker_Immune"},
+      {100, true, 1, false, "Marker_Immune"},  // immunity is shown before the resistance
   };
   for (const Case& c : cases) {
     FirstEnemy f;
     f.e->Resist = c.resist;
     f.e->Immune.assign(5, 0);
     if (c.immune) f.e->Immune[4] = 1;
+    const int immune_before = shown(f.w.world(), "Marker_Immune");
+    const int resisted_before = shown(f.w.world(), "Marker_Regist");
     f.w.game().rng().force({c.roll});
     f.condition(4, 10);
+    const std::string marker = c.marker ? c.marker : "";
+    EXPECT_EQ(shown(f.w.world(), "Marker_Immune") - immune_before, marker == "Marker_Immune");
+    EXPECT_EQ(shown(f.w.world(), "Marker_Regist") - resisted_before, marker == "Marker_Regist");
     EXPECT_EQ(f.w.game().rng().forced_left(), 0u) << "one roll of 1 to 100";
     EXPECT_EQ(f.e->conditions.active(4), c.lands)
         << "resist " << c.resist << " immune " << c.immune << " roll " << c.roll;
@@ -277,6 +350,46 @@ TEST(LobbyEnemy, AConditionNumberWithoutASlotDoesNothing) {
   EXPECT_TRUE(f.e->conditions.active(14));
 }
 
+TEST(LobbyEnemyTemplates, EveryZombieAndBossKeyHasItsTemplate) {
+  WaveWorld w;
+  auto& tables = *tables::DataTableManager::Instance;
+  auto check = [&](const std::string& name, bool boss, float scale) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(w.game().scenes().has_template(name));
+    engine::Object& o = w.world().spawn(name);
+    EXPECT_EQ(o.tag(), "ENEMY");
+    battle::LobbyEnemy* e =
+        boss ? static_cast<battle::LobbyEnemy*>(o.get<battle::Enemy_Normal_Boss>())
+             : static_cast<battle::LobbyEnemy*>(o.get<Enemy_Normal>());
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(e->ThisCollider);
+    EXPECT_EQ(&e->ThisCollider->object(), &o) << "the tagged root carries the collider";
+    EXPECT_FALSE(e->Sprite_This.empty());
+    ASSERT_EQ(e->EF_CONDITION.size(), static_cast<std::size_t>(battle::kConditionSlots));
+    for (int i = 1; i < battle::kConditionSlots; ++i) {
+      EXPECT_TRUE(e->EF_CONDITION[static_cast<std::size_t>(i)]) << "condition " << i;
+    }
+    EXPECT_FALSE(e->FX_DIE.empty());
+    EXPECT_FALSE(e->FX_BYE.empty());
+    if (boss) {
+      EXPECT_FLOAT_EQ(o.transform().scale.x, scale);
+    }
+    w.world().destroy(o);
+  };
+  for (const auto& [key, row] : tables.refZombie) check("enemy_" + std::to_string(key), false, 1);
+  for (const auto& [key, row] : tables.refZombie_B) {
+    check("boss_" + std::to_string(key), true, row.E_SCALE);
+  }
+  // The spawner's lists name them by key.
+  auto& s = w.spawner();
+  for (const auto& [key, row] : tables.refZombie) {
+    EXPECT_EQ(s.OB_ENEMY.at(static_cast<std::size_t>(key)), "enemy_" + std::to_string(key));
+  }
+  for (const auto& [key, row] : tables.refZombie_B) {
+    EXPECT_EQ(s.OB_ENEMY_BOSS.at(static_cast<std::size_t>(key)), "boss_" + std::to_string(key));
+  }
+}
+
 TEST(LobbyBoss, ConfiguresFromTheBossTableAndEscapesWhenItsTimeRunsOut) {
   WaveWorld w;
   auto& s = w.spawner();
@@ -294,8 +407,13 @@ TEST(LobbyBoss, ConfiguresFromTheBossTableAndEscapesWhenItsTimeRunsOut) {
   EXPECT_FLOAT_EQ(b.POS_MOVE[2].y, 0);
   EXPECT_EQ(s.Now_Enemy, 0) << "the boss is not counted as a wave enemy";
 
+  // Its stomping walk shakes the ground.
+  const int shocks = shown(w.world(), "FX_Ground_Wave");
+  w.game().run_seconds(1.3);
+  EXPECT_GT(shown(w.world(), "FX_Ground_Wave"), shocks);
+
   const int kills = w.main().data().Infor_KillMonster;
-  w.game().run_seconds(row.E_TIME + 0.1);
+  w.game().run_seconds(row.E_TIME + 0.1 - 1.3);
   EXPECT_EQ(w.boss(), nullptr);
   EXPECT_EQ(w.main().data().Infor_KillMonster, kills);
   EXPECT_FALSE(s.UI_BOSS_ON->active_self());

@@ -15,6 +15,7 @@
 #include "engine/platform/pref_store.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/progress_bar.hpp"
+#include "lobby/game_script_lobby.hpp"
 #include "rules/data_base_script.hpp"
 #include "save/pref_keys.hpp"
 #include "tables/data_table_manager.hpp"
@@ -32,9 +33,11 @@ TEST(WaveSpawner, StageRowsRepeatEveryHundredStagesEightHundredLevelsHigher) {
   struct Case {
     int stage, row, plus, bonus;
   };
-  const Case cases[] = {{1, 1, 0, 0},       {99, 99, 0, 0},     {100, 100, 1, 0},
-                        {101, 1, 1, 800},   {200, 100, 2, 800}, {201, 1, 2, 1600},
-                        {300, 100, 3, 1600}, {0, 1, 0, 0}};
+  const Case cases[] = {{1, 1, 0, 0},        {99, 99, 0, 0},     {100, 100, 1, 0},
+                        {101, 1, 1, 800},    {200, 100, 2, 800}, {201, 1, 2, 1600},
+                        {300, 100, 3, 1600}, {0, 1, 0, 0},
+                        // A restored record's stage at the end of the int range: clamped levels.
+                        {2147483647, 47, 21474836, 2147483647}};
   for (const Case& c : cases) {
     const battle::StageRow r = battle::stage_row(c.stage);
     EXPECT_EQ(r.row, c.row) << "stage " << c.stage;
@@ -86,11 +89,19 @@ TEST(WaveSpawner, AWaveIsALineOfItsEnemyFromTheStageColumnOfItsSlot) {
       EXPECT_EQ(enemy->INDEX_MON, key);
       EXPECT_FLOAT_EQ(enemy->POS_MOVE[0].x, offset) << "the entry point is (offset, 2)";
       EXPECT_FLOAT_EQ(enemy->POS_MOVE[0].y, 2.0f);
+      EXPECT_FALSE(enemy->ThisCollider->enabled()) << "not hittable even before its first frame";
     }
     w.kill_wave();
   }
-  // Four enemies stand at +1, +0.5, 0 and -0.5.
-  for (int j = 0; j < 4; ++j) EXPECT_FLOAT_EQ(1.0f - 2.0f * j / 4.0f, 1.0f - 0.5f * j);
+  // Five Spitters (key 4, stage 7's first column) stand at +1, +0.6, +0.2, -0.2, -0.6.
+  s.Now_Stage = 7;
+  s.Make_Wave(1);
+  ASSERT_EQ(s.Index_Enemy, 4);
+  const float expected[] = {1, 0.6f, 0.2f, -0.2f, -0.6f};
+  ASSERT_EQ(s.enemy_in.size(), std::size(expected));
+  for (std::size_t j = 0; j < std::size(expected); ++j) {
+    EXPECT_NEAR(s.enemy_in[j]->get<battle::Enemy_Normal>()->POS_MOVE[0].x, expected[j], 1e-6);
+  }
 }
 
 TEST(WaveSpawner, AStageRunsFromWaveOneThroughTheBossToTheNextStage) {
@@ -132,6 +143,8 @@ TEST(WaveSpawner, AStageRunsFromWaveOneThroughTheBossToTheNextStage) {
   EXPECT_FALSE(s.bool_boss_on);
   EXPECT_FALSE(s.UI_BOSS_ON->active_self());
   EXPECT_EQ(prefs.get_int(save::keys::Wave), 0);
+  EXPECT_EQ(w.main().stored().Now_Wave, 2) << "the new stage is saved with the kill";
+  EXPECT_EQ(w.main().stored().Infor_KillMonster, kills + 1);
   w.game().run_frames(1);
   EXPECT_EQ(s.Label_Wave->text(), s.String_Stage + " 2");
   // 2 s, the clear banner, 3 s, the fade, 1 s, the new map, 3 s: wave 1 of stage 2.
@@ -156,7 +169,8 @@ TEST(WaveSpawner, AnEscapedBossLeadsToTheEndlessRunUntilTheButtonCallsItBack) {
   ASSERT_TRUE(w.run_to_wave(10, 4));
   const int kills = w.main().data().Infor_KillMonster;
   const float limit = w.boss()->Time_Des_Max;
-  EXPECT_EQ(limit, tables::DataTableManager::Instance->refZombie_B.at(stage_of(4).STAGE_BOSS).E_TIME);
+  EXPECT_EQ(limit,
+            tables::DataTableManager::Instance->refZombie_B.at(stage_of(4).STAGE_BOSS).E_TIME);
   EXPECT_FALSE(s.UI_TOBOSS_BTN->active_self());
 
   // The boss leaves when its time runs out; the field goes on into wave 11.
@@ -218,8 +232,8 @@ TEST(WaveSpawner, ARestartResumesOnlyAnEndlessRun) {
     int stored_wave, next_wave;
     bool button;
   };
-  for (const Case c : {Case{0, 1, false}, Case{7, 1, false}, Case{10, 1, false},
-                       Case{15, 16, true}}) {
+  for (const Case c :
+       {Case{0, 1, false}, Case{7, 1, false}, Case{10, 1, false}, Case{15, 16, true}}) {
     WaveWorld w([&](lobbytest::MainSceneWorld& m) {
       m.data().Now_Wave = 12;
       engine::prefs_of(m.game().world()).set_int(save::keys::Wave, c.stored_wave);
@@ -229,6 +243,14 @@ TEST(WaveSpawner, ARestartResumesOnlyAnEndlessRun) {
     w.game().run_frames(1);
     EXPECT_EQ(w.spawner().UI_TOBOSS_BTN->active_self(), c.button) << "stored " << c.stored_wave;
   }
+  // A save point that runs before the spawner's first frame keeps the stored stage.
+  lobbytest::MainSceneWorld early("0_Logo", [](lobbytest::MainSceneWorld& m) {
+    m.data().Now_Wave = 37;
+  });
+  early.game().world().load_scene_now("GamePlay");
+  lobby::GameScript_Lobby::instance->PlayerData_Save();
+  EXPECT_EQ(early.stored().Now_Wave, 37);
+
   // A record at stage 0 or 1 starts at stage 1.
   WaveWorld w([](lobbytest::MainSceneWorld& m) { m.data().Now_Wave = 0; });
   w.game().run_frames(1);
@@ -249,25 +271,43 @@ TEST(WaveSpawner, TheBossPanelFollowsTheBossHitPointsAndTime) {
   // before the boss counted this frame down.
   EXPECT_NEAR(s.boss_time, boss.Time_Des, 1.0 / 60);
   EXPECT_FLOAT_EQ(s.Bar_Time_Boss->value(), s.boss_time / boss.Time_Des_Max);
-  EXPECT_EQ(s.Label_Hp_Boss->text(), rules::DataBaseScript::Get_String_Number_Gold(boss.HP) +
-                                         " / " +
-                                         rules::DataBaseScript::Get_String_Number_Gold(boss.MAX_HP));
-  EXPECT_EQ(s.Label_Time_Boss->text(),
-            std::to_string(static_cast<int>(s.boss_time)) + " 秒");
+  EXPECT_EQ(s.Label_Hp_Boss->text(),
+            rules::DataBaseScript::Get_String_Number_Gold(boss.HP) + " / " +
+                rules::DataBaseScript::Get_String_Number_Gold(boss.MAX_HP));
+  EXPECT_EQ(s.Label_Time_Boss->text(), std::to_string(static_cast<int>(s.boss_time)) + " 秒");
 }
 
 TEST(WaveSpawner, MakeChestDropsAChestFourTimesInAHundredInItsThreeZones) {
   WaveWorld w;
   Wave_Manager_Lobby& s = w.spawner();
-  const int before = static_cast<int>(w.world().find_all_with_tag("CHEST").size());
+  auto chests = [&] {
+    std::vector<engine::Object*> out;
+    for (const auto& root : w.world().scene_roots()) {
+      if (root->name() == "Item_Chest" && !root->destroy_marked()) out.push_back(root.get());
+    }
+    return out;
+  };
   w.game().rng().force({5});
   s.Make_Chest();
-  EXPECT_EQ(w.game().rng().forced_left(), 0u);
-  // A roll of 4 or less picks a zone and a place in it.
-  w.game().rng().force({4, 2, -1.0f, -0.1f});
+  EXPECT_TRUE(chests().empty());
+  // A roll of 4 or less picks a zone and a place in it: zone 2 is the lower band.
+  w.game().rng().force({4, 2, -1.0, -0.1});
   s.Make_Chest();
+  ASSERT_EQ(chests().size(), 1u);
+  EXPECT_FLOAT_EQ(chests()[0]->transform().position.x, -1.0f);
+  EXPECT_FLOAT_EQ(chests()[0]->transform().position.y, -0.1f);
   EXPECT_EQ(w.game().rng().forced_left(), 0u);
-  (void)before;
+  // Unforced, every chest lands inside one of the zones.
+  for (int i = 0; i < 400; ++i) s.Make_Chest();
+  const auto all = chests();
+  EXPECT_GT(all.size(), 1u);
+  for (engine::Object* c : all) {
+    const engine::Vec3 p = c->transform().position;
+    const bool left = p.x >= -1.106f && p.x <= -0.945f && p.y >= 1.004f && p.y <= 1.617f;
+    const bool right = p.x >= 0.955f && p.x <= 1.11f && p.y >= 1.004f && p.y <= 1.617f;
+    const bool low = p.x >= -1.106f && p.x <= 1.11f && p.y >= -0.213f && p.y <= -0.031f;
+    EXPECT_TRUE(left || right || low) << p.x << ", " << p.y;
+  }
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 
 One template per key of data/tables/Zombie.csv (enemy_N.json, an Enemy_Normal) and per
 key of data/tables/Zombie_B.csv (boss_N.json, an Enemy_Normal_Boss), plus the effect
-templates they name. Placeholder art tells the kinds apart: an ordinary enemy is the
+templates they name and the bosses' walk (data/anims/boss_walk.json), whose event sends
+"Ground_Wave" to the boss through its EB_GroundWave relay. Placeholder art tells the kinds apart: an ordinary enemy is the
 spiky "ssN" creature of its key at 0.34 units (the spawner scales it by E_SCALE), a
 boss the horned "zN" face with a red halo, scaled by its own E_SCALE and carrying no
 hit-point bar (the boss panel shows its hit points).
@@ -138,6 +139,9 @@ def boss_template(key, row):
             "components": [
                 {"type": "Enemy_Normal_Boss", "settings": settings},
                 {"type": "Collider", "settings": {"shape": "circle", "radius": 0.16}},
+                # The stomping walk: its event shakes the ground through the relay.
+                {"type": "Animator", "settings": {"controller": "boss_walk"}},
+                {"type": "EB_GroundWave", "settings": {"SENDOB_ENEMY": {"ref": 1}}},
             ],
             "children": [
                 {"name": "Halo", "components": [
@@ -178,6 +182,20 @@ EFFECTS = {
 }
 
 
+BOSS_WALK = {
+    "clips": {
+        "walk": {
+            "loop": True,
+            "length": 1.2,
+            "tracks": [{"path": "Body", "property": "scale",
+                        "keys": [[0, 1], [0.3, [1.05, 0.95]], [0.6, 1], [0.9, [0.96, 1.04]], [1.2, 1]]}],
+            "events": [{"time": 0.6, "message": "Send_Ground_Wave"}],
+        }
+    },
+    "states": [{"name": "Walk", "clip": "walk"}],
+}
+
+
 def render(doc, comment):
     return "// %s (written by tools/tables/make_enemy_templates.py)\n%s\n" % (
         comment, json.dumps(doc, indent=1, ensure_ascii=False))
@@ -196,12 +214,19 @@ def files():
     return out
 
 
+def anim_files():
+    return {"boss_walk.json": render(BOSS_WALK, "A lobby boss's stomping walk")}
+
+
 def main():
     check = "--check" in sys.argv[1:]
     TEMPLATES.mkdir(parents=True, exist_ok=True)
     changed = []
-    for name, text in files().items():
-        path = TEMPLATES / name
+    (ROOT / "data" / "anims").mkdir(parents=True, exist_ok=True)
+    targets = [(TEMPLATES / n, t) for n, t in files().items()]
+    targets += [(ROOT / "data" / "anims" / n, t) for n, t in anim_files().items()]
+    for path, text in targets:
+        name = path.name
         old = path.read_text(encoding="utf-8") if path.exists() else None
         if old != text:
             changed.append(name)

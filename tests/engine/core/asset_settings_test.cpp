@@ -1,5 +1,6 @@
 // Settings that name scenes, templates, sprites and clips: read and dumped as texts,
-// listed by kind, and verified by the start-up check of the data files.
+// listed by kind, and verified by the start-up check of the data files; and float
+// settings beyond the float range.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@ class Named final : public engine::Component {
  public:
   void settings(engine::Settings& s) override {
     s.field("Count", count);
+    s.field("Speed", speed);
+    s.field("Speeds", speeds);
     s.scene("Next", next);
     s.template_name("Popup", popup);
     s.template_name("Items", items, {"Turret"});
@@ -25,6 +28,8 @@ class Named final : public engine::Component {
     s.clip("Shot", shot);
   }
   int count = 0;
+  float speed = 0;
+  std::vector<float> speeds;
   std::string next, popup, shot;
   std::vector<std::string> items, icons;
 };
@@ -105,6 +110,20 @@ TEST_F(AssetSettingsTest, NamesReadAsTextsAndListedByKindWithTheirLineAndColumns
   EXPECT_TRUE(listed[4].file.empty());
 }
 
+TEST_F(AssetSettingsTest, AListTheTablesIndexIsReportedAlsoWhenTheFileLeavesItAtItsDefault) {
+  for (const char* component : {R"({"type": "Named", "settings": {"Count": 1}})", R"({"type": "Named"})"}) {
+    write("scenes/start.json", std::string("{\"objects\": [\n {\"name\": \"A\", \"components\": [\n  ") +
+                                   component + "]}]}");
+    engine::FileSceneProvider files(root, factory);
+    const auto uses = files.check_all();
+    ASSERT_EQ(uses.size(), 2u) << component;  // Items and Icons, empty
+    EXPECT_EQ(uses[0].setting, "Items");
+    EXPECT_TRUE(uses[0].names.empty());
+    EXPECT_EQ(uses[1].selected_by.size(), 2u);
+    EXPECT_EQ(uses[1].line, 3);
+  }
+}
+
 TEST_F(AssetSettingsTest, TheCheckNamesTheFileAndLineOfABadOrMissingName) {
   struct Case {
     const char* settings;
@@ -131,6 +150,21 @@ TEST_F(AssetSettingsTest, TheCheckNamesTheFileAndLineOfABadOrMissingName) {
   EXPECT_EQ(check_error(), "");
 }
 
+TEST_F(AssetSettingsTest, AFloatBeyondTheFloatRangeIsAnErrorAtItsLine) {
+  for (const char* settings : {R"({"Speed": 1e39})", R"({"Speeds": [1, -3.5e38]})"}) {
+    start_scene(settings);
+    const std::string what = check_error();
+    EXPECT_NE(what.find("start.json:3:"), std::string::npos) << what;
+    EXPECT_NE(what.find("is beyond the float range"), std::string::npos) << what;
+  }
+  write("scenes/start.json", "{\"objects\": [\n {\"name\": \"A\", \"position\": [0, 1e300]}]}");
+  const std::string what = check_error();
+  EXPECT_NE(what.find("start.json:2: \"position\": 1e+300 is beyond the float range"), std::string::npos)
+      << what;
+  start_scene(R"({"Speed": 3.4e38, "Speeds": [-3.4e38]})");
+  EXPECT_EQ(check_error(), "");
+}
+
 TEST_F(AssetSettingsTest, ATemplateIsCheckedInItsOwnFileNotAtEachInstance) {
   write("templates/holder.json",
         "{\"object\": {\"name\": \"H\",\n \"components\": [{\"type\": \"Named\", \"settings\": "
@@ -143,8 +177,8 @@ TEST_F(AssetSettingsTest, ATemplateIsCheckedInItsOwnFileNotAtEachInstance) {
         R"({"object": {"name": "H", "components": [{"type": "Named", "settings": {"Popup": "popup"}}]}})");
   engine::FileSceneProvider files(root, factory);
   const auto uses = files.check_all();
-  ASSERT_EQ(uses.size(), 1u);
-  EXPECT_NE(uses[0].file.find("holder.json"), std::string::npos);
+  ASSERT_EQ(uses.size(), 3u);  // Popup, and the two lists the tables index
+  for (const auto& u : uses) EXPECT_NE(u.file.find("holder.json"), std::string::npos) << u.file;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "battle/bomb_trigger.hpp"
 #include "battle/fight_names.hpp"
 #include "battle/spawn_pool.hpp"
 #include "engine/core/message.hpp"
@@ -63,7 +64,7 @@ void Attack_Trigger::on_shown() {
   send_sp = {0, 0};
   Rand_numb_sp = 0;
   m_spent = false;
-  m_display = HitDisplay::read(world());
+  m_display = {};
   // The push out of the barrel, along the facing it was spawned with.
   if (engine::Body2D* body = rg.get()) {
     const engine::Vec2 up = facing(object());
@@ -74,7 +75,12 @@ void Attack_Trigger::on_shown() {
 
 void Attack_Trigger::spend() {
   m_spent = true;
-  recycle(object());
+  // A pellet hides until its holder goes; a shot of its own goes now.
+  if (object().parent() && object().parent()->get<Bim_Shotgun>()) {
+    object().set_active(false);
+  } else {
+    recycle(object());
+  }
 }
 
 void Attack_Trigger::setsp_3(const std::vector<float>& sp) {
@@ -96,7 +102,7 @@ void Attack_Trigger::on_trigger_enter(engine::Collider& other) {
     hit_enemy(o);
     if (!Pass) spend();
   } else if (o.has_tag(tags::DESBOX)) {
-    show_edge_spark(world(), m_display, object().world_position());
+    show_edge_spark(world(), m_display.resolve(world()), object().world_position());
     spend();
   }
 }
@@ -104,10 +110,13 @@ void Attack_Trigger::on_trigger_enter(engine::Collider& other) {
 void Attack_Trigger::hit_enemy(engine::Object& enemy) {
   engine::World& w = world();
   const engine::Vec3 here = object().world_position();
+  const HitDisplay& display = m_display.resolve(w);
   if (Explosion || DivShot) {
     // The hit template is the area or the splitter; it carries the damage on.
     if (FX_HIT.empty()) return;
     engine::Object& area = spawn_pooled(w, FX_HIT, here);
+    if (auto* blast = area.get<Bomb_Trigger>()) blast->set_display(display);
+    if (auto* splitter = area.get<Bomb_Trigger_Moreshot>()) splitter->set_display(display);
     engine::send(area, msg::setdam, Damage, engine::Receiver::Required);
     if (DivShot) engine::send(enemy, msg::GetDamage, Damage);
     if (SP_INDEX != 0 && roll_condition()) {
@@ -116,10 +125,10 @@ void Attack_Trigger::hit_enemy(engine::Object& enemy) {
     }
     if (Explosion && Critical_Bool) engine::send(area, msg::setcri);
     engine::send(area, msg::Collider_On, {}, engine::Receiver::Required);
-    if (DivShot) show_damage_number(w, m_display, enemy.world_position(), Damage, Critical_Bool);
+    if (DivShot) show_damage_number(w, display, enemy.world_position(), Damage, Critical_Bool);
     return;
   }
-  if (!m_display.hide_effects && !FX_HIT.empty()) {
+  if (!display.hide_effects && !FX_HIT.empty()) {
     spawn_pooled(w, FX_HIT, Ef_On_Enemy ? enemy.world_position() : here);
   }
   engine::send(enemy, msg::GetDamage, Damage);
@@ -127,7 +136,7 @@ void Attack_Trigger::hit_enemy(engine::Object& enemy) {
     send_sp = {SP_INDEX, SP_TIME};
     engine::send(enemy, msg::Condition_Hit, send_sp);
   }
-  show_damage_number(w, m_display, enemy.world_position(), Damage, Critical_Bool);
+  show_damage_number(w, display, enemy.world_position(), Damage, Critical_Bool);
 }
 
 void Bim_Shotgun::declare(engine::TypeBuilder<Bim_Shotgun>& t) {
@@ -141,7 +150,31 @@ void Bim_Shotgun::settings(engine::Settings& s) {
   s.ref("Bim_ob", Bim_ob);
 }
 
-void Bim_Shotgun::on_first_frame() { world().destroy(object(), Des_Time); }
+void Bim_Shotgun::on_create() {
+  for (const auto& pellet : Bim_ob) {
+    m_placed.push_back(pellet ? pellet->transform() : engine::Transform{});
+  }
+}
+
+void Bim_Shotgun::on_shown() {
+  Damage = 0;
+  SP_INDEX = SP_PERSENT = SP_TIME = 0;
+  send_sp = {0, 0};
+  Rand_numb_sp = 0;
+  Critical_Bool = false;
+  for (std::size_t i = 0; i < Bim_ob.size(); ++i) {
+    engine::Object* pellet = Bim_ob[i].get();
+    if (!pellet) continue;
+    pellet->transform() = m_placed[i];
+    pellet->set_active(true);
+  }
+  start_routine(Live(Des_Time));
+}
+
+engine::Routine Bim_Shotgun::Live(double seconds) {
+  co_await engine::seconds(seconds);
+  recycle(object());
+}
 
 void Bim_Shotgun::setdam(int damage) {
   Damage = damage;
@@ -152,6 +185,14 @@ void Bim_Shotgun::setdam(int damage) {
 void Bim_Shotgun::setcri() {
   Critical_Bool = true;
   for (const auto& pellet : Bim_ob) engine::send(pellet, msg::setcri);
+}
+
+void Bim_Shotgun::set_display(const HitDisplay& display) {
+  for (const auto& pellet : Bim_ob) {
+    if (engine::Object* p = pellet.get()) {
+      if (auto* shot = p->get<Attack_Trigger>()) shot->set_display(display);
+    }
+  }
 }
 
 void Bim_Shotgun::setsp_3(const std::vector<float>& sp) {

@@ -17,8 +17,9 @@
 // again from its template's values when it is shown, and gets its push then.
 //
 // The pellet holder splits its damage evenly over its pellets (child bullets) and
-// passes the critical mark and the condition on unchanged; it removes itself
-// `Des_Time` seconds after its first frame.
+// passes the critical mark and the condition on unchanged; it goes `Des_Time`
+// seconds after it was fired. A pellet that is spent only hides: it goes with its
+// holder, which comes back from the pool with every pellet in place again.
 
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ class Attack_Trigger final : public engine::Component {
   void setcri() { Critical_Bool = true; }
   // (condition number, chance in percent, seconds)
   void setsp_3(const std::vector<float>& sp);
+  // The display switches, from whoever fired this shot.
+  void set_display(const HitDisplay& display) { m_display = display; }
 
   bool Pass = false;
   bool Explosion = false;
@@ -79,11 +82,13 @@ class Bim_Shotgun final : public engine::Component {
  public:
   static void declare(engine::TypeBuilder<Bim_Shotgun>& t);
   void settings(engine::Settings& s) override;
-  void on_first_frame() override;
+  void on_create() override;
+  void on_shown() override;
 
   void setdam(int damage);
   void setcri();
   void setsp_3(const std::vector<float>& sp);
+  void set_display(const HitDisplay& display);
 
   float Des_Time = 3;
   std::vector<engine::Ref<engine::Object>> Bim_ob;
@@ -92,6 +97,11 @@ class Bim_Shotgun final : public engine::Component {
   std::vector<float> send_sp = {0, 0};
   int Rand_numb_sp = 0;
   bool Critical_Bool = false;
+
+ private:
+  engine::Routine Live(double seconds);
+  // Where each pellet sits in the holder, as the template placed it.
+  std::vector<engine::Transform> m_placed;
 };
 
 // Whole-number share of `total` over `parts`; 0 when there are no parts.

@@ -38,7 +38,7 @@ void Bomb_Trigger::on_shown() {
   SP_INDEX = SP_TIME = 0;
   send_sp = {0, 0};
   m_on = false;
-  m_display = HitDisplay::read(world());
+  m_display = {};
   // Nothing is hit before the bullet starts the area.
   if (engine::Collider* c = Collider_.get()) c->set_enabled(false);
 }
@@ -69,7 +69,8 @@ void Bomb_Trigger::on_trigger_enter(engine::Collider& other) {
   if (!enemy.has_tag(tags::ENEMY)) return;
   engine::send(enemy, msg::GetDamage, Damage);
   if (SP_INDEX != 0) engine::send(enemy, msg::Condition_Hit, send_sp);
-  show_damage_number(world(), m_display, enemy.world_position(), Damage, Critical_Bool);
+  show_damage_number(world(), m_display.resolve(world()), enemy.world_position(), Damage,
+                     Critical_Bool);
 }
 
 void Bomb_Trigger_Moreshot::declare(engine::TypeBuilder<Bomb_Trigger_Moreshot>& t) {
@@ -88,6 +89,7 @@ void Bomb_Trigger_Moreshot::on_shown() {
   Div_Damage = share_of(Damage, Number);
   SP_INDEX = SP_TIME = 0;
   send_sp = {0, 0, 0};
+  m_display = {};
 }
 
 void Bomb_Trigger_Moreshot::setdam(int damage) {
@@ -108,6 +110,7 @@ void Bomb_Trigger_Moreshot::Collider_On() {
   for (int i = 0; i < Number && !OB_BIM.empty(); ++i) {
     const float turn = static_cast<float>(w.random().range_int(0, 359));
     engine::Object& shot = spawn_pooled(w, OB_BIM, here, nullptr, turn);
+    if (auto* a = shot.get<Attack_Trigger>()) a->set_display(m_display.resolve(w));
     engine::send(shot, msg::setdam, Div_Damage, engine::Receiver::Required);
     engine::send(shot, msg::setsp_3, send_sp, engine::Receiver::Required);
   }

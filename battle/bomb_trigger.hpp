@@ -37,6 +37,7 @@ class Bomb_Trigger final : public engine::Component {
   // (condition number, seconds)
   void setsp(const std::vector<float>& sp);
   void Collider_On();
+  void set_display(const HitDisplay& display) { m_display = display; }
 
   int Damage = 0;
   bool Critical_Bool = false;
@@ -64,6 +65,7 @@ class Bomb_Trigger_Moreshot final : public engine::Component {
   void setdam(int damage);
   void setsp(const std::vector<float>& sp);
   void Collider_On();
+  void set_display(const HitDisplay& display) { m_display = display; }
 
   int Damage = 0;
   int Div_Damage = 0;
@@ -74,6 +76,7 @@ class Bomb_Trigger_Moreshot final : public engine::Component {
 
  private:
   int m_template_damage = 0;
+  HitDisplay m_display;
 };
 
 }  // namespace battle

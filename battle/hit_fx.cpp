@@ -18,7 +18,8 @@ constexpr float kCriticalLift = 0.25f;
 
 HitDisplay HitDisplay::read(engine::World& world) {
   engine::PrefStore& prefs = engine::prefs_of(world);
-  return {prefs.get_int(save::keys::effect_on) != 0, prefs.get_int(save::keys::texton1) != 0};
+  return {prefs.get_int(save::keys::effect_on) != 0, prefs.get_int(save::keys::texton1) != 0,
+          true};
 }
 
 void show_damage_number(engine::World& world, const HitDisplay& display, engine::Vec3 enemy,

@@ -11,13 +11,21 @@ class World;
 
 namespace battle {
 
-// The display switches of the store, read when a shot or an area comes to life so
-// that a hit costs no store look-up: "effect_on" nonzero hides hit effects and edge
-// sparks, "texton1" nonzero hides damage numbers.
+// The display switches of the store: "effect_on" nonzero hides hit effects and edge
+// sparks, "texton1" nonzero hides damage numbers. A turret reads them at most once a
+// frame and hands them down with what it fires (shot → blast or splitter → splinters),
+// so that hits cost no store look-up; a piece spawned any other way reads them itself
+// when it first needs them.
 struct HitDisplay {
   bool hide_effects = false;
   bool hide_numbers = false;
+  bool known = false;
   static HitDisplay read(engine::World& world);
+  // This, read from the store first if not known yet.
+  const HitDisplay& resolve(engine::World& world) {
+    if (!known) *this = read(world);
+    return *this;
+  }
 };
 
 // Unless numbers are hidden: the critical number raised by 0.25, or the normal one

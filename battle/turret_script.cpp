@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "battle/attack_trigger.hpp"
 #include "battle/effect_manager.hpp"
 #include "battle/fight_names.hpp"
 #include "battle/spawn_pool.hpp"
@@ -215,6 +216,8 @@ void Turret_Script::fire(engine::Object& barrel, bool unaimed) {
   if (BIM.empty()) return;
   engine::Object& shot = spawn_pooled(w, BIM, at, nullptr, turn);
   shot.transform().scale = {scale, scale, 1};
+  if (auto* bullet = shot.get<Attack_Trigger>()) bullet->set_display(display_now());
+  if (auto* pellets = shot.get<Bim_Shotgun>()) pellets->set_display(display_now());
   if (unaimed) engine::send(shot, msg::setdam, Div_Damage, engine::Receiver::Required);
   Randnumb_ = w.random().range_float(0, 100);
   if (Randnumb_ < Cri_Persent || Skill_Crishot) {
@@ -228,6 +231,15 @@ void Turret_Script::fire(engine::Object& barrel, bool unaimed) {
   if (sp_data.size() == 3 && sp_data[0] != 0) {
     engine::send(shot, msg::setsp_3, sp_data, engine::Receiver::Required);
   }
+}
+
+const HitDisplay& Turret_Script::display_now() {
+  const std::uint64_t frame = world().time().frame();
+  if (!m_display.known || m_display_frame != frame) {
+    m_display = HitDisplay::read(world());
+    m_display_frame = frame;
+  }
+  return m_display;
 }
 
 void Turret_Script::Attack(float x, float y) {

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "battle/battle_controllers.hpp"
+#include "battle/hit_fx.hpp"
 #include "engine/anim/animator.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
@@ -125,7 +126,11 @@ class Turret_Script final : public engine::Component {
   void fire(engine::Object& barrel, bool unaimed);
   void report_volley();
   void restart_search();
+  // The display switches, read at most once a frame.
+  const HitDisplay& display_now();
 
+  HitDisplay m_display;
+  std::uint64_t m_display_frame = 0;
   ControllerLink m_lobby{kLobbyController};
   ControllerLink m_battle{kBattleController};
 };

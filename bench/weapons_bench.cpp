@@ -1,13 +1,14 @@
 // The fight at full load, on the shipped data: 25 turrets of every type firing at
-// 100 real enemies that walk their rounds with status conditions on them, about 400
-// projectiles in flight, their hits and about 1,000 damage numbers rising.
+// 100 real enemies that walk their rounds with status conditions on them, the shots
+// in flight, their hits and the damage numbers rising (two loads: tuned to 1,000
+// numbers, and to 400 shots; see Load).
 //
 //   BM_FightFrame          one whole frame of the main scene (every phase)
-//   BM_FightSubStep        the trigger sub-step of that frame alone, on the fight's
-//                          own colliders and tags, hits delivered to the game
-//   BM_FightHitsOurs /     the same scene's colliders (a snapshot of the fight,
-//   BM_FightHitsBox2D      shots flying on at their speeds) through our trigger pass
-//                          and through Box2D's sensor contacts, side by side
+//   BM_FightSubStep        the frame's trigger pass alone, on the fight's own
+//                          colliders and tags, hits delivered to the game
+//   BM_FightHitsOurs /     the colliders of the 400-shot scene (a snapshot, shots
+//   BM_FightHitsBox2D      flying on at their speeds) through our trigger pass and
+//                          through Box2D's sensor contacts, side by side
 //
 // Counters report what the scene held while it was timed, so a change that thins
 // the fight out shows in the figures.
@@ -386,7 +387,7 @@ struct Box2DFromSnapshot {
 };
 
 const Snapshot& shared_snapshot() {
-  static const Snapshot snap = take_snapshot(shared_fight(Load::Numbers));
+  static const Snapshot snap = take_snapshot(shared_fight(Load::Projectiles));
   return snap;
 }
 

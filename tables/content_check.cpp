@@ -477,22 +477,22 @@ bool from_scene(const engine::AssetUse& u, std::string_view scene) {
 }
 
 void check_selection(std::vector<ContentProblem>& out, const ContentTables& t,
-                     const engine::AssetUse& u, std::string_view spec) {
+                     const engine::AssetUse& u, std::string_view selector) {
   // "TABLE.COLUMN@SCENE" selects only in that scene's file.
-  if (const std::size_t at = spec.find('@'); at != std::string_view::npos) {
-    if (!from_scene(u, spec.substr(at + 1))) return;
-    spec = spec.substr(0, at);
+  if (const std::size_t at = selector.find('@'); at != std::string_view::npos) {
+    if (!from_scene(u, selector.substr(at + 1))) return;
+    selector = selector.substr(0, at);
   }
-  const std::size_t dot = spec.find('.');
-  const std::string_view table = spec.substr(0, dot);
-  const std::string_view column = dot == std::string_view::npos ? std::string_view() : spec.substr(dot + 1);
-  auto spec_problem = [&](std::string what) {
+  const std::size_t dot = selector.find('.');
+  const std::string_view table = selector.substr(0, dot);
+  const std::string_view column = dot == std::string_view::npos ? std::string_view() : selector.substr(dot + 1);
+  auto selector_problem = [&](std::string what) {
     std::string problem = "setting \"";
     problem += u.setting;
     problem += "\" of ";
     problem += u.component;
     problem += ": \"";
-    problem += spec;
+    problem += selector;
     problem += "\" ";
     problem += what;
     out.push_back({u.file.empty() ? u.component : u.file, u.line, std::nullopt, -1, {}, std::move(problem)});
@@ -511,14 +511,14 @@ void check_selection(std::vector<ContentProblem>& out, const ContentTables& t,
       if (col.name == column && col.type == FieldType::Int) member = col.int_member;
     }
     if (!member) {
-      spec_problem("names no whole-number column of " + std::string(table));
+      selector_problem("names no whole-number column of " + std::string(table));
       return;
     }
     for (const auto& [key, r] : d) {
       if (auto problem = selection_problem(u, r.*member)) c.field_problem(d, key, member, *problem);
     }
   });
-  if (!known) spec_problem("names no table");
+  if (!known) selector_problem("names no table");
 }
 
 }  // namespace
@@ -527,7 +527,7 @@ std::vector<ContentProblem> check_selected_names(const ContentTables& tables,
                                                  const std::vector<engine::AssetUse>& uses) {
   std::vector<ContentProblem> problems;
   for (const auto& u : uses) {
-    for (const auto& spec : u.selected_by) check_selection(problems, tables, u, spec);
+    for (const auto& selector : u.selected_by) check_selection(problems, tables, u, selector);
   }
   return problems;
 }

@@ -38,9 +38,9 @@ std::vector<ContentProblem> check_content(const ContentTables& tables, int max_i
 // The lists of names in scene and template files that table columns index (the
 // uses FileSceneProvider::check_all returns that have a selected_by): every value
 // of such a column, in every row, must be the index of a non-empty entry; a table's
-// keys likewise when the whole table selects. A column spec that names no table,
+// keys likewise when the whole table selects. A column selector that names no table,
 // or no whole-number column of it, is a problem at the list's file and line.
-// Tables are named as their shipped files are ("Turret", "Stage_DEF", ...); a spec
+// Tables are named as their shipped files are ("Turret", "Stage_DEF", ...); a selector
 // ending in "@SCENE" applies only to uses read from DATA/scenes/SCENE.json.
 std::vector<ContentProblem> check_selected_names(const ContentTables& tables,
                                                  const std::vector<engine::AssetUse>& uses);

@@ -19,7 +19,7 @@ AssetUse make_use(const Component& c, std::string_view name, AssetKind kind, boo
   u.object = c.object().path();
   u.list = list;
   u.names = std::move(names);
-  for (std::string_view spec : selected_by) u.selected_by.emplace_back(spec);
+  for (std::string_view column : selected_by) u.selected_by.emplace_back(column);
   return u;
 }
 

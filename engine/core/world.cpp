@@ -99,6 +99,7 @@ Object& World::create_object(std::string name, Object* parent) {
 Component& World::attach(Object& object, const ComponentType& type) {
   auto c = type.make();
   c->m_object = &object;
+  c->m_world = this;
   c->m_type = &type;
   c->m_sequence = m_next_component_sequence++;
   // Types without a first-frame call are ready for per-frame calls at once.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "battle/attack_zombie.hpp"
 #include "battle/bomb_trigger.hpp"
 #include "battle/fight_world.hpp"
@@ -229,6 +231,52 @@ TEST(EnemyAttack, AStrikeOnTheLineIsReportedOnceAndAFlyingShotTravels) {
   f.run_seconds(1.0);
   EXPECT_EQ(controller.line_hits, (std::vector<int>{12, 3, 7}));
   EXPECT_FALSE(shot.alive());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Debris, ABonePartGetsOnePushWithinItsStrength) {
+  FightWorld f;
+  engine::Object& bone = f.world().create_object("Bone");
+  auto& body = bone.add_component<engine::Body2D>();
+  body.set_gravity_scale(0);
+  auto& part = bone.add_component<battle::Bone_Part>();
+  part.thisrid = body;
+  part.Pow = 2;
+  f.run_frames(2);
+  EXPECT_LE(std::abs(part.Bone_Vec2.x), 2.0f);
+  EXPECT_LE(std::abs(part.Bone_Vec2.y), 2.0f);
+  EXPECT_FLOAT_EQ(body.velocity().x, part.Bone_Vec2.x);
+  EXPECT_FLOAT_EQ(body.velocity().y, part.Bone_Vec2.y);
+}
+
+TEST(Attractor, MovesItsFractionTowardThePlayerOnceSwitchedOn) {
+  FightWorld f;
+  f.world().create_object("PlayerPos").transform().position = {1, 1, 0};
+  engine::Object& coin = f.world().create_object("Coin");
+  coin.add_component<engine::Collider>().set_circle(0.05f);
+  auto& m = coin.add_component<battle::mag>();
+  m.timer = 0.5f;
+  f.run_frames(2);
+  EXPECT_FLOAT_EQ(coin.world_position().x, 0.0f);  // not attracted from the start
+  engine::Object& field = f.world().create_object("Magnet");
+  field.set_tag("Mag");
+  field.add_component<engine::Collider>().set_circle(0.5f);
+  f.run_seconds(0.05);
+  ASSERT_TRUE(m.magnet);
+  const float x = coin.world_position().x;
+  EXPECT_GT(x, 0.4f);
+  f.run_frames(1);
+  EXPECT_NEAR(coin.world_position().x, x + (1 - x) * 0.5f, 1e-4f);
+
+  engine::Object& eager = f.world().create_object("Gem");
+  auto& e = eager.add_component<battle::mag>();
+  e.EVERY_MAG = true;
+  e.timer = 2;  // clamped to the whole way
+  f.run_frames(2);
+  EXPECT_FLOAT_EQ(eager.world_position().x, 1.0f);
 }
 
 }  // namespace

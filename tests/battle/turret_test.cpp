@@ -14,6 +14,7 @@
 #include "battle/fight_world.hpp"
 #include "engine/core/message.hpp"
 #include "rules/data_base_script.hpp"
+#include "save/pref_keys.hpp"
 #include "save/stream_hooks.hpp"
 
 namespace {
@@ -206,6 +207,22 @@ TEST(TurretFire, ADeactivatedTurretStopsItsAimedVolleys) {
   EXPECT_TRUE(e.hits.empty());
   t.Attack_None_Target();  // the unaimed volley ignores the switch
   EXPECT_EQ(bullets(f).size(), 1u);
+}
+
+TEST(TurretFire, WhatATurretFiresObeysTheDisplaySwitches) {
+  FightWorld f;
+  f.game().prefs().set_int(save::keys::texton1, 1);
+  f.game().prefs().set_int(save::keys::effect_on, 1);
+  auto& e = f.enemy({0.0f, 0.8f, 0});
+  f.turret(1, {0, 0, 0}, 30, 0);
+  f.run_seconds(0.7);
+  EXPECT_EQ(e.hits, std::vector<int>{30});
+  EXPECT_TRUE(f.named("Split_Rocket").empty());  // the test's normal number
+  EXPECT_TRUE(f.named("FX_Bullet_Hit").empty());
+  f.game().prefs().set_int(save::keys::texton1, 0);
+  f.run_seconds(0.5);  // the next volley's shots read the switch again
+  EXPECT_EQ(e.hits.size(), 2u);
+  EXPECT_EQ(f.named("Split_Rocket").size(), 1u);
 }
 
 TEST(ControlTurret, VolleysChargeTheSkillsOnceOrTwiceWithDoubleshotAndPlayTheGunfire) {

@@ -400,12 +400,12 @@ TEST(ContentCheckTest, EveryValueATableColumnSelectsNamesAnEntryOfItsList) {
   const auto short_list = messages(check_selected_names(t, {clip_list({"", "a", "b", "c", "d"}, {"Turret"})}));
   ASSERT_EQ(short_list.size(), 1u);
   EXPECT_NE(short_list[0].find("row 5: the key 5 selects no entry"), std::string::npos) << short_list[0];
-  // A spec for another scene leaves this one alone; one for its own scene applies.
+  // A selector for another scene leaves this one alone; one for its own scene applies.
   EXPECT_EQ(messages(check_selected_names(t, {clip_list(gunfire, {"Turret.TR_GUNFIRE_INDEX@3_Battle"})})),
             std::vector<std::string>{});
   EXPECT_EQ(messages(check_selected_names(t, {clip_list(gunfire, {"Turret.TR_GUNFIRE_INDEX@0_Logo"})})).size(),
             3u);
-  // A spec that names nothing is a fault of the list, never a silent pass.
+  // A selector that names nothing is a fault of the list, never a silent pass.
   EXPECT_EQ(messages(check_selected_names(t, {clip_list(gunfire, {"Turrets.TR_GUNFIRE_INDEX", "Turret.TR_NAME",
                                                                    "Turret.TR_FIRE"})})),
             (std::vector<std::string>{

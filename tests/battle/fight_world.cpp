@@ -34,6 +34,7 @@ FightWorld::FightWorld() {
   for (const char* path : {"Field/Wave_Manager_Lobby", "Field/Field_Edges"}) {
     if (engine::Object* o = world().find_path(path)) world().destroy_now(*o);
   }
+  m_main.clear_board();
   m_items = battle::ItemManager::instance.get();
   m_items->Sprite_Number = {"", "", "", "", kNormalNumber, kCriticalNumber};
   m_items->FX_Hit = {kEdgeSpark};

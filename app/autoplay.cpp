@@ -35,9 +35,12 @@ void AutoPlayer::after_frame(engine::World& world) {
     while (lobby->Can_Attack_Click && lobby->Stream_Attack_Sec < std::min(due, allowed)) {
       lobby->toattack();
     }
+    const save::GameData& record = save::DataManager::Instance(world).gameData;
     for (int i = 0; i < battle::kSkills; ++i) {
       const auto k = static_cast<std::size_t>(i);
-      if (lobby->skills.Skill_Gauge_Max[k] > 0 &&
+      // Only the skills whose buttons show: those learned.
+      if (k < record.Skill_Unlock.size() && record.Skill_Unlock[k] &&
+          lobby->skills.Skill_Gauge_Max[k] > 0 &&
           lobby->skills.Skill_Gauge_Stream[k] >= lobby->skills.Skill_Gauge_Max[k]) {
         lobby->toskill(i);
       }

@@ -6,6 +6,7 @@
 #include "engine/core/message.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"
+#include "engine/runtime/game.hpp"
 #include "lobby/game_script_lobby.hpp"
 #include "save/data_manager.hpp"
 
@@ -15,6 +16,11 @@ namespace {
 
 // Seconds between two looks for chests on the field (a chest lies for minutes).
 constexpr double kChestLookSeconds = 0.5;
+// The to-boss button shows from wave 11, the endless run after a boss escaped. The
+// policy plays this many of its waves before it calls the boss back: calling at once
+// would loop boss, escape, boss for ever once a boss is too strong, with no kill at all.
+constexpr int kFirstEndlessWave = 11;
+constexpr int kEndlessWavesBeforeBoss = 5;
 
 template <class T>
 T* live_in(engine::World& world, const engine::Ref<T>& instance) {
@@ -24,7 +30,8 @@ T* live_in(engine::World& world, const engine::Ref<T>& instance) {
 
 }  // namespace
 
-void AutoPlayer::after_frame(engine::World& world) {
+void AutoPlayer::after_frame(engine::Game& game) {
+  engine::World& world = game.world();
   const double now = world.time().time();
   lobby::GameScript_Lobby* lobby = live_in(world, lobby::GameScript_Lobby::instance);
   if (lobby) {
@@ -53,9 +60,15 @@ void AutoPlayer::after_frame(engine::World& world) {
     }
   }
   if (battle::Wave_Manager_Lobby* spawner = live_in(world, battle::Wave_Manager_Lobby::instance)) {
-    if (spawner->UI_TOBOSS_BTN && spawner->UI_TOBOSS_BTN->active()) spawner->toboss();
+    if (spawner->UI_TOBOSS_BTN && spawner->UI_TOBOSS_BTN->active() &&
+        spawner->Now_Wave >= kFirstEndlessWave + kEndlessWavesBeforeBoss) {
+      spawner->toboss();
+    }
   }
-  while (now >= 60.0 * m_next_minute) note(world, m_next_minute++);
+  if (now >= 60.0 * m_next_minute) {
+    while (now >= 60.0 * m_next_minute) note(world, m_next_minute++);
+    game.audio().clear();
+  }
 }
 
 void AutoPlayer::note(engine::World& world, int minute) {

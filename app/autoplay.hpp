@@ -3,14 +3,18 @@
 // frame, after the frame: auto attack is switched on when it is off, taps are spread
 // over each one-second window up to the tap limit, every learned skill is used as
 // soon as its gauge is full, every chest lying on the field is tapped, and the boss
-// is called back whenever the to-boss button shows.
+// is called back when the to-boss button shows, once five waves of the endless run
+// have been played (farming, as a player stuck at a boss would).
 //
 // Every simulated minute it notes the run's progress, for the report:
-// {"minute", "stage", "wave", "level", "gold", "gem", "kills"}.
+// {"minute", "stage", "wave", "level", "gold", "gem", "kills"}, and forgets the sounds the
+// headless game has recorded (every tap plays the gunfire; a day of taps would keep
+// millions of entries nobody reads).
 
 #include <nlohmann/json.hpp>
 
 namespace engine {
+class Game;
 class World;
 }
 
@@ -19,7 +23,7 @@ namespace app {
 class AutoPlayer final {
  public:
   // The policy for the frame that just ran; the progress note when a minute passed.
-  void after_frame(engine::World& world);
+  void after_frame(engine::Game& game);
   const nlohmann::ordered_json& progress() const { return m_progress; }
 
  private:

@@ -36,7 +36,7 @@ using app::kHeadlessSeconds;
 std::unique_ptr<app::AutoPlayer> g_autoplay;
 
 void after_frame(engine::Game& game) {
-  if (g_autoplay) g_autoplay->after_frame(game.world());
+  if (g_autoplay) g_autoplay->after_frame(game);
 }
 
 std::filesystem::path default_store_dir() {

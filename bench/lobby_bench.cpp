@@ -75,7 +75,7 @@ void BM_MainSceneFrameFullLoad(benchmark::State& state) {
   engine::World& world = game->world();
   auto step = [&] {
     game->step();
-    player.after_frame(world);
+    player.after_frame(*game);
   };
   for (int i = 0; i < 8 * kFramesPerSecond; ++i) step();  // the first wave is on the field
   battle::Wave_Manager_Lobby& spawner = *battle::Wave_Manager_Lobby::instance;
@@ -114,7 +114,7 @@ void BM_AutoplayHours(benchmark::State& state) {
     for (int h = 1; h <= hours; ++h) {
       for (long long f = 0; f < 3600LL * kFramesPerSecond; ++f) {
         game->step();
-        player.after_frame(world);
+        player.after_frame(*game);
       }
       if (h == 1) {
         objects_1 = static_cast<double>(world.object_count());

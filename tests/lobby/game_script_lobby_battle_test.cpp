@@ -273,3 +273,30 @@ TEST(LobbyFieldTaps, ATapOnAChestOpensItAndOnASlotPicksItWhileTheTurretScreenIsO
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LobbyControls, TheScenesTapAreaAutoSkillAndZoomButtonsReachTheController) {
+  MainSceneWorld w("GamePlay", [](MainSceneWorld& before) { before.data().Skill_Unlock[2] = true; });
+  GameScript_Lobby& lobby = lobby_of();
+  engine::World& world = w.game().world();
+  while (lobby.Stream_Time_Attack > 0.5f || lobby.Stream_Time_Attack == 0) w.game().step();
+  const int before = lobby.Stream_Attack_Sec;
+  world.input().queue_tap({360, 700});  // the field
+  w.game().step();
+  EXPECT_EQ(lobby.Stream_Attack_Sec, before + 1);
+
+  world.input().queue_tap({110, 1100});  // "Auto"
+  w.game().step();
+  EXPECT_TRUE(lobby.AutoAttack_On);
+  world.input().queue_tap({495, 1100});  // the third zoom button
+  w.game().step();
+  EXPECT_TRUE(lobby.Cam_Ani->get_bool(engine::Name("OPEN3")));
+
+  lobby.skills.Skill_Gauge_Stream[2] = lobby.skills.Skill_Gauge_Max[2];
+  world.input().queue_tap({360, 970});  // the third skill
+  w.game().step();
+  EXPECT_TRUE(lobby.skills.Skill_Acting[2]);
+}
+
+}  // namespace

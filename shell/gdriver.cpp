@@ -7,6 +7,7 @@
 #include "sdk/tavix_manager.hpp"
 #include "tables/data_table_manager.hpp"
 #include "shell/prefs.hpp"
+#include "shell/record_notice.hpp"
 #include "shell/start_check.hpp"
 
 namespace shell {
@@ -82,6 +83,7 @@ engine::Routine GDriver::NextSceneGo() {
   }
   if (!m_problem.empty()) co_return;
   co_await engine::until([] { return Tavix::TavixManager::IsLogin; });
+  co_await engine::until([] { return !Record_Notice::holding(); });
   world().load_scene(NextScene);
 }
 

@@ -173,17 +173,7 @@ Object& FileSceneProvider::build_object(World& world, const Parsed& file, const 
       if (const DataNode* e = c.find("enabled")) {
         comp.set_enabled(ctx.expect(*e, DataKind::Bool, "\"enabled\"").as_bool());
       }
-      if (const DataNode* s = c.find("settings")) {
-        settings.emplace_back(&comp, s);
-      } else if (m_uses) {
-        // No settings: the component's own lists that the tables index still count.
-        for (AssetUse& u : asset_settings(comp)) {
-          if (u.selected_by.empty()) continue;
-          u.file = file.file;
-          u.line = c.line();
-          m_uses->push_back(std::move(u));
-        }
-      }
+      if (const DataNode* s = c.find("settings")) settings.emplace_back(&comp, s);
     }
   }
   if (const DataNode* list = children) {

@@ -69,12 +69,7 @@ class SettingsReader final : public Settings {
   void asset(std::string_view name, AssetKind kind, std::vector<std::string>& v,
              SelectedBy selected_by) override {
     const DataNode* n = take(name);
-    if (!n) {
-      // A list the tables index must be checked also when the file leaves it at the
-      // component's default.
-      if (m_uses && selected_by.size() > 0) use(m_node, name, kind, true, v, selected_by);
-      return;
-    }
+    if (!n) return;
     expect(*n, DataKind::Array, name);
     v.clear();
     for (const auto& i : n->items()) {

@@ -40,8 +40,9 @@ struct AssetUse {
 // Applies `node` (an object of setting name to value) to the component. Every
 // name of a scene, template, sprite or clip must be a plain file name (no folder
 // separator, not "." or "..", no control character), else an error at its line.
-// With `uses`, every such name the node sets is added to it, and every list that
-// table columns index even when the node leaves it at the component's default.
+// With `uses`, every such name the node sets is added to it. A list the node does
+// not set is not checked: the scene does without it (a list that a part of the game
+// not in this scene would fill).
 void read_settings(Component& component, const DataNode& node, const DataContext& file,
                    const FileIds& ids, std::vector<AssetUse>* uses = nullptr);
 

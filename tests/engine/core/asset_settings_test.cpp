@@ -110,20 +110,6 @@ TEST_F(AssetSettingsTest, NamesReadAsTextsAndListedByKindWithTheirLineAndColumns
   EXPECT_TRUE(listed[4].file.empty());
 }
 
-TEST_F(AssetSettingsTest, AListTheTablesIndexIsReportedAlsoWhenTheFileLeavesItAtItsDefault) {
-  for (const char* component : {R"({"type": "Named", "settings": {"Count": 1}})", R"({"type": "Named"})"}) {
-    write("scenes/start.json", std::string("{\"objects\": [\n {\"name\": \"A\", \"components\": [\n  ") +
-                                   component + "]}]}");
-    engine::FileSceneProvider files(root, factory);
-    const auto uses = files.check_all();
-    ASSERT_EQ(uses.size(), 2u) << component;  // Items and Icons, empty
-    EXPECT_EQ(uses[0].setting, "Items");
-    EXPECT_TRUE(uses[0].names.empty());
-    EXPECT_EQ(uses[1].selected_by.size(), 2u);
-    EXPECT_EQ(uses[1].line, 3);
-  }
-}
-
 TEST_F(AssetSettingsTest, TheCheckNamesTheFileAndLineOfABadOrMissingName) {
   struct Case {
     const char* settings;
@@ -177,8 +163,8 @@ TEST_F(AssetSettingsTest, ATemplateIsCheckedInItsOwnFileNotAtEachInstance) {
         R"({"object": {"name": "H", "components": [{"type": "Named", "settings": {"Popup": "popup"}}]}})");
   engine::FileSceneProvider files(root, factory);
   const auto uses = files.check_all();
-  ASSERT_EQ(uses.size(), 3u);  // Popup, and the two lists the tables index
-  for (const auto& u : uses) EXPECT_NE(u.file.find("holder.json"), std::string::npos) << u.file;
+  ASSERT_EQ(uses.size(), 1u);
+  EXPECT_NE(uses[0].file.find("holder.json"), std::string::npos) << uses[0].file;
 }
 
 }  // namespace

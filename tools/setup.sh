@@ -9,7 +9,8 @@ packages=(
   libssl-dev openssl libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev sqlite3
   # libbox2d-dev: only the weapons benchmark measures against Box2D; the game never links it
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libbox2d-dev
-  fontconfig fonts-noto-cjk fonts-noto-core fonts-dejavu-core
+  python3
+  fontconfig libfontconfig-dev fonts-noto-cjk fonts-noto-core fonts-dejavu-core
   xvfb xauth
 )
 

@@ -17,3 +17,7 @@ target_link_libraries(battle_tests PRIVATE brimhold_shell)
 # The turret and projectile templates are the generator's output for the shipped turret table.
 add_test(NAME turret_templates_current
          COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/tables/make_turret_templates.py --check)
+
+# The enemy, boss and effect templates are the generator's output for the shipped zombie tables.
+add_test(NAME enemy_templates_current
+         COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/tables/make_enemy_templates.py --check)

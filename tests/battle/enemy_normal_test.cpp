@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "battle/damage_numbers.hpp"
+#include "battle/loot.hpp"
 #include "battle/wave_test_world.hpp"
 #include "engine/core/message.hpp"
 #include "engine/core/object.hpp"
@@ -143,6 +144,11 @@ TEST(LobbyEnemy, ADeathDropsItsCoinsAndMaybeAChestAndGivesItsExperience) {
     f.e->Exp = 1;
     f.hit(static_cast<int>(std::ceil(f.e->HP)));
     EXPECT_EQ(shown(f.w.world(), "Item_Gold") - coins, f.e->Gold_Numb);
+    for (const auto& root : f.w.world().scene_roots()) {
+      if (auto* coin = root->get<battle::Item_Gold>(); coin && !root->destroy_marked()) {
+        EXPECT_EQ(coin->GETGOLD, f.e->Gold) << "every coin carries the enemy's gold";
+      }
+    }
     EXPECT_EQ(shown(f.w.world(), "Item_Chest") - chests, chest ? 1 : 0);
     auto& lv = *lobby::GameScript_Lobby::instance;
     if (lv.LV == level_before) {

@@ -68,8 +68,8 @@ TEST_F(Loot, GoldWaitsOnTheFieldThenFliesAndCreditsOnlyOnArrival) {
 }
 
 TEST_F(Loot, LootAtTheScreenCentreStartsItsTokenAtTheCanvasCentre) {
-  // The field point the main camera looks at is the screen's centre.
-  const engine::Vec3 centre = world().find_path("Field/Camera")->world_position();
+  // The world point at the middle of the main camera's view.
+  const engine::Vec2 centre = w.game().world_of({360, 640});
   engine::Object* t = UIEF_W_Script::instance->Make_Gem_UI(centre.x, centre.y, 0, 2);
   ASSERT_NE(t, nullptr);
   const engine::UIRoot* root = engine::UIRoot::of(*t);

@@ -148,7 +148,9 @@ TEST(WaveSpawner, AStageRunsFromWaveOneThroughTheBossToTheNextStage) {
   w.game().run_frames(1);
   EXPECT_EQ(s.Label_Wave->text(), s.String_Stage + " 2");
   // 2 s, the clear banner, 3 s, the fade, 1 s, the new map, 3 s: wave 1 of stage 2.
-  w.game().run_seconds(8.9);
+  w.game().run_seconds(5.1);
+  EXPECT_NE(w.world().find("Black_Fade_InOut"), nullptr) << "the fade between the stages";
+  w.game().run_seconds(3.8);
   EXPECT_EQ(s.Now_Wave, 0);
   ASSERT_TRUE(w.run_to_wave(1, 0.5));
   EXPECT_EQ(s.Now_Stage_Csv, 2);

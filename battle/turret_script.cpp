@@ -207,7 +207,8 @@ void Turret_Script::fire(engine::Object& barrel, bool unaimed) {
   engine::World& w = world();
   const engine::Vec3 at = barrel.world_position();
   const float turn = barrel.world_rotation();
-  // Set either way: a pooled shot may last have flown for the control turret.
+  // Shot templates are drawn at scale 1; set either way, as a pooled shot may last
+  // have flown for the control turret.
   const float scale = Control_Turret ? kControlScale : 1.0f;
   if (!FX_MUZZLE.empty()) {
     engine::Object& flash = spawn_pooled(w, FX_MUZZLE, at, nullptr, turn);

@@ -1,7 +1,9 @@
 // GameScript_Lobby's battle side: the board, taps, auto attack, skills, field taps,
 // camera zoom, the back key, the range preview and the start scores; and the car skin.
 
-#include <cmath>
+#include "lobby/game_script_lobby.hpp"
+
+#include <algorithm>
 #include <string>
 
 #include "battle/effect_manager.hpp"
@@ -13,7 +15,6 @@
 #include "engine/core/world.hpp"
 #include "engine/platform/pref_store.hpp"
 #include "engine/render/camera.hpp"
-#include "lobby/game_script_lobby.hpp"
 #include "rules/data_base_script.hpp"
 #include "save/data_manager.hpp"
 #include "save/pref_keys.hpp"

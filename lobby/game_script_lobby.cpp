@@ -62,6 +62,7 @@ void GameScript_Lobby::declare(engine::TypeBuilder<GameScript_Lobby>& t) {
   t.on("toskill", &GameScript_Lobby::toskill);
   t.on("camsize", &GameScript_Lobby::camsize);
   t.on("SetCam", &GameScript_Lobby::SetCam);
+  declare_inventory(t);
 }
 
 void GameScript_Lobby::settings(engine::Settings& s) {
@@ -102,8 +103,8 @@ void GameScript_Lobby::on_create() {
   instance = this;
   m_save_point.offer(world(), *this, *this);
   m_turret_select.offer(world(), *this, *this);
-  Select_Tile = -1;
-  Select_Inven = 0;
+  Selected_Equiped_Turret_Inven = 0;
+  Selected_Turret_Inven = 0;
   UI_STATE_T_ARTIFACT = 2;
   UI_STATE_T_SHOP = 2;
   PlayerData_Load();
@@ -287,8 +288,7 @@ bool GameScript_Lobby::Get_Turret(int turret) {
     }
     return false;
   }
-  data.Inven_Turret_Index[static_cast<std::size_t>(slot)] = turret;
-  data.Turret_Book[static_cast<std::size_t>(turret)] = true;
+  Put_Turret_Into_Bag(slot, turret);
   PlayerData_Save();
   if (auto* fx = effects()) {
     fx->AudioPlay_Success(0);

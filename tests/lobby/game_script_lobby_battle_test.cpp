@@ -256,20 +256,20 @@ TEST(LobbyFieldTaps, ATapOnAChestOpensItAndOnASlotPicksItWhileTheTurretScreenIsO
   EXPECT_TRUE(chest.get<battle::Item_Chest>()->End_Get);
 
   // An empty slot: no pick while the turret screen is closed, a pick once it is open.
-  engine::Object& slot = *lobby.OB_TILE_TURRET_BOX[0];
-  ASSERT_EQ(lobby.OB_TURRET[0].get(), nullptr);
+  engine::Object& slot = *lobby.OB_TILE_TURRET_BOX[1];
+  ASSERT_EQ(lobby.OB_TURRET[1].get(), nullptr);
   world.input().queue_tap(canvas_of(world, slot.world_position()));
   w.game().step();
-  EXPECT_EQ(lobby.Select_Tile, -1);
+  EXPECT_EQ(lobby.Selected_Equiped_Turret_Inven, 0);
   lobby.UI_STATE_OPEN = 1;
   w.game().step();
   world.input().queue_tap(canvas_of(world, slot.world_position()));
   w.game().step();
-  EXPECT_EQ(lobby.Select_Tile, 0);
+  EXPECT_EQ(lobby.Selected_Equiped_Turret_Inven, 1);
   // A tap on the control turret picks the slot it stands on.
   world.input().queue_tap(canvas_of(world, lobby.control_turret()->world_position()));
   w.game().step();
-  EXPECT_EQ(lobby.Select_Tile, 12);
+  EXPECT_EQ(lobby.Selected_Equiped_Turret_Inven, 12);
 }
 
 }  // namespace

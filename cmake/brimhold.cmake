@@ -10,7 +10,7 @@ function(brimhold_defaults target)
   # -Wrestrict is off: GCC 12 at -O3 reports overlaps that cannot happen in
   # std::string concatenation (GCC bug 105329).
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers
-                         -Wno-restrict)
+                         $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 

@@ -1,8 +1,10 @@
 #include "engine/runtime/script.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
 namespace engine {
 
@@ -21,10 +23,15 @@ std::vector<std::string> words(std::string_view line) {
   return out;
 }
 
+// A whole word as a number; "nan" and "inf", which from_chars takes, are not times or
+// coordinates.
 template <class T>
 bool number(const std::string& text, T& out) {
   const char* end = text.data() + text.size();
   auto [p, ec] = std::from_chars(text.data(), end, out);
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!std::isfinite(out)) return false;
+  }
   return ec == std::errc() && p == end;
 }
 

@@ -36,6 +36,11 @@ TEST(ScriptTest, MalformedLinesNameTheFileAndLine) {
       {"\nat 1 jump", "s.txt:2: unknown command \"jump\""},
       {"at 1 send Main Set_Lv seven", "s.txt:1: \"seven\" is not a whole number"},
       {"at -1 back", "s.txt:1: \"-1\" is not a time"},
+      // Not finite: a NaN time would hold back every later line.
+      {"at nan back", "s.txt:1: \"nan\" is not a time"},
+      {"at inf back", "s.txt:1: \"inf\" is not a time"},
+      {"at 1 tap nan 2", "s.txt:1: expected \"tap X Y\""},
+      {"at 1 tap 3 -inf", "s.txt:1: expected \"tap X Y\""},
   };
   for (const auto& [text, expected] : cases) {
     try {

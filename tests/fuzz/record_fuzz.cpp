@@ -40,7 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   GameData generic;
   const std::optional<ReadFailure> own_failure = save::read_json_text(json, own);
   const std::optional<ReadFailure> generic_failure = generic_read(json, generic);
-  fuzz::check(own_failure == generic_failure, "the two readers disagree on accepting the text");
+  if (own_failure != generic_failure) {
+    const std::string both = std::string("the two readers disagree: the record's reader says ") +
+                             (own_failure ? save::read_failure_text(*own_failure) : "read") +
+                             ", the generic one " +
+                             (generic_failure ? save::read_failure_text(*generic_failure) : "read");
+    fuzz::broken(both.c_str());
+  }
   if (own_failure) return 0;
   const std::string text = save::write_json_text(own);
   fuzz::check(text == save::write_json_text(generic), "the two readers read different records");

@@ -1,7 +1,8 @@
 // The data file reader (JSON with comments), then the scene builder over what it
 // read, with every component type of the game.
-// - A text the reader accepts writes back, compact and indented, to text that reads
-//   back to the same tree; its compact text is the same from either tree.
+// - A text the reader accepts writes back, compact and indented, to plain JSON (the
+//   generic reader takes it) that reads back to the same tree; its compact text is the
+//   same from either tree.
 // - A refused text, and a scene the builder refuses, is one DataError naming the file.
 
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "engine/core/scene_files.hpp"
 #include "engine/core/world.hpp"
 #include "engine/data/data_reader.hpp"
+#include "engine/platform/json.hpp"
 #include "shell/register.hpp"
 #include "tests/fuzz/fuzz_check.hpp"
 
@@ -56,6 +58,7 @@ void check_round_trip(const engine::DataNode& tree) {
     }
     fuzz::check(again == tree, "written text reads back to another tree");
     fuzz::check(again.to_text() == tree.to_text(), "the same tree writes two texts");
+    fuzz::check(engine::parse_json_or_error(text).ok(), "written text is not plain JSON");
   }
 }
 

@@ -22,6 +22,7 @@ targets=(tables data_file record base64 stored_record script)
 
 dir=${FUZZ_BUILD:-}
 if [ -z "$dir" ]; then
+  tools/setup.sh
   dir=build/fuzz
   cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBRIMHOLD_FUZZ=ON -DBRIMHOLD_BENCH=OFF >/dev/null

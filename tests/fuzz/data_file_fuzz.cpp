@@ -3,6 +3,8 @@
 // - A text the reader accepts writes back, compact and indented, to plain JSON (the
 //   generic reader takes it) that reads back to the same tree; its compact text is the
 //   same from either tree.
+// - Without comments it reads what the generic JSON reader reads, but for what it
+//   refuses on purpose.
 // - A refused text, and a scene the builder refuses, is one DataError naming the file.
 
 #include <unistd.h>
@@ -62,6 +64,27 @@ void check_round_trip(const engine::DataNode& tree) {
   }
 }
 
+// Against the generic JSON reader: without comments the two read the same texts to
+// the same values, except where ours is the stricter on purpose (a repeated member, a
+// nesting deeper than max_data_depth, an integer beyond 64 bits).
+void check_against_generic(std::string_view text, const engine::DataNode* tree,
+                           const engine::DataError* error) {
+  const engine::JsonParseResult generic = engine::parse_json_or_error(text);
+  if (tree) {
+    if (text.find('/') != std::string_view::npos) return;  // may hold comments
+    fuzz::check(generic.ok(), "a JSON text without comments is refused by the generic reader");
+    fuzz::check(engine::parse_data(engine::dump_json(*generic.value, -1), "generic") == *tree,
+                "the generic reader reads another value");
+    return;
+  }
+  if (!generic.ok()) return;
+  const std::string& problem = error->problem();
+  fuzz::check(problem.starts_with("duplicate member") ||
+                  problem.starts_with("arrays and objects nested deeper") ||
+                  (problem.starts_with("integer ") && problem.ends_with("does not fit in 64 bits")),
+              "a JSON text the generic reader takes is refused");
+}
+
 void build_scene(std::string_view text) {
   {
     std::ofstream out(scratch_root() / kFile, std::ios::binary | std::ios::trunc);
@@ -95,8 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tree = engine::parse_data(text, kFile);
   } catch (const engine::DataError& e) {
     fuzz::check(e.file() == kFile && !e.problem().empty(), "a read error names file and problem");
+    check_against_generic(text, nullptr, &e);
     return 0;
   }
+  check_against_generic(text, &tree, nullptr);
   check_round_trip(tree);
   build_scene(text);
   return 0;

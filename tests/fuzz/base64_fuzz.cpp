@@ -1,12 +1,15 @@
 // Base64 both ways: a text the decoder accepts is exactly what the encoder writes for
-// its bytes (the decoder is strict), any bytes come back from their text, and the
-// forms that reuse a buffer give what the plain ones do.
+// its bytes (the decoder is strict), the encoder writes what OpenSSL's does, any bytes
+// come back from their text, and the forms that reuse a buffer give what the plain
+// ones do.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+
+#include <openssl/evp.h>
 
 #include "engine/platform/crypto.hpp"
 #include "tests/fuzz/fuzz_check.hpp"
@@ -26,6 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string encoded = engine::base64_encode(bytes);
   fuzz::check(encoded.size() == (size + 2) / 3 * 4, "the text has the wrong length");
+  std::string openssl((size + 2) / 3 * 4 + 1, '\0');
+  const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(openssl.data()), data,
+                                      static_cast<int>(size));
+  openssl.resize(static_cast<std::size_t>(written));
+  fuzz::check(encoded == openssl, "the text is not OpenSSL's");
   std::string reused = "left over";
   engine::base64_encode_into(bytes, reused);
   fuzz::check(reused == encoded, "base64_encode_into writes another text");

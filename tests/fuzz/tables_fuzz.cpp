@@ -1,6 +1,7 @@
 // The content table reader and the record builders, then the content check over the
 // shipped tables with one of them replaced. The first byte picks the table (in load
-// order), the rest is its text.
+// order), the rest is its text. Every line handed on is the text's next line split at
+// every comma, numbered in order.
 
 #include <array>
 #include <cstddef>
@@ -25,9 +26,21 @@ void replace_and_check(ContentTables& shipped, tables::Dictionary<R> ContentTabl
                        std::string_view text, std::string_view file) {
   tables::Dictionary<R> read((shipped.*member).name());
   std::size_t lines = 0;
+  std::size_t next = text.find('\n');  // the start of the line after the header, less one
   const auto error = tables::read_csv(text, file, [&](const tables::CsvLine& line) {
     fuzz::check(line.number == static_cast<int>(lines) + 2, "lines are numbered from 2 in order");
     ++lines;
+    fuzz::check(next != std::string_view::npos, "a line after the last line feed but one");
+    const std::size_t start = next + 1;
+    next = text.find('\n', start);
+    const std::string_view raw =
+        text.substr(start, next == std::string_view::npos ? std::string_view::npos : next - start);
+    std::string joined;
+    for (std::size_t i = 0; i < line.fields.size(); ++i) {
+      if (i > 0) joined += ',';
+      joined += line.fields[i];
+    }
+    fuzz::check(joined == raw, "a line's fields are not the line split at its commas");
     return tables::add_record(read, line);
   });
   if (error) {

@@ -7,8 +7,7 @@
 #include "modes/register.hpp"
 #include "rules/register.hpp"
 #include "save/register.hpp"
-#include "sdk/consent.hpp"
-#include "sdk/tavix_manager.hpp"
+#include "sdk/register.hpp"
 #include "shell/boot_services.hpp"
 #include "shell/gdriver.hpp"
 #include "shell/loading.hpp"
@@ -25,8 +24,7 @@ void register_game_components(engine::ComponentFactory& factory) {
   battle::register_battle_components(factory);
   modes::register_modes_components(factory);
 
-  factory.add<Tavix::TavixManager>();
-  factory.add<Tavix::GDPR_Script>();
+  Tavix::register_sdk_components(factory);
 
   factory.add<lobby::BtnMsg>();
   factory.add<lobby::UIButtonMessageInt>();

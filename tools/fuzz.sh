@@ -34,15 +34,28 @@ seeds=$dir/fuzz-seeds
 "$bin/fuzz_make_seeds" "$seeds"
 mkdir -p "$dir/fuzz-crashes" "$dir/fuzz-logs"
 
+# Leaks are reported by the ordinary sanitizer tests; here they would only stop a run
+# at its end without saying which input leaked.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
 run_one() {
-  local t=$1
-  mkdir -p "$dir/fuzz-corpus/$t"
-  # Leaks are reported by the ordinary sanitizer tests; here they would only stop a
-  # run at its end without saying which input leaked.
-  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$bin/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$dir/fuzz-crashes/$t-" "$dir/fuzz-corpus/$t" "$seeds/$t" \
-    >"$dir/fuzz-logs/$t.log" 2>&1
+  local t=$1 corpus=$dir/fuzz-corpus/$1 rc=0
+  mkdir -p "$corpus"
+  "$bin/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$dir/fuzz-crashes/$t-" "$corpus" "$seeds/$t" >"$dir/fuzz-logs/$t.log" 2>&1 ||
+    rc=$?
+  [ "$rc" -eq 0 ] || return "$rc"
+  # Keep only the inputs that still add coverage, so later runs start quickly.
+  rm -rf "$corpus.merged"
+  mkdir "$corpus.merged"
+  if "$bin/fuzz_$t" -merge=1 -timeout=20 -rss_limit_mb=2048 "$corpus.merged" "$corpus" \
+       >"$dir/fuzz-logs/$t.merge.log" 2>&1; then
+    rm -rf "$corpus"
+    mv "$corpus.merged" "$corpus"
+  else
+    rm -rf "$corpus.merged"
+  fi
 }
 
 echo "== fuzzing ${#targets[@]} targets for ${seconds} s each, $jobs at a time"

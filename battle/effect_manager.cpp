@@ -56,30 +56,30 @@ void EffectManager::declare(engine::TypeBuilder<EffectManager>& t) {
 }
 
 void EffectManager::settings(engine::Settings& s) {
-  s.field("AudioSound_", AudioSound_);
-  s.field("SFX_Click", SFX_Click);
-  s.field("SFX_Success", SFX_Success);
-  s.field("SFX_Break", SFX_Break);
-  s.field("System_Lvup", System_Lvup);
-  s.field("System_Warning", System_Warning);
-  s.field("System_Victory", System_Victory);
-  s.field("System_Fail", System_Fail);
-  s.field("SystemMessageOb", SystemMessageOb);
-  s.field("SystemMessageOb_wave", SystemMessageOb_wave);
-  s.field("SystemMessageOb_Gem", SystemMessageOb_Gem);
-  s.field("System_GetGem_Msg", System_GetGem_Msg);
-  s.field("System_GetMaterial", System_GetMaterial);
-  s.field("System_GetTurret", System_GetTurret);
-  s.field("System_GetTurret_Inbattle", System_GetTurret_Inbattle);
-  s.field("System_GetTurret_Piece", System_GetTurret_Piece);
-  s.field("System_GetTurret_Draw", System_GetTurret_Draw);
-  s.field("System_GetTurret_Draw_10x", System_GetTurret_Draw_10x);
-  s.field("System_GetRunes", System_GetRunes);
-  s.field("System_GetMaterial_One", System_GetMaterial_One);
-  s.field("System_GetMaterial_10x", System_GetMaterial_10x);
-  s.field("Sys_GOAL_PACK", Sys_GOAL_PACK);
-  s.field("Sys_SHOP_PACK", Sys_SHOP_PACK);
-  s.field("System_TutoOb", System_TutoOb);
+  s.clip("AudioSound_", AudioSound_);
+  s.clip("SFX_Click", SFX_Click);
+  s.clip("SFX_Success", SFX_Success);
+  s.clip("SFX_Break", SFX_Break);
+  s.template_name("System_Lvup", System_Lvup);
+  s.template_name("System_Warning", System_Warning);
+  s.template_name("System_Victory", System_Victory);
+  s.template_name("System_Fail", System_Fail);
+  s.template_name("SystemMessageOb", SystemMessageOb);
+  s.template_name("SystemMessageOb_wave", SystemMessageOb_wave);
+  s.template_name("SystemMessageOb_Gem", SystemMessageOb_Gem);
+  s.template_name("System_GetGem_Msg", System_GetGem_Msg);
+  s.template_name("System_GetMaterial", System_GetMaterial);
+  s.template_name("System_GetTurret", System_GetTurret);
+  s.template_name("System_GetTurret_Inbattle", System_GetTurret_Inbattle);
+  s.template_name("System_GetTurret_Piece", System_GetTurret_Piece);
+  s.template_name("System_GetTurret_Draw", System_GetTurret_Draw);
+  s.template_name("System_GetTurret_Draw_10x", System_GetTurret_Draw_10x);
+  s.template_name("System_GetRunes", System_GetRunes);
+  s.template_name("System_GetMaterial_One", System_GetMaterial_One);
+  s.template_name("System_GetMaterial_10x", System_GetMaterial_10x);
+  s.template_name("Sys_GOAL_PACK", Sys_GOAL_PACK);
+  s.template_name("Sys_SHOP_PACK", Sys_SHOP_PACK);
+  s.template_name("System_TutoOb", System_TutoOb);
 }
 
 void EffectManager::on_create() {
@@ -225,7 +225,9 @@ engine::Object* EffectManager::SystemMessage_Tuto_View(int k) {
   return show_listed("SystemMessage_Tuto_View", System_TutoOb, k);
 }
 
-void EffectManager_Gunfire::settings(engine::Settings& s) { s.field("AudioSound", AudioSound); }
+void EffectManager_Gunfire::settings(engine::Settings& s) {
+  s.clip("AudioSound", AudioSound, {"Turret.TR_GUNFIRE_INDEX"});
+}
 void EffectManager_Gunfire::on_create() {
   if (engine::take_instance(*this, instance)) world().make_persistent(object());
 }
@@ -233,13 +235,13 @@ void EffectManager_Gunfire::AudioPlay(int n) {
   play_listed_clip(*this, AudioSound, "AudioSound", n);
 }
 
-void EffectManager_Hit::settings(engine::Settings& s) { s.field("AudioSound", AudioSound); }
+void EffectManager_Hit::settings(engine::Settings& s) { s.clip("AudioSound", AudioSound); }
 void EffectManager_Hit::on_create() {
   if (engine::take_instance(*this, instance)) world().make_persistent(object());
 }
 void EffectManager_Hit::AudioPlay(int n) { play_listed_clip(*this, AudioSound, "AudioSound", n); }
 
-void InGameEFManager::settings(engine::Settings& s) { s.field("SFX_EF", SFX_EF); }
+void InGameEFManager::settings(engine::Settings& s) { s.clip("SFX_EF", SFX_EF); }
 void InGameEFManager::PlaySfx(int n) { play_listed_clip(*this, SFX_EF, "SFX_EF", n); }
 
 }  // namespace battle

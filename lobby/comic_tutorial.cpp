@@ -14,7 +14,7 @@ constexpr float kEndWait = 2.0f;
 }  // namespace
 
 void UI_Comic_Tuto::settings(engine::Settings& s) {
-  s.field("NextScene", NextScene);
+  s.scene("NextScene", NextScene);
   s.ref("OB_TUTO", OB_TUTO);
   s.ref("OB_END", OB_END);
   s.ref("BGM_SOURCE", BGM_SOURCE);

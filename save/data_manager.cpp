@@ -96,7 +96,7 @@ DataManager& DataManager::Instance(engine::World& world) {
 }
 
 void DataManager::settings(engine::Settings& s) {
-  s.field("ThisScene", ThisScene);
+  s.scene("ThisScene", ThisScene);
   s.field("TestMode", TestMode);
 }
 

@@ -13,8 +13,8 @@ namespace Tavix {
 
 void GDPR_Script::settings(engine::Settings& s) {
   s.field("TestMode", TestMode);
-  s.field("NextScene_Tuto", NextScene_Tuto);
-  s.field("NextScene_Next", NextScene_Next);
+  s.scene("NextScene_Tuto", NextScene_Tuto);
+  s.scene("NextScene_Next", NextScene_Next);
   s.ref("UI_NONE", UI_NONE);
   s.field("string_policy", string_policy);
 }

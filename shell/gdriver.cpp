@@ -30,7 +30,7 @@ const std::string& at(const std::vector<std::string>& list, std::size_t i) {
 }  // namespace
 
 void GDriver::settings(engine::Settings& s) {
-  s.field("NextScene", NextScene);
+  s.scene("NextScene", NextScene);
   s.field("APPID", APPID);
   s.field("EVENT_APP_ID_", EVENT_APP_ID_);
   s.field("EVENT_EVENT1", EVENT_EVENT1);

@@ -8,7 +8,7 @@ namespace shell {
 
 void loading::settings(engine::Settings& s) {
   s.field("Time_Next", Time_Next);
-  s.field("NextScene", NextScene);
+  s.scene("NextScene", NextScene);
 }
 
 void loading::on_first_frame() {
@@ -23,7 +23,7 @@ void loading::on_frame() {
 
 void loading_togame::settings(engine::Settings& s) {
   s.field("Time_Next", Time_Next);
-  s.field("NextScene", NextScene);
+  s.scene("NextScene", NextScene);
   s.ref("persent_bar", persent_bar);
 }
 
@@ -40,7 +40,7 @@ void loading_togame::on_frame() {
 
 void loading_return::settings(engine::Settings& s) {
   s.field("Time_Next", Time_Next);
-  s.field("NextScene", NextScene);
+  s.scene("NextScene", NextScene);
   s.ref("Label_Get_Coin", Label_Get_Coin);
   s.ref("Label_Get_Gold", Label_Get_Gold);
 }

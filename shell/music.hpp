@@ -50,7 +50,7 @@ class InGameBgm final : public engine::Component {
     t.on("ONBGM", &InGameBgm::ONBGM);
     t.on("SetBgm", &InGameBgm::SetBgm);
   }
-  void settings(engine::Settings& s) override { s.field("BGM_SET", BGM_SET); }
+  void settings(engine::Settings& s) override { s.clip("BGM_SET", BGM_SET); }
   void on_create() override;
 
   void PlayAuido_Bgm(int numb);

@@ -22,7 +22,7 @@ void NextScene_Alpha::settings(engine::Settings& s) {
   s.field("ThisType", ThisType);
   s.field("TransTime", TransTime);
   s.field("WaitTime", WaitTime);
-  s.field("NextScne", NextScne);
+  s.scene("NextScne", NextScne);
 }
 
 void NextScene_Alpha::on_first_frame() {

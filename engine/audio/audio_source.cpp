@@ -29,7 +29,7 @@ void register_audio_components(ComponentFactory& factory) {
 // ---- AudioSource -----------------------------------------------------------------
 
 void AudioSource::settings(Settings& s) {
-  s.field("clip", m_clip);
+  s.clip("clip", m_clip);
   s.field("loop", m_loop);
   s.field("mute", m_mute);
   s.field("play_on_shown", m_play_on_shown);

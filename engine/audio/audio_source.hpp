@@ -85,7 +85,7 @@ class AudioSource final : public Component {
 class AudioClipList final : public Component {
   BRIM_COMPONENT(AudioClipList)
  public:
-  void settings(Settings& s) override { s.field("clips", m_clips); }
+  void settings(Settings& s) override { s.clip("clips", m_clips); }
 
   // The clip at `index`; an index outside the list is an error line and gives "".
   const std::string& clip(int index) const;

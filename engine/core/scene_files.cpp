@@ -1,5 +1,7 @@
 #include "engine/core/scene_files.hpp"
 
+#include <algorithm>
+#include <utility>
 
 #include "engine/core/log.hpp"
 #include "engine/core/settings_io.hpp"
@@ -126,7 +128,10 @@ Object& FileSceneProvider::build_object(World& world, const Parsed& file, const 
     FileIds inner_ids;
     std::vector<std::pair<Component*, const DataNode*>> inner_settings;
     built = &build_object(world, inner, *object, parent, inner_ids, inner_settings, depth + 1);
+    // The check reads every template file on its own; its instances add nothing.
+    std::vector<AssetUse>* uses = std::exchange(m_uses, nullptr);
     apply_settings(inner, inner_ids, inner_settings);
+    m_uses = uses;
     if (name) built->set_name(ctx.expect(*name, DataKind::String, "\"name\"").as_string());
   } else {
     if (!name) ctx.fail(node, "an object needs a \"name\"");
@@ -177,12 +182,16 @@ Object& FileSceneProvider::build_object(World& world, const Parsed& file, const 
 void FileSceneProvider::apply_settings(
     const Parsed& file, const FileIds& ids,
     const std::vector<std::pair<Component*, const DataNode*>>& settings) const {
-  for (const auto& [component, node] : settings) read_settings(*component, *node, file.ctx, ids);
+  for (const auto& [component, node] : settings) {
+    read_settings(*component, *node, file.ctx, ids, m_uses);
+  }
 }
 
-void FileSceneProvider::check_all() const {
+std::vector<AssetUse> FileSceneProvider::check_all() const {
   World scratch;
   FileSceneProvider checker(m_root, m_factory);
+  std::vector<AssetUse> uses;
+  checker.m_uses = &uses;
   for (const char* folder : {"scenes", "templates"}) {
     const auto dir = m_root / folder;
     if (!std::filesystem::is_directory(dir)) continue;
@@ -207,6 +216,19 @@ void FileSceneProvider::check_all() const {
       scratch.end_build();
     }
   }
+  for (const AssetUse& u : uses) {
+    if (u.kind != AssetKind::Scene && u.kind != AssetKind::Template) continue;
+    const bool scene = u.kind == AssetKind::Scene;
+    for (const std::string& name : u.names) {
+      if (name.empty() || (scene ? has_scene(name) : has_template(name))) continue;
+      throw DataError(u.file, u.line,
+                      "setting \"" + u.setting + "\" of " + u.component + " names the " +
+                          std::string(asset_kind_name(u.kind)) + " \"" + name +
+                          "\", which does not exist (no file " + (scene ? "scenes/" : "templates/") +
+                          name + ".json)");
+    }
+  }
+  return uses;
 }
 
 }  // namespace engine

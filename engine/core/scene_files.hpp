@@ -45,9 +45,12 @@ class FileSceneProvider final : public SceneProvider {
   std::filesystem::path template_path(std::string_view name) const;
 
   // Builds every scene and template file into a scratch world without running any
-  // component call, so that every file problem shows before the game starts.
-  // Throws DataError for the first problem.
-  void check_all() const;
+  // component call, so that every file problem shows before the game starts, and
+  // checks that every scene and template a setting names exists (the error names
+  // the file and line of the setting). Throws DataError for the first problem.
+  // Returns every name of a scene, template, sprite or clip the files set, for the
+  // checks that need more than the files (list indexes that tables select).
+  std::vector<AssetUse> check_all() const;
 
  private:
   struct Parsed {
@@ -66,6 +69,8 @@ class FileSceneProvider final : public SceneProvider {
 
   std::filesystem::path m_root;
   const ComponentFactory& m_factory;
+  // While checking: where the settings read add the names they set.
+  mutable std::vector<AssetUse>* m_uses = nullptr;
   mutable std::map<std::string, std::unique_ptr<Parsed>, std::less<>> m_cache;
   mutable std::map<std::string, const Parsed*, std::less<>> m_templates;  // by name
 };

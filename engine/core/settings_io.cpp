@@ -11,8 +11,9 @@ namespace {
 
 class SettingsReader final : public Settings {
  public:
-  SettingsReader(Component& c, const DataNode& node, const DataContext& file, const FileIds& ids)
-      : m_component(c), m_node(node), m_file(file), m_ids(ids), m_used(node.size(), 0) {}
+  SettingsReader(Component& c, const DataNode& node, const DataContext& file, const FileIds& ids,
+                 std::vector<AssetUse>* uses)
+      : m_component(c), m_node(node), m_file(file), m_ids(ids), m_uses(uses), m_used(node.size(), 0) {}
 
   void field(std::string_view name, bool& v) override {
     if (auto* n = take(name)) v = expect(*n, DataKind::Bool, name).as_bool();
@@ -45,6 +46,25 @@ class SettingsReader final : public Settings {
   }
   void field(std::string_view name, std::vector<std::string>& v) override {
     list(name, v, [&](const DataNode& n) { return expect(n, DataKind::String, name).as_string(); });
+  }
+  void asset(std::string_view name, AssetKind kind, std::string& v) override {
+    const DataNode* n = take(name);
+    if (!n) return;
+    v = expect(*n, DataKind::String, name).as_string();
+    check_name(*n, name, kind);
+    if (m_uses) use(*n, name, kind, false, {v}, {});
+  }
+  void asset(std::string_view name, AssetKind kind, std::vector<std::string>& v,
+             SelectedBy selected_by) override {
+    const DataNode* n = take(name);
+    if (!n) return;
+    expect(*n, DataKind::Array, name);
+    v.clear();
+    for (const auto& i : n->items()) {
+      v.push_back(expect(i, DataKind::String, name).as_string());
+      check_name(i, name, kind);
+    }
+    if (m_uses) use(*n, name, kind, true, v, selected_by);
   }
   void ref(std::string_view name, Ref<Object>& v) override {
     if (auto* n = take(name)) v = target(*n, name);
@@ -80,6 +100,25 @@ class SettingsReader final : public Settings {
       }
     }
     return nullptr;
+  }
+  void check_name(const DataNode& n, std::string_view name, AssetKind kind) const {
+    if (auto why = bad_asset_name(n.as_string())) {
+      m_file.fail(n, subject(name) + ": a " + std::string(asset_kind_name(kind)) + " name " + *why);
+    }
+  }
+  void use(const DataNode& n, std::string_view name, AssetKind kind, bool list,
+           std::vector<std::string> names, SelectedBy selected_by) {
+    AssetUse u;
+    u.kind = kind;
+    u.component = m_component.type().name();
+    u.setting = std::string(name);
+    u.object = m_component.object().path();
+    u.list = list;
+    u.names = std::move(names);
+    for (std::string_view c : selected_by) u.selected_by.emplace_back(c);
+    u.file = m_file.file();
+    u.line = n.line();
+    m_uses->push_back(std::move(u));
   }
   std::string subject(std::string_view name) const {
     return "setting \"" + std::string(name) + "\" of " + m_component.type().name();
@@ -131,7 +170,53 @@ class SettingsReader final : public Settings {
   const DataNode& m_node;
   const DataContext& m_file;
   const FileIds& m_ids;
+  std::vector<AssetUse>* m_uses;
   std::vector<char> m_used;  // by member position
+};
+
+// Lists the asset settings and skips everything else.
+class AssetLister final : public Settings {
+ public:
+  explicit AssetLister(Component& c) : m_component(c) {}
+  std::vector<AssetUse> out;
+
+  void field(std::string_view, bool&) override {}
+  void field(std::string_view, int&) override {}
+  void field(std::string_view, std::int64_t&) override {}
+  void field(std::string_view, float&) override {}
+  void field(std::string_view, double&) override {}
+  void field(std::string_view, std::string&) override {}
+  void field(std::string_view, std::vector<int>&) override {}
+  void field(std::string_view, std::vector<float>&) override {}
+  void field(std::string_view, std::vector<double>&) override {}
+  void field(std::string_view, std::vector<std::string>&) override {}
+  void ref(std::string_view, Ref<Object>&) override {}
+  void ref(std::string_view, std::vector<Ref<Object>>&) override {}
+  void component_ref(std::string_view, Ref<Component>&, const ComponentType&) override {}
+  void component_refs(std::string_view, std::vector<Ref<Component>>&, const ComponentType&) override {}
+
+  void asset(std::string_view name, AssetKind kind, std::string& v) override {
+    add(name, kind, false, {v}, {});
+  }
+  void asset(std::string_view name, AssetKind kind, std::vector<std::string>& v,
+             SelectedBy selected_by) override {
+    add(name, kind, true, v, selected_by);
+  }
+
+ private:
+  void add(std::string_view name, AssetKind kind, bool list, std::vector<std::string> names,
+           SelectedBy selected_by) {
+    AssetUse u;
+    u.kind = kind;
+    u.component = m_component.type().name();
+    u.setting = std::string(name);
+    u.object = m_component.object().path();
+    u.list = list;
+    u.names = std::move(names);
+    for (std::string_view c : selected_by) u.selected_by.emplace_back(c);
+    out.push_back(std::move(u));
+  }
+  Component& m_component;
 };
 
 class SettingsWriter final : public Settings {
@@ -188,12 +273,38 @@ class SettingsWriter final : public Settings {
 
 }  // namespace
 
+std::string_view asset_kind_name(AssetKind kind) {
+  switch (kind) {
+    case AssetKind::Scene: return "scene";
+    case AssetKind::Template: return "template";
+    case AssetKind::Sprite: return "sprite";
+    case AssetKind::Clip: return "clip";
+  }
+  return "asset";
+}
+
+std::optional<std::string> bad_asset_name(std::string_view name) {
+  if (name == "." || name == "..") return "cannot be \"" + std::string(name) + "\"";
+  for (char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '/' || c == '\\') return std::string("cannot hold a folder separator");
+    if (c < 0x20 || c == 0x7f) return std::string("cannot hold a control character");
+  }
+  return std::nullopt;
+}
+
 void read_settings(Component& component, const DataNode& node, const DataContext& file,
-                   const FileIds& ids) {
+                   const FileIds& ids, std::vector<AssetUse>* uses) {
   if (!node.is_object()) file.expect(node, DataKind::Object, "settings of " + component.type().name());
-  SettingsReader reader(component, node, file, ids);
+  SettingsReader reader(component, node, file, ids, uses);
   component.settings(reader);
   reader.check_all_used();
+}
+
+std::vector<AssetUse> asset_settings(Component& component) {
+  AssetLister lister(component);
+  component.settings(lister);
+  return std::move(lister.out);
 }
 
 DataNode dump_settings(Component& component) {

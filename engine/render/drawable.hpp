@@ -36,6 +36,12 @@ class Drawable {
  public:
   virtual ~Drawable() = default;
   virtual void draw(DrawContext& context) = 0;
+
+ private:
+  friend class DrawRegistry;
+  // Where the registry keeps this drawable, so that joining and leaving cost the same
+  // however many drawables are shown (effects come and go by the hundred a second).
+  std::size_t m_registry_slot = static_cast<std::size_t>(-1);
 };
 
 // A world service: the drawables that are shown right now.

@@ -57,7 +57,7 @@ void ParticleEmitter::settings(Settings& s) {
   s.field("start_color", m_start_color);
   s.field("end_color", m_end_color);
   s.field("gravity", m_gravity);
-  s.field("sprite", m_sprite);
+  s.sprite("sprite", m_sprite);
   s.field("additive", m_additive);
   s.field("sort_order", m_sort_order);
   s.field("max_particles", m_max_particles);

@@ -383,6 +383,39 @@ Image star_image(bool full, int n) {
   return img;
 }
 
+Image chest(bool open) {
+  Image img = make_image(96, 96);
+  Painter p(img);
+  const Color wood = Color::rgb(0x8a5a2b), dark = Color::rgb(0x4a2c12), band = Color::rgb(0xd9a300);
+  p.fill_round_rect({10, 44, 76, 44}, 6, wood);
+  p.stroke_round_rect({10, 44, 76, 44}, 6, 4, dark);
+  p.fill_rect({10, 60, 76, 6}, band);
+  if (open) {
+    // The lid stands up behind the box and coins show over its rim.
+    p.fill_round_rect({14, 6, 68, 30}, 6, shade(wood, 0.8f));
+    p.stroke_round_rect({14, 6, 68, 30}, 6, 4, dark);
+    for (int i = 0; i < 4; ++i) {
+      const Vec2 c{26.0f + 15.0f * static_cast<float>(i), 42.0f - 4.0f * static_cast<float>(i % 2)};
+      p.fill_circle(c, 8, Color::rgb(0xf5c518));
+      p.stroke_circle(c, 8, 2, Color::rgb(0xa87a00));
+    }
+  } else {
+    p.fill_round_rect({10, 24, 76, 26}, 8, wood);
+    p.stroke_round_rect({10, 24, 76, 26}, 8, 4, dark);
+    p.fill_rect({10, 40, 76, 6}, band);
+    p.fill_round_rect({40, 36, 16, 20}, 3, band);
+    p.fill_circle({48, 46}, 3, dark);
+  }
+  return img;
+}
+
+Image digit(int n) {
+  Image img = make_image(48, 64);
+  Painter p(img);
+  p.number(digits_of(n % 10), {24, 32}, 52, kWhite, 4, kInk);
+  return img;
+}
+
 Image box(std::string_view name) {
   Image img = make_image(96, 96);
   Painter p(img);
@@ -446,6 +479,12 @@ PlaceholderName parse_placeholder_name(std::string_view name) {
     out.kind = K::StarEmpty;
     return out;
   }
+  if (name == "chest_close" || name == "chest_open") {
+    out.kind = K::Chest;
+    out.lit = name == "chest_open";
+    return out;
+  }
+  if (starts_with(name, "digit_") && leading_number(name.substr(6)) >= 0) return numbered(K::Digit, 6);
   return out;
 }
 
@@ -483,6 +522,10 @@ Image draw_placeholder(std::string_view name) {
       return star_image(true, what.number);
     case K::StarEmpty:
       return star_image(false, -1);
+    case K::Chest:
+      return chest(what.lit);
+    case K::Digit:
+      return digit(n);
     case K::Box:
       break;
   }

@@ -14,6 +14,10 @@
 //   "MAP_N"            map tile, 7.2 x 4.76 units at 100 pixels a unit
 //   "Rune_1_N", "Rune_2_N"   rune stones, round and hexagonal
 //   "star_full", "star_empty"   a filled and a hollow star
+//   "chest_close", "chest_open" a closed chest with its lock / an open one,
+//                      gold spilling out
+//   "digit_N"          digit N (0 to 9) alone, white with a dark outline, for
+//                      numbers built of digit sprites (tinted by their renderer)
 //   anything else      a framed box in a colour hashed from the name
 //
 // Pure CPU and deterministic: the same name gives the same pixels everywhere.
@@ -38,6 +42,8 @@ enum class PlaceholderKind : std::uint8_t {
   HexRune,
   StarFull,
   StarEmpty,
+  Chest,
+  Digit,
   Box
 };
 

@@ -49,7 +49,7 @@ SpriteRenderer::~SpriteRenderer() {
 }
 
 void SpriteRenderer::settings(Settings& s) {
-  s.field("sprite", m_sprite);
+  s.sprite("sprite", m_sprite);
   s.field("color", m_color);
   s.field("sort_order", m_sort_order);
   s.field("flip_x", m_flip_x);

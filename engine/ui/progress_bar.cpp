@@ -10,8 +10,8 @@ namespace engine {
 void ProgressBar::settings(Settings& s) {
   Widget::settings(s);
   s.field("value", m_value);
-  s.field("fill_sprite", m_fill_sprite);
-  s.field("background_sprite", m_background_sprite);
+  s.sprite("fill_sprite", m_fill_sprite);
+  s.sprite("background_sprite", m_background_sprite);
   color_field(s, *this, "background_color", m_background_color);
   choice_field(s, *this, "direction", m_direction,
                {"left_to_right", "right_to_left", "bottom_to_top", "top_to_bottom"});

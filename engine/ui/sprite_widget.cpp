@@ -12,7 +12,7 @@ namespace engine {
 
 void SpriteWidget::settings(Settings& s) {
   Widget::settings(s);
-  s.field("sprite", m_sprite);
+  s.sprite("sprite", m_sprite);
   choice_field(s, *this, "type", m_kind, {"simple", "sliced"});
   std::vector<float> border(m_border.begin(), m_border.end());
   const std::vector<float> before = border;

@@ -4,7 +4,7 @@ namespace engine {
 
 void TextureWidget::settings(Settings& s) {
   Widget::settings(s);
-  s.field("texture", m_texture);
+  s.sprite("texture", m_texture);
 }
 
 void TextureWidget::set_image(Image image) {

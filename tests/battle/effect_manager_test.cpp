@@ -41,9 +41,14 @@ TEST(EffectSounds, EachListPlaysItsClipUnlessEffectsAreOff) {
 TEST(EffectMessages, AMessageWithoutItsTemplateShowsNothing) {
   MainSceneWorld w;
   EffectManager& fx = *EffectManager::instance;
+  const auto templates = fx.SystemMessageOb;
+  fx.SystemMessageOb.resize(2);
+  fx.System_Lvup.clear();
   EXPECT_EQ(fx.SystemMessage("full", 2), nullptr);
   EXPECT_EQ(fx.SystemMessage_LVUP(3), nullptr);
   EXPECT_EQ(fx.SystemMessage_GET_Runes(9, 1), nullptr);
+  EXPECT_EQ(fx.SystemMessage_GET_Runes(0, 1), nullptr) << "no template of family 0";
+  fx.SystemMessageOb = templates;
 }
 
 TEST(EffectServices, TheFirstSceneEnteredAgainKeepsOneEffectManager) {

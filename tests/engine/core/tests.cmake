@@ -3,4 +3,5 @@ list(APPEND ENGINE_TESTS
   engine/core/message_test.cpp
   engine/core/routine_test.cpp
   engine/core/world_test.cpp
+  engine/core/asset_settings_test.cpp
 )

@@ -64,6 +64,11 @@ TEST(PlaceholderArt, NamesAreReadByPrefix) {
       {"star_full", K::StarFull, -1, true},
       {"star_full_2", K::StarFull, 2, true},
       {"star_empty", K::StarEmpty, -1, true},
+      {"chest_close", K::Chest, -1, false},
+      {"chest_open", K::Chest, -1, true},
+      {"chest_lid", K::Box, -1, true},
+      {"digit_7", K::Digit, 7, true},
+      {"digit_", K::Box, -1, true},
       {"zombie_arm", K::Box, -1, true},
       {"sign", K::Box, -1, true},
   };
@@ -96,7 +101,8 @@ TEST(PlaceholderArt, NumbersAndPrefixesGiveDistinctArt) {
     }
   }
   for (const char* name : {"icon_gold", "icon_gem", "icon_redgem", "icon_heart", "star_full",
-                           "star_full_2", "star_empty", "crate", "barrel"}) {
+                           "star_full_2", "star_empty", "crate", "barrel", "chest_close",
+                           "chest_open", "digit_0", "digit_1", "digit_8"}) {
     all.emplace_back(name, draw_placeholder(name));
   }
   for (std::size_t i = 0; i < all.size(); ++i) {

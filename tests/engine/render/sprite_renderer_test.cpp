@@ -180,6 +180,28 @@ class Marker final : public Drawable {
   }
 };
 
+TEST_F(SpriteRendererTest, SpritesShownAndHiddenInAnyOrderStillDrawInObjectOrder) {
+  // Equal sort orders draw in object order; the registry's order must survive
+  // drawables leaving and joining out of turn.
+  std::vector<SpriteRenderer*> row;
+  for (int i = 0; i < 6; ++i)
+    row.push_back(&sprite("Row", {0.5f * static_cast<float>(i), 1, 0}, {0.2f, 0.2f}, 0));
+  row[1]->object().set_active(false);
+  row[4]->set_enabled(false);
+  draw();
+  row[1]->object().set_active(true);
+  row[0]->set_enabled(false);
+  row[0]->set_enabled(true);
+  row[4]->set_enabled(true);
+  row[4]->set_enabled(true);  // twice: still one entry
+  const DrawList& list = draw();
+  ASSERT_EQ(list.size(), 6u);
+  for (std::size_t i = 1; i < list.size(); ++i) {
+    EXPECT_LT(list.quads()[i - 1].corners[0].x, list.quads()[i].corners[0].x) << i;
+  }
+  EXPECT_EQ(stage.services.drawables().size(), 6u);
+}
+
 TEST_F(SpriteRendererTest, FinalDrawablesDrawAfterTheRegisteredOnes) {
   Marker marker;
   RenderSystem& render = stage.services.render();

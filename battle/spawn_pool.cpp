@@ -1,0 +1,71 @@
+#include "battle/spawn_pool.hpp"
+
+#include "battle/item_manager.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/world.hpp"
+
+namespace battle {
+
+engine::Object& SpawnPool::take(engine::World& world, std::string_view template_name,
+                                engine::Vec3 position, engine::Object* parent, float rotation) {
+  auto it = m_free.find(template_name);
+  if (it != m_free.end()) {
+    auto& waiting = it->second;
+    while (!waiting.empty()) {
+      engine::Ref<engine::Object> ref = std::move(waiting.back());
+      waiting.pop_back();
+      engine::Object* object = ref.get();
+      if (!object || object->destroy_marked()) continue;
+      if (object->parent() != parent) object->set_parent(parent, false);
+      object->set_world_position(position);
+      object->transform().rotation = rotation - (parent ? parent->world_rotation() : 0.0f);
+      object->set_active(true);
+      return *object;
+    }
+  }
+  engine::Object& object = world.spawn(template_name, position, rotation, parent);
+  auto& mark = object.add_component<Pooled>();
+  mark.m_template.assign(template_name);
+  mark.m_owner = m_owner;
+  mark.m_pool = this;
+  ++m_spawned;
+  // The list of the template exists from its first spawn, so giving back only ever
+  // grows a list up to the number alive at once.
+  if (it == m_free.end()) m_free.emplace(std::string(template_name), 0);
+  return object;
+}
+
+void SpawnPool::give_back(engine::Object& object, Pooled& mark) {
+  object.set_active(false);
+  m_free[mark.m_template].emplace_back(&object);
+}
+
+std::size_t SpawnPool::waiting() const {
+  std::size_t n = 0;
+  for (const auto& [name, list] : m_free) n += list.size();
+  return n;
+}
+
+SpawnPool* pool_of(engine::World& world) {
+  ItemManager* items = ItemManager::instance.get();
+  return items && &items->world() == &world ? &items->pool() : nullptr;
+}
+
+engine::Object& spawn_pooled(engine::World& world, std::string_view template_name,
+                             engine::Vec3 position, engine::Object* parent, float rotation) {
+  if (SpawnPool* pool = pool_of(world))
+    return pool->take(world, template_name, position, parent, rotation);
+  return world.spawn(template_name, position, rotation, parent);
+}
+
+void recycle(engine::Object& object) {
+  if (object.destroy_marked()) return;
+  Pooled* mark = object.get<Pooled>();
+  if (mark && mark->m_owner && mark->m_pool) {
+    if (object.active_self()) mark->m_pool->give_back(object, *mark);
+    return;
+  }
+  object.world().destroy(object);
+}
+
+}  // namespace battle

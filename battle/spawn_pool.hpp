@@ -1,0 +1,85 @@
+#pragma once
+// Reuse of short-lived spawned objects (damage numbers, markers, sparks, flying
+// tokens): a spawn through the pool takes a hidden object of the same template when
+// one waits, and recycle() hides an object and keeps it for the next spawn instead of
+// destroying it. So a steady stream of hits or coins allocates nothing once the pool
+// has grown to the number alive at once.
+//
+// Contract for components on pooled templates: they restart in on_shown (a reused
+// object is shown again, it is not created again), and they end their object through
+// recycle(), never through World::destroy. An object not spawned through a pool is
+// simply destroyed by recycle(). The pool belongs to the scene's ItemManager, so a
+// scene load drops it with the scene; without an ItemManager, spawns are plain spawns.
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/transform.hpp"
+
+namespace engine {
+class Object;
+class World;
+}  // namespace engine
+
+namespace battle {
+
+class SpawnPool;
+void recycle(engine::Object& object);
+
+// Marks an object that came from a pool, with the template it is kept under.
+class Pooled final : public engine::Component {
+  BRIM_COMPONENT(Pooled)
+ public:
+  const std::string& template_name() const { return m_template; }
+
+ private:
+  friend class SpawnPool;
+  void recycle(engine::Object& object);
+  friend void recycle(engine::Object& object);
+  std::string m_template;
+  engine::Ref<engine::Component> m_owner;  // the component that holds the pool
+  SpawnPool* m_pool = nullptr;
+};
+
+class SpawnPool final {
+ public:
+  // `owner` holds this pool; objects outlive neither.
+  explicit SpawnPool(engine::Component& owner) : m_owner(&owner) {}
+
+  // A shown object of `template_name` at `position` (world, or local to `parent`),
+  // reused when one waits, else spawned. Creation calls have run for a new one; a
+  // reused one got its shown calls.
+  // The rotation (degrees, world) is set as World::spawn sets it; other transform
+  // values a user changed stay as they were left.
+  engine::Object& take(engine::World& world, std::string_view template_name, engine::Vec3 position,
+                       engine::Object* parent = nullptr, float rotation = 0);
+  // Hides the object and keeps it for its template.
+  void give_back(engine::Object& object, Pooled& mark);
+
+  // Objects waiting, over every template.
+  std::size_t waiting() const;
+  // Objects this pool has spawned since it was made.
+  std::size_t spawned() const { return m_spawned; }
+
+ private:
+  engine::Component* m_owner;
+  std::map<std::string, std::vector<engine::Ref<engine::Object>>, std::less<>> m_free;
+  std::size_t m_spawned = 0;
+};
+
+// The current scene's pool (the ItemManager's), or nullptr.
+SpawnPool* pool_of(engine::World& world);
+
+// Spawns through the scene's pool when there is one, else a plain spawn.
+engine::Object& spawn_pooled(engine::World& world, std::string_view template_name,
+                             engine::Vec3 position, engine::Object* parent = nullptr,
+                             float rotation = 0);
+
+// Ends a short-lived object: back to its pool, or destroyed at the end of the frame.
+void recycle(engine::Object& object);
+
+}  // namespace battle

@@ -1,0 +1,150 @@
+// Settings that name scenes, templates, sprites and clips: read and dumped as texts,
+// listed by kind, and verified by the start-up check of the data files.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "engine/core/scene_files.hpp"
+#include "engine/core/settings_io.hpp"
+#include "engine/core/world.hpp"
+
+namespace {
+
+class Named final : public engine::Component {
+  BRIM_COMPONENT(Named)
+ public:
+  void settings(engine::Settings& s) override {
+    s.field("Count", count);
+    s.scene("Next", next);
+    s.template_name("Popup", popup);
+    s.template_name("Items", items, {"Turret"});
+    s.sprite("Icons", icons, {"Stage.STAGE_BG_GROUND", "Stage_DEF.STAGE_BG_MAP"});
+    s.clip("Shot", shot);
+  }
+  int count = 0;
+  std::string next, popup, shot;
+  std::vector<std::string> items, icons;
+};
+
+// A data folder of its own per test and process (ctest runs tests side by side).
+class AssetSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    factory.add<Named>();
+    root = std::filesystem::temp_directory_path() /
+           ("brimhold_assets_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "scenes");
+    std::filesystem::create_directories(root / "templates");
+    write("scenes/next.json", R"({"objects": []})");
+    write("templates/popup.json", R"({"object": {"name": "Popup"}})");
+  }
+  void TearDown() override { std::filesystem::remove_all(root); }
+
+  void write(const std::string& file, const std::string& text) {
+    std::ofstream(root / file) << text;
+  }
+  // A scene "start" with one Named component set by `settings`, on line 3.
+  void start_scene(const std::string& settings) {
+    write("scenes/start.json", "{\"objects\": [\n  {\"name\": \"Holder\", \"components\": [\n"
+                               "    {\"type\": \"Named\", \"settings\": " +
+                                   settings + "}]}\n]}");
+  }
+  std::string check_error() {
+    engine::FileSceneProvider files(root, factory);
+    try {
+      files.check_all();
+    } catch (const engine::DataError& e) {
+      return e.what();
+    }
+    return "";
+  }
+
+  engine::ComponentFactory factory;
+  std::filesystem::path root;
+};
+
+TEST_F(AssetSettingsTest, NamesReadAsTextsAndListedByKindWithTheirLineAndColumns) {
+  start_scene(R"({"Count": 2, "Next": "next", "Popup": "popup", "Items": ["", "popup"],
+                  "Icons": ["MAP_1", "MAP_2"], "Shot": "sfx_gun"})");
+  engine::FileSceneProvider files(root, factory);
+  const auto uses = files.check_all();
+  ASSERT_EQ(uses.size(), 5u);
+  EXPECT_EQ(uses[0].kind, engine::AssetKind::Scene);
+  EXPECT_EQ(uses[0].names, std::vector<std::string>{"next"});
+  EXPECT_FALSE(uses[0].list);
+  EXPECT_EQ(uses[2].kind, engine::AssetKind::Template);
+  EXPECT_TRUE(uses[2].list);
+  EXPECT_EQ(uses[2].selected_by, std::vector<std::string>{"Turret"});
+  EXPECT_EQ(uses[3].kind, engine::AssetKind::Sprite);
+  EXPECT_EQ(uses[3].selected_by,
+            (std::vector<std::string>{"Stage.STAGE_BG_GROUND", "Stage_DEF.STAGE_BG_MAP"}));
+  EXPECT_EQ(uses[3].setting, "Icons");
+  EXPECT_EQ(uses[3].component, "Named");
+  EXPECT_EQ(uses[3].object, "Holder");
+  EXPECT_EQ(uses[3].line, 4);
+  EXPECT_NE(uses[3].file.find("start.json"), std::string::npos);
+  EXPECT_EQ(uses[4].kind, engine::AssetKind::Clip);
+
+  // Loading, dumping and listing a built component see the same names.
+  engine::World world;
+  world.set_scene_provider(std::make_unique<engine::FileSceneProvider>(root, factory));
+  world.load_scene_now("start");
+  auto* named = world.find_path("Holder")->get<Named>();
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(named->items, (std::vector<std::string>{"", "popup"}));
+  EXPECT_EQ(engine::setting_text(*named, "Icons"), R"(["MAP_1","MAP_2"])");
+  EXPECT_EQ(engine::setting_text(*named, "Next"), R"("next")");
+  const auto listed = engine::asset_settings(*named);
+  ASSERT_EQ(listed.size(), 5u);
+  EXPECT_EQ(listed[4].names, std::vector<std::string>{"sfx_gun"});
+  EXPECT_TRUE(listed[4].file.empty());
+}
+
+TEST_F(AssetSettingsTest, TheCheckNamesTheFileAndLineOfABadOrMissingName) {
+  struct Case {
+    const char* settings;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {R"({"Next": "nowhere"})",
+       "setting \"Next\" of Named names the scene \"nowhere\", which does not exist (no file "
+       "scenes/nowhere.json)"},
+      {R"({"Popup": "gone"})", "names the template \"gone\", which does not exist"},
+      {R"({"Items": ["popup", "lost"]})", "names the template \"lost\""},
+      {R"({"Icons": ["../secret"]})", "a sprite name cannot hold a folder separator"},
+      {R"({"Shot": ".."})", "a clip name cannot be \"..\""},
+      {R"({"Shot": 3})", "setting \"Shot\" of Named: expected a string"},
+  };
+  for (const auto& c : cases) {
+    start_scene(c.settings);
+    const std::string what = check_error();
+    EXPECT_NE(what.find("start.json:3:"), std::string::npos) << c.settings << ": " << what;
+    EXPECT_NE(what.find(c.problem), std::string::npos) << c.settings << ": " << what;
+  }
+  // Empty names mean none.
+  start_scene(R"({"Next": "", "Popup": "", "Items": [""]})");
+  EXPECT_EQ(check_error(), "");
+}
+
+TEST_F(AssetSettingsTest, ATemplateIsCheckedInItsOwnFileNotAtEachInstance) {
+  write("templates/holder.json",
+        "{\"object\": {\"name\": \"H\",\n \"components\": [{\"type\": \"Named\", \"settings\": "
+        "{\"Popup\": \"missing\"}}]}}");
+  write("scenes/start.json", R"({"objects": [{"name": "A", "template": "holder"}]})");
+  const std::string what = check_error();
+  EXPECT_NE(what.find("holder.json:2:"), std::string::npos) << what;
+
+  write("templates/holder.json",
+        R"({"object": {"name": "H", "components": [{"type": "Named", "settings": {"Popup": "popup"}}]}})");
+  engine::FileSceneProvider files(root, factory);
+  const auto uses = files.check_all();
+  ASSERT_EQ(uses.size(), 1u);
+  EXPECT_NE(uses[0].file.find("holder.json"), std::string::npos);
+}
+
+}  // namespace

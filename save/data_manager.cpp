@@ -1,6 +1,9 @@
 #include "save/data_manager.hpp"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -8,6 +11,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/settings.hpp"
 #include "engine/core/single_instance.hpp"
+#include "engine/platform/crypto.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/platform/pref_store.hpp"
 #include "engine/render/draw_list.hpp"
@@ -37,35 +41,6 @@ constexpr int kMaxPlayerNumber = 999999;
 constexpr engine::Rect kDeleteButton{engine::kCanvasWidth / 2 - 50, 0, 100, 50};
 constexpr engine::Rect kSaveButton{0, 0, 100, 100};
 
-// Copies the entry under `from` to the plain key `to`, keeping its kind.
-void copy_entry(engine::PrefStore& store, const std::string& from, const std::string& to) {
-  switch (*store.kind_of(from)) {
-    case engine::PrefKind::Int:
-      store.set_int(to, store.get_int(from));
-      break;
-    case engine::PrefKind::Float:
-      store.set_float(to, store.get_float(from));
-      break;
-    case engine::PrefKind::String:
-      store.set_string(to, store.get_string(from));
-      break;
-  }
-}
-
-bool same_entry(const engine::PrefStore& store, const std::string& a, const std::string& b) {
-  const auto kind = store.kind_of(a);
-  if (!kind || kind != store.kind_of(b)) return false;
-  switch (*kind) {
-    case engine::PrefKind::Int:
-      return store.get_int(a) == store.get_int(b);
-    case engine::PrefKind::Float:
-      return store.get_float(a) == store.get_float(b);
-    case engine::PrefKind::String:
-      return store.get_string(a) == store.get_string(b);
-  }
-  return false;
-}
-
 // Names, never values, of the arrays a load brought to their fixed lengths.
 void log_mended(std::string_view source, const std::vector<std::string>& mended) {
   if (mended.empty()) return;
@@ -80,6 +55,35 @@ void log_mended(std::string_view source, const std::vector<std::string>& mended)
 }
 
 }  // namespace
+
+int RecordProblem::text_id() const {
+  switch (kind) {
+    case Kind::Unreadable:
+      return kRecordUnreadableText;
+    case Kind::PartlyRead:
+      return kRecordPartlyReadText;
+    case Kind::NotKeptAside:
+      return kRecordNotKeptAsideText;
+    case Kind::StoreMovedAside:
+      return kStoreMovedAsideText;
+    case Kind::StoreCarriedOver:
+      return kStoreCarriedOverText;
+  }
+  return kRecordUnreadableText;
+}
+
+std::string make_player_id() {
+  // Uniform over 1..999,999: four random bytes, drawn again in the rare case they
+  // fall in the last, incomplete run of 999,999.
+  constexpr std::uint32_t kSpan = kMaxPlayerNumber;
+  constexpr std::uint32_t kLimit = std::numeric_limits<std::uint32_t>::max() / kSpan * kSpan;
+  std::uint32_t value = 0;
+  do {
+    const engine::Bytes bytes = engine::random_bytes(sizeof value);
+    std::memcpy(&value, bytes.data(), sizeof value);
+  } while (value >= kLimit);
+  return std::to_string(value % kSpan + 1) + "Player";
+}
 
 engine::Ref<DataManager> DataManager::s_instance;
 
@@ -104,9 +108,20 @@ void DataManager::on_create() {
   if (!engine::take_instance(*this, s_instance)) return;
   const auto* launch = world().service<engine::LaunchOptions>();
   if (!launch) throw std::logic_error("this world has no game data folder");
-  m_prefs.emplace(engine::prefs_of(world()));
+  engine::PrefStore& store = engine::prefs_of(world());
+  m_prefs.emplace(store);
   m_prefs->Init(load_save_config(launch->game_data).pass_phrase);
   world().make_persistent(object());
+  if (const auto& recovered = store.recovered()) {
+    const bool carried = recovered->carried_over > 0;
+    m_problem = RecordProblem{
+        carried ? RecordProblem::Kind::StoreCarriedOver : RecordProblem::Kind::StoreMovedAside,
+        recovered->kept_as, recovered->cause};
+    engine::log().error("the store file could not be used (" + recovered->cause +
+                        "); it is kept as " + recovered->kept_as +
+                        (carried ? " and the entries that read were carried over"
+                                 : " and a new game starts"));
+  }
   m_stored = load_from_store();
 }
 
@@ -163,11 +178,17 @@ bool DataManager::LoadData() {
 bool DataManager::LoadData_Cloud(const std::string& text) {
   if (text.empty()) return false;
   ReadFailure failure = ReadFailure::NotJson;
+  ReadDamage damage;
   std::optional<GameData> restored =
-      m_prefs->GetClass_String<GameData>(keys::gameData, text, &failure);
+      m_prefs->GetClass_String<GameData>(keys::gameData, text, &failure, &damage);
   if (!restored) {
     engine::log().error(std::string("gameData: the cloud backup was not restored: it is ") +
                         read_failure_text(failure));
+    return false;
+  }
+  if (damage.any()) {
+    engine::log().error("gameData: the cloud backup was not restored: it is damaged (" +
+                        read_damage_text(damage) + ")");
     return false;
   }
   log_mended("the cloud backup", restored->fit_lengths());
@@ -180,12 +201,20 @@ bool DataManager::LoadData_Cloud(const std::string& text) {
   return true;
 }
 
+std::string DataManager::SaveData_Cloud() const {
+  try {
+    return m_prefs->GetStringData(keys::gameData, gameData);
+  } catch (const engine::JsonError& e) {
+    engine::log().error(std::string("gameData: no cloud backup: ") + e.what());
+  }
+  return std::string();
+}
+
 std::string DataManager::CheckID() {
   engine::PrefStore& store = engine::prefs_of(world());
   std::string id = store.get_string(keys::USERID);
   if (id.empty()) {
-    id = std::to_string(world().random().range_int(1, kMaxPlayerNumber));
-    id += "Player";
+    id = make_player_id();
     store.set_string(keys::USERID, id);
   }
   UserID = id;
@@ -219,43 +248,48 @@ void DataManager::DeleteAllData_Debug() {
 DataManager::Stored DataManager::load_from_store() {
   if (!m_prefs->HasKey(keys::gameData)) return Stored::Missing;
   ReadFailure failure = ReadFailure::NotJson;
-  std::optional<GameData> stored = m_prefs->GetClass<GameData>(keys::gameData, &failure);
+  ReadDamage damage;
+  std::optional<GameData> stored = m_prefs->GetClass<GameData>(keys::gameData, &failure, &damage);
   if (!stored) {
-    keep_unreadable(failure);
+    keep_aside(RecordProblem::Kind::Unreadable, read_failure_text(failure));
     return Stored::Unreadable;
   }
+  if (damage.any()) keep_aside(RecordProblem::Kind::PartlyRead, read_damage_text(damage));
   log_mended("the stored record", stored->fit_lengths());
   gameData = std::move(*stored);
   record_replaced();
   return Stored::Loaded;
 }
 
-void DataManager::keep_unreadable(ReadFailure failure) {
+void DataManager::keep_aside(RecordProblem::Kind kind, std::string cause) {
   engine::PrefStore& store = engine::prefs_of(world());
   const std::string entry = PrefsPro2::store_key(keys::gameData);
-  RecordProblem problem{{}, failure, std::string(kRecordUnreadableMessage)};
+  const bool unreadable = kind == RecordProblem::Kind::Unreadable;
+  const std::string what = unreadable ? "the stored record could not be read (it is "
+                                      : "part of the stored record could not be read (it has ";
+  RecordProblem problem{kind, {}, cause};
   try {
-    // The first backup key that is free or already holds this very text.
+    // The first backup key that is free or already holds this very entry.
     for (int n = 1;; ++n) {
       std::string key = keys::gameData_unreadable;
       key += std::to_string(n);
       if (!store.has_key(key)) {
-        store.transaction([&] { copy_entry(store, entry, key); });
-        problem.backup_key = std::move(key);
+        store.transaction([&] { store.copy_key(entry, key); });
+        problem.kept_as = std::move(key);
         break;
       }
-      if (same_entry(store, entry, key)) {
-        problem.backup_key = std::move(key);
+      if (store.same_value(entry, key)) {
+        problem.kept_as = std::move(key);
         break;
       }
     }
-    engine::log().error(std::string("gameData: the stored record could not be read (it is ") +
-                        read_failure_text(failure) + "); it is kept under \"" + problem.backup_key +
-                        "\" and a new game starts");
+    engine::log().error("gameData: " + what + cause + "); it is kept under \"" +
+                        problem.kept_as + "\" and " +
+                        (unreadable ? "a new game starts" : "the rest is loaded"));
   } catch (const engine::StoreError& e) {
     m_writes_blocked = true;
-    engine::log().error(std::string("gameData: the stored record could not be read (it is ") +
-                        read_failure_text(failure) +
+    problem.kind = RecordProblem::Kind::NotKeptAside;
+    engine::log().error("gameData: " + what + cause +
                         ") and could not be kept aside; it will not be overwritten: " + e.what());
   }
   m_problem = std::move(problem);

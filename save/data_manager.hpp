@@ -18,11 +18,19 @@
 //   load, local or cloud (GameData::fit_lengths).
 // - The entry is written whole, in one store transaction: a crash at any instant
 //   leaves the old record or the new one.
-// - A stored record that exists but cannot be read is never overwritten unseen: its
-//   text is first copied under a plain backup key ("gameData.unreadable.N"), an
-//   error is logged, record_problem() tells the boot flow what to show, and the game
-//   starts as on a first run. If the copy cannot be made, nothing overwrites the
-//   entry during this run.
+// - A stored record is never overwritten unseen. When it cannot be read, or reads
+//   but holds what the record does not (a member the record lacks, a member twice,
+//   bytes that are not UTF-8: a save would drop them), or is of a kind the store
+//   does not know, the stored entry is first copied whole under a plain backup key
+//   ("gameData.unreadable.N") and an error is logged. An unreadable record then
+//   gives way to a first run; one read in part is loaded as far as it reads. If the
+//   copy cannot be made, nothing overwrites the entry during this run.
+// - A store file that could not be used was moved aside by the store and a fresh
+//   one made (engine/platform/sqlite_pref_store.hpp).
+// - record_problem() says which of these happened, for the first screen to tell the
+//   player (information texts 1030 to 1034).
+// - The player id is drawn from the system's secure random source, never from the
+//   gameplay random numbers (which a seed makes the same for everyone).
 // - The pass phrase comes from data/config/save.json. Neither it, the cipher key nor
 //   the record's JSON is ever logged.
 
@@ -47,17 +55,31 @@ inline constexpr std::string_view kDataLoadLine = "Data Load : 完成";
 inline constexpr std::string_view kNotFoundLine = "NotFound : gameData Key";
 inline constexpr std::string_view kDataCreateLine = "Data Create : 数据生成";
 
-// Shown to the player when the stored record could not be read.
-inline constexpr std::string_view kRecordUnreadableMessage =
-    "Your saved game could not be read. A copy of it has been kept, and a new game has "
-    "been started.";
+// The information texts that tell the player what became of the stored progress.
+inline constexpr int kRecordUnreadableText = 1030;   // kept aside, a new game started
+inline constexpr int kRecordPartlyReadText = 1031;   // kept aside, the rest loaded
+inline constexpr int kStoreMovedAsideText = 1032;    // the file moved aside, a new game
+inline constexpr int kRecordNotKeptAsideText = 1033;  // left as it was, nothing saved
+inline constexpr int kStoreCarriedOverText = 1034;    // the file moved aside, what read kept
 
 struct RecordProblem {
-  std::string backup_key;  // the plain key now holding the unreadable text; empty if
-                           // it could not be copied
-  ReadFailure failure = ReadFailure::NotJson;
-  std::string message;  // for the player
+  enum class Kind {
+    Unreadable,       // the stored record did not read
+    PartlyRead,       // it read, but held what the record does not
+    NotKeptAside,     // either of those, and the copy could not be made
+    StoreMovedAside,  // the store file could not be used
+    StoreCarriedOver, // the same, and what could be read of it was carried over
+  };
+  Kind kind = Kind::Unreadable;
+  std::string kept_as;  // the backup key, or the file the store was moved to
+  std::string cause;    // what was wrong; names no stored value
+  // The information text for the player.
+  int text_id() const;
 };
+
+// A new player id: a whole number 1 to 999,999 from the system's secure random
+// source, followed by "Player" ("40213Player").
+std::string make_player_id();
 
 class DataManager final : public engine::Component {
   BRIM_COMPONENT(DataManager)
@@ -89,11 +111,14 @@ class DataManager final : public engine::Component {
   // kept aside as described above), leaving gameData as it was.
   bool LoadData();
   // Makes a cloud backup text the record and saves it at once. Nothing changes when
-  // the text is empty, does not decrypt or parse, or cannot be saved; true only when
-  // the record was replaced and stored.
+  // the text is empty, does not decrypt or parse, holds what a record does not (see
+  // above: the local record is not traded for a damaged one), or cannot be saved;
+  // true only when the record was replaced and stored.
   bool LoadData_Cloud(const std::string& text);
-  // The player id; made once as a random number 1 to 999,999 followed by "Player"
-  // and stored under "USERID".
+  // The cloud backup of the record: its stored text, as LoadData_Cloud takes it.
+  // Changes nothing; empty (and an error line) when the record has no stored form.
+  std::string SaveData_Cloud() const;
+  // The player id; made once by make_player_id and stored under "USERID".
   std::string CheckID();
   // Stores the device language's number (language_number) under "Language".
   void CheckLanguage();
@@ -106,7 +131,7 @@ class DataManager final : public engine::Component {
   static int language_number(std::string_view device_language);
 
   PrefsPro2& prefs() { return *m_prefs; }
-  // Set when the stored record could not be read at creation (or by LoadData).
+  // Set when the stored progress was kept aside at creation (or by LoadData).
   const std::optional<RecordProblem>& record_problem() const { return m_problem; }
 
   GameData gameData;
@@ -118,7 +143,8 @@ class DataManager final : public engine::Component {
   enum class Stored { Loaded, Missing, Unreadable };
 
   Stored load_from_store();
-  void keep_unreadable(ReadFailure failure);
+  // Copies the stored entry under a free backup key and records the problem.
+  void keep_aside(RecordProblem::Kind kind, std::string cause);
   void first_run_setup();
   // gameData was replaced: the clock takes its countdowns.
   void record_replaced();

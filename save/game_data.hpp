@@ -135,9 +135,11 @@ BRIM_JSON_FIELDS(GameData, BRIMHOLD_GAME_DATA_FIELDS)
 // any standard JSON object: members it lacks keep what `data` holds, unknown members
 // are ignored, a repeated member's last value counts, arrays take the length they
 // have in the text; NotJson when the text is not JSON, NotRecord when a member has
-// the wrong type or range or the text is not an object.
+// the wrong type or range or the text is not an object. `damage`, when given, counts
+// the unknown and the repeated members of a text that reads.
 std::string write_json_text(const GameData& data);
-std::optional<ReadFailure> read_json_text(std::string_view json, GameData& data);
+std::optional<ReadFailure> read_json_text(std::string_view json, GameData& data,
+                                          ReadDamage* damage = nullptr);
 
 // The build's identity and the pages the option screen opens. On creation it
 // becomes the instance and stores Version under "VERSION".

@@ -9,12 +9,13 @@ namespace save::keys {
 // The name of the encrypted player record. Only its MD5-derived form is a store key;
 // "gameData" itself never appears in the store.
 inline constexpr const char* gameData = "gameData";
-// Prefix of the plain keys under which a stored record that could not be read is
-// kept, verbatim, before a new record may replace it: "gameData.unreadable.1", ".2", ...
+// Prefix of the plain keys under which a stored record that could not be read, or
+// read only in part, is kept, verbatim, before a new record may replace it:
+// "gameData.unreadable.1", ".2", ...
 inline constexpr const char* gameData_unreadable = "gameData.unreadable.";
 
 // text: the player id ("40213Player"), made once by DataManager::CheckID and by the
-// reward-offer screen with the same rule.
+// reward-offer screen with the same rule (save::make_player_id).
 inline constexpr const char* USERID = "USERID";
 // int: language 0 to 9 (English, Korean, Japanese, Chinese, Thai, Indonesian, Russian,
 // Vietnamese, Portuguese, German); set on the first run from the device language and

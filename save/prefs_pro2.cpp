@@ -1,5 +1,7 @@
 #include "save/prefs_pro2.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 namespace save {
@@ -20,6 +22,21 @@ const char* read_failure_text(ReadFailure failure) {
       return "not a record of that type";
   }
   return "?";
+}
+
+std::string read_damage_text(const ReadDamage& damage) {
+  std::string text;
+  const auto add = [&](std::string part) {
+    if (!text.empty()) text += ", ";
+    text += part;
+  };
+  const auto counted = [](int n, const char* what) {
+    return std::to_string(n) + " " + what + (n == 1 ? " member" : " members");
+  };
+  if (damage.unknown_members > 0) add(counted(damage.unknown_members, "unknown"));
+  if (damage.repeated_members > 0) add(counted(damage.repeated_members, "repeated"));
+  if (damage.invalid_utf8) add("bytes that are not UTF-8");
+  return text;
 }
 
 struct PrefsPro2::Sealer {
@@ -70,8 +87,8 @@ std::string PrefsPro2::encrypt_json(std::string_view json) const {
   return std::string(seal(json));
 }
 
-std::optional<std::string> PrefsPro2::decrypt_json(std::string_view text,
-                                                   ReadFailure* failure) const {
+std::optional<std::string> PrefsPro2::decrypt_json(std::string_view text, ReadFailure* failure,
+                                                   ReadDamage* damage) const {
   require_init();
   Sealer& s = *m_sealer;
   if (!engine::base64_decode_into(text, s.bytes)) {
@@ -82,7 +99,15 @@ std::optional<std::string> PrefsPro2::decrypt_json(std::string_view text,
     if (failure) *failure = ReadFailure::NotDecrypted;
     return std::nullopt;
   }
-  return engine::decode_utf8_lossy(s.plain);
+  std::string json = engine::decode_utf8_lossy(s.plain);
+  // Well-formed UTF-8 comes through unchanged; anything else was mended.
+  if (damage) {
+    damage->invalid_utf8 =
+        json.size() != s.plain.size() ||
+        !std::equal(json.begin(), json.end(), s.plain.begin(),
+                    [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; });
+  }
+  return json;
 }
 
 std::optional<std::string> PrefsPro2::stored_text(std::string_view name,
@@ -90,7 +115,9 @@ std::optional<std::string> PrefsPro2::stored_text(std::string_view name,
   const std::string key = store_key(name);
   const std::optional<engine::PrefKind> kind = m_store->kind_of(key);
   if (kind != engine::PrefKind::String) {
-    if (failure) *failure = kind ? ReadFailure::NotText : ReadFailure::Missing;
+    if (failure) {
+      *failure = kind || m_store->has_key(key) ? ReadFailure::NotText : ReadFailure::Missing;
+    }
     return std::nullopt;
   }
   return m_store->get_string(key);

@@ -50,7 +50,8 @@ namespace save {
 // of its own, found by argument-dependent lookup, which must write and read exactly
 // what the generic forms do:
 //   std::string write_json_text(const T&);
-//   std::optional<ReadFailure> read_json_text(std::string_view, T&);  // nothing: read
+//   std::optional<ReadFailure> read_json_text(std::string_view, T&, ReadDamage*);
+//                                                                    // nothing: read
 template <class T>
 std::string json_text_of(const T& value) {
   if constexpr (requires { write_json_text(value); }) {
@@ -61,16 +62,25 @@ std::string json_text_of(const T& value) {
 }
 
 // Reads into `value` (members the text lacks keep what `value` holds); NotJson or
-// NotRecord when it does not read.
+// NotRecord when it does not read. `damage`, when given, counts the members the
+// type lacks (the generic form cannot see repeated members; the record's own
+// reader counts them too).
 template <class T>
-std::optional<ReadFailure> read_json_text_into(std::string_view json, T& value) {
-  if constexpr (requires { read_json_text(json, value); }) {
-    return read_json_text(json, value);
+std::optional<ReadFailure> read_json_text_into(std::string_view json, T& value,
+                                               ReadDamage* damage = nullptr) {
+  if constexpr (requires { read_json_text(json, value, damage); }) {
+    return read_json_text(json, value, damage);
   } else {
     engine::JsonParseResult parsed = engine::parse_json_or_error(json);
     if (!parsed.ok()) return ReadFailure::NotJson;
     try {
       parsed.value->get_to(value);
+      if (damage && parsed.value->is_object()) {
+        const engine::OrderedJson known(value);
+        for (const auto& member : parsed.value->items()) {
+          if (!known.contains(member.key())) ++damage->unknown_members;
+        }
+      }
       return std::nullopt;
     } catch (const engine::JsonError&) {
     } catch (const nlohmann::json::exception&) {
@@ -98,12 +108,14 @@ class PrefsPro2 final {
 
   // Reads the entry under the hashed name into a new T; members missing from the
   // stored JSON keep T's defaults. Nothing when the entry is missing or does not
-  // decode, decrypt or parse as a T; `failure` then says which.
+  // decode, decrypt or parse as a T; `failure` then says which. When it reads,
+  // `damage` says what of the text the object does not hold.
   template <class T>
-  std::optional<T> GetClass(std::string_view name, ReadFailure* failure = nullptr) const {
+  std::optional<T> GetClass(std::string_view name, ReadFailure* failure = nullptr,
+                            ReadDamage* damage = nullptr) const {
     const std::optional<std::string> text = stored_text(name, failure);
     if (!text) return std::nullopt;
-    return GetClass_String<T>(name, *text, failure);
+    return GetClass_String<T>(name, *text, failure, damage);
   }
 
   bool HasKey(std::string_view name) const;
@@ -122,14 +134,17 @@ class PrefsPro2 final {
   // is not used.
   template <class T>
   std::optional<T> GetClass_String(std::string_view /*name*/, std::string_view text,
-                                   ReadFailure* failure = nullptr) const {
-    const std::optional<std::string> json = decrypt_json(text, failure);
+                                   ReadFailure* failure = nullptr,
+                                   ReadDamage* damage = nullptr) const {
+    ReadDamage found;
+    const std::optional<std::string> json = decrypt_json(text, failure, &found);
     if (!json) return std::nullopt;
     T value{};
-    if (const std::optional<ReadFailure> problem = read_json_text_into(*json, value)) {
+    if (const std::optional<ReadFailure> problem = read_json_text_into(*json, value, &found)) {
       if (failure) *failure = *problem;
       return std::nullopt;
     }
+    if (damage) *damage = found;
     return value;
   }
 
@@ -140,11 +155,13 @@ class PrefsPro2 final {
   // JSON text -> stored text.
   std::string encrypt_json(std::string_view json) const;
   // Stored text -> JSON text; nothing (and the failure) when it is not Base64 or does
-  // not decrypt. The JSON text is not checked.
-  std::optional<std::string> decrypt_json(std::string_view text,
-                                          ReadFailure* failure = nullptr) const;
+  // not decrypt. The JSON text is not checked; bytes that are not UTF-8 come out as
+  // U+FFFD, and `damage` says whether there were any.
+  std::optional<std::string> decrypt_json(std::string_view text, ReadFailure* failure = nullptr,
+                                          ReadDamage* damage = nullptr) const;
   // The raw stored text under the hashed name; nothing when the entry is missing or
-  // holds another kind than a text.
+  // holds another kind than a text (NotText, also for a kind this build does not
+  // know).
   std::optional<std::string> stored_text(std::string_view name,
                                          ReadFailure* failure = nullptr) const;
   // Writes a stored text under the hashed name in one transaction.

@@ -253,10 +253,14 @@ class RecordParser final {
   RecordParser(std::string_view text, GameData& data)
       : m_at(text.data()), m_end(text.data() + text.size()), m_data(data) {}
 
-  std::optional<ReadFailure> run() {
+  std::optional<ReadFailure> run(ReadDamage* damage) {
     if (!parse_text()) return ReadFailure::NotJson;
     for (const bool failed : m_failed) m_not_record = m_not_record || failed;
     if (m_not_record) return ReadFailure::NotRecord;
+    if (damage) {
+      damage->unknown_members += m_unknown;
+      damage->repeated_members += m_repeated;
+    }
     return std::nullopt;
   }
 
@@ -297,13 +301,16 @@ class RecordParser final {
       skip_space();
       const std::size_t slot = find(m_text);
       if (slot < kSlotCount) {
+        if (m_seen[slot]) ++m_repeated;
+        m_seen[slot] = true;
         bool ok = true;
         if (!std::visit([&](auto member) { return parse_member(member, ok); }, kSlots[slot].slot)) {
           return false;
         }
         m_failed[slot] = !ok;
-      } else if (!skip_value()) {
-        return false;
+      } else {
+        ++m_unknown;
+        if (!skip_value()) return false;
       }
       skip_space();
       if (m_at == m_end) return false;
@@ -734,6 +741,9 @@ class RecordParser final {
   std::size_t m_next = 0;
   bool m_not_record = false;
   std::array<bool, kSlotCount> m_failed{};  // by the last occurrence of each member
+  std::array<bool, kSlotCount> m_seen{};
+  int m_unknown = 0;
+  int m_repeated = 0;
   std::string m_text;
   std::vector<int> m_ints;
   std::vector<bool> m_bools;
@@ -756,8 +766,9 @@ std::string write_json_text(const GameData& data) {
 #undef BRIMHOLD_WRITE_RECORD_MEMBER
 #undef BRIMHOLD_RECORD_CHARS
 
-std::optional<ReadFailure> read_json_text(std::string_view json, GameData& data) {
-  return RecordParser(json, data).run();
+std::optional<ReadFailure> read_json_text(std::string_view json, GameData& data,
+                                          ReadDamage* damage) {
+  return RecordParser(json, data).run(damage);
 }
 
 }  // namespace save

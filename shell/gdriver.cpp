@@ -7,6 +7,7 @@
 #include "sdk/tavix_manager.hpp"
 #include "tables/data_table_manager.hpp"
 #include "shell/prefs.hpp"
+#include "shell/record_notice.hpp"
 
 namespace shell {
 
@@ -63,6 +64,7 @@ engine::Routine GDriver::NextSceneGo() {
   CheckEvent();
   co_await engine::seconds(0.5);
   co_await engine::until([] { return Tavix::TavixManager::IsLogin; });
+  co_await engine::until([] { return !Record_Notice::holding(); });
   const auto& tables = tables::DataTableManager::Instance;
   if (tables && !tables->loaded()) {
     const std::string message = tables->load_error() ? tables->load_error()->message() : "the content tables did not load";

@@ -13,6 +13,7 @@
 #include "shell/loading.hpp"
 #include "shell/music.hpp"
 #include "shell/next_scene_alpha.hpp"
+#include "shell/record_notice.hpp"
 #include "tables/register.hpp"
 
 namespace shell {
@@ -41,6 +42,7 @@ void register_game_components(engine::ComponentFactory& factory) {
   factory.add<loading_togame>();
   factory.add<loading_return>();
   factory.add<NextScene_Alpha>();
+  factory.add<Record_Notice>();
   factory.add<BGM_MANAGER>();
   factory.add<BGM_SET>();
   factory.add<InGameBgm>();

@@ -1,5 +1,7 @@
 #include "engine/platform/pref_store.hpp"
 
+#include <bit>
+
 #include "engine/core/world.hpp"
 
 namespace engine {
@@ -16,10 +18,41 @@ const char* pref_kind_name(PrefKind kind) {
   return "?";
 }
 
-StoreError::StoreError(std::string path, std::string detail)
+StoreError::StoreError(std::string path, std::string detail, Cause cause)
     : std::runtime_error("pref store '" + path + "': " + detail),
       m_path(std::move(path)),
-      m_detail(std::move(detail)) {}
+      m_detail(std::move(detail)),
+      m_cause(cause) {}
+
+void PrefStore::copy_key(std::string_view from, std::string_view to) {
+  const std::optional<PrefKind> kind = kind_of(from);
+  if (!kind) throw std::logic_error("copy_key: the key to copy is missing");
+  switch (*kind) {
+    case PrefKind::Int:
+      set_int(to, get_int(from));
+      break;
+    case PrefKind::Float:
+      set_float(to, get_float(from));
+      break;
+    case PrefKind::String:
+      set_string(to, get_string(from));
+      break;
+  }
+}
+
+bool PrefStore::same_value(std::string_view a, std::string_view b) const {
+  const std::optional<PrefKind> kind = kind_of(a);
+  if (!kind || kind != kind_of(b)) return false;
+  switch (*kind) {
+    case PrefKind::Int:
+      return get_int(a) == get_int(b);
+    case PrefKind::Float:
+      return std::bit_cast<std::uint32_t>(get_float(a)) == std::bit_cast<std::uint32_t>(get_float(b));
+    case PrefKind::String:
+      return get_string(a) == get_string(b);
+  }
+  return false;
+}
 
 PrefStore& prefs_of(World& world) {
   auto* store = world.service<PrefStore>();

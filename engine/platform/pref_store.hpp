@@ -8,6 +8,9 @@
 //     Setting a key with another kind replaces the old value and kind.
 //   - Reading a missing key, or a key stored as another kind, gives the kind's
 //     default: 0, 0.0f or "". has_key() and kind_of() tell those cases apart.
+//   - A file written by another build may hold a key whose value is of a kind this
+//     build does not know: has_key() is true, kind_of() is nullopt, the getters give
+//     the defaults, and copy_key() still copies it whole.
 //   - Floats come back bit for bit: -0.0f stays negative, infinities and NaN
 //     payloads are kept.
 //   - keys() lists every key in byte order (unsigned byte comparison, shorter
@@ -35,13 +38,33 @@ const char* pref_kind_name(PrefKind kind);
 // underlying library's message; it never contains keys or values.
 class StoreError final : public std::runtime_error {
  public:
-  StoreError(std::string path, std::string detail);
+  // What stood in the way, so that callers (and the player) are told the real cause.
+  enum class Cause {
+    Failed,       // a read or write failed (disk full, input/output error, ...)
+    Unusable,     // the file is not a store: not a database, damaged, another layout
+    Newer,        // the file is a store of a newer layout than this build reads
+    Locked,       // another program holds the file
+    NotWritable,  // the file or its folder cannot be written
+  };
+
+  StoreError(std::string path, std::string detail, Cause cause = Cause::Failed);
   const std::string& path() const { return m_path; }
   const std::string& detail() const { return m_detail; }
+  Cause cause() const { return m_cause; }
 
  private:
   std::string m_path;
   std::string m_detail;
+  Cause m_cause;
+};
+
+// A store file found unusable when the store was opened, moved aside whole (never
+// deleted) before a fresh store took its place, which holds the entries that could
+// still be read from it.
+struct StoreRecovery {
+  std::string kept_as;   // where the unusable file is now
+  std::string cause;     // why it could not be used
+  int carried_over = 0;  // entries read from it into the fresh store
 };
 
 class PrefStore {
@@ -60,12 +83,21 @@ class PrefStore {
   virtual std::string get_string(std::string_view key) const = 0;
 
   virtual bool has_key(std::string_view key) const = 0;
-  // The kind the key currently holds, or nullopt when the key is missing.
+  // The kind the key currently holds, or nullopt when the key is missing (or holds
+  // a kind this build does not know).
   virtual std::optional<PrefKind> kind_of(std::string_view key) const = 0;
+  // Copies the value under `from`, whatever its kind, to `to` (replacing what `to`
+  // held). Copying a missing key is an error (std::logic_error).
+  virtual void copy_key(std::string_view from, std::string_view to);
+  // Whether both keys exist and hold the same kind and value.
+  virtual bool same_value(std::string_view a, std::string_view b) const;
   // Deleting a missing key is not an error.
   virtual void delete_key(std::string_view key) = 0;
   virtual void delete_all() = 0;
   virtual std::vector<std::string> keys() const = 0;
+
+  // Set when the store file this store opened was unusable and was moved aside.
+  const std::optional<StoreRecovery>& recovered() const { return m_recovered; }
 
   // Makes every completed write durable. Backends whose writes are durable when
   // they return implement this as a no-op; callers still call it at save points
@@ -96,6 +128,11 @@ class PrefStore {
   virtual void begin_transaction() = 0;
   virtual void commit_transaction() = 0;
   virtual void rollback_transaction() noexcept = 0;
+
+  void set_recovered(StoreRecovery recovery) { m_recovered = std::move(recovery); }
+
+ private:
+  std::optional<StoreRecovery> m_recovered;
 };
 
 // The preference store of a world (its PrefStore service); a world without one is

@@ -2,15 +2,20 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <array>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/log.hpp"
 
@@ -77,6 +82,79 @@ void remove_file(const std::string& path) {
   ::unlink(path.c_str());
 }
 
+// The files SQLite keeps beside a database.
+constexpr std::array<const char*, 3> kCompanions = {"-wal", "-shm", "-journal"};
+
+// What an SQLite result code says about the file.
+StoreError::Cause cause_of(int code) {
+  switch (code & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      return StoreError::Cause::Unusable;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return StoreError::Cause::Locked;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return StoreError::Cause::NotWritable;
+    default:
+      return StoreError::Cause::Failed;
+  }
+}
+
+const char* cause_note(StoreError::Cause cause) {
+  switch (cause) {
+    case StoreError::Cause::Locked:
+      return " (another program holds the file: is the game already running?)";
+    case StoreError::Cause::NotWritable:
+      return " (the file or its folder cannot be written)";
+    default:
+      return "";
+  }
+}
+
+// The name of the temporary file a start makes the store under, less its unique end.
+std::string temporary_prefix(const std::string& path) { return path + ".new-"; }
+
+// A file descriptor closed when the object goes.
+class FileHandle final {
+ public:
+  explicit FileHandle(int fd) : m_fd(fd) {}
+  ~FileHandle() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  int get() const { return m_fd; }
+
+ private:
+  int m_fd;
+};
+
+bool exists(const std::string& path) {
+  return ::access(path.c_str(), F_OK) == 0;
+}
+
+// Syncs a folder, so that the names just changed in it last.
+void sync_folder(const std::filesystem::path& folder) {
+  const FileHandle fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() >= 0) ::fsync(fd.get());
+}
+
+// "20261225-120301", UTC.
+std::string utc_stamp() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+  return text;
+}
+
+// Errors of opening that say the file is not a store.
+bool unusable(const StoreError& e) { return e.cause() == StoreError::Cause::Unusable; }
+
 }  // namespace
 
 void SqlitePrefStore::DbCloser::operator()(sqlite3* db) const {
@@ -89,9 +167,73 @@ void SqlitePrefStore::StmtFinalizer::operator()(sqlite3_stmt* stmt) const {
   sqlite3_finalize(stmt);
 }
 
-SqlitePrefStore::SqlitePrefStore(std::filesystem::path path)
+SqlitePrefStore::SqlitePrefStore(std::filesystem::path path, OnUnusable on_unusable)
     : m_path(std::move(path)), m_path_text(utf8_path(m_path)) {
-  open_and_check();
+  remove_stale_temporaries();
+  try {
+    open();
+  } catch (const StoreError& e) {
+    if (!unusable(e) || on_unusable == OnUnusable::Refuse) throw;
+    close();
+    const std::string kept_as = move_aside();
+    log().warning("pref store: " + m_path_text + " could not be used (" + e.detail() +
+                "); it was moved to " + kept_as + " and a new store was made");
+    open();
+    const int carried = carry_over(kept_as);
+    if (carried > 0) {
+      log().warning("pref store: " + std::to_string(carried) + " entries read from " + kept_as +
+                    " were carried over");
+    }
+    set_recovered({kept_as, e.detail(), carried});
+  }
+}
+
+int SqlitePrefStore::carry_over(const std::string& kept_as) {
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(kept_as.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  const std::unique_ptr<sqlite3, DbCloser> old(raw);
+  sqlite3_stmt* rows_raw = nullptr;
+  if (rc != SQLITE_OK ||
+      sqlite3_prepare_v2(old.get(),
+                         "SELECT key, kind, i, r, t FROM prefs "
+                         "WHERE key IS NOT NULL AND kind IS NOT NULL",
+                         -1, &rows_raw, nullptr) != SQLITE_OK) {
+    return 0;  // nothing of ours can be read from it
+  }
+  const Statement rows(rows_raw);
+  Statement put = prepare("INSERT OR REPLACE INTO prefs(key, kind, i, r, t) VALUES(?1, ?2, ?3, ?4, ?5)");
+  int carried = 0;
+  try {
+    transaction([&] {
+      // Up to the first row that does not read: a damaged page ends the scan.
+      while (sqlite3_step(rows.get()) == SQLITE_ROW) {
+        StatementUse use(put.get());
+        // Keys are compared as blobs; one written as text by hand becomes one.
+        const std::string key = column_bytes(rows.get(), 0);
+        bind_bytes(use.get(), 1, key);
+        for (int column = 1; column < 5; ++column) {
+          sqlite3_bind_value(use.get(), column + 1, sqlite3_column_value(rows.get(), column));
+        }
+        run_to_done(use.get(), "cannot write");
+        ++carried;
+      }
+    });
+  } catch (const StoreError& e) {
+    log().error("pref store: nothing was carried over from " + kept_as + ": " + e.what());
+    return 0;
+  }
+  return carried;
+}
+
+SqlitePrefStore::~SqlitePrefStore() = default;
+
+void SqlitePrefStore::open() {
+  try {
+    open_and_check();
+  } catch (const StoreError& e) {
+    if (unusable(e) || e.cause() == StoreError::Cause::Newer) throw;
+    throw explain(e);
+  }
   m_upsert = prepare(
       "INSERT INTO prefs(key, kind, i, r, t) VALUES(?1, ?2, ?3, ?4, ?5) "
       "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, i = excluded.i, "
@@ -106,24 +248,123 @@ SqlitePrefStore::SqlitePrefStore(std::filesystem::path path)
   m_savepoint = prepare("SAVEPOINT prefs_tx");
   m_release = prepare("RELEASE prefs_tx");
   m_rollback_to = prepare("ROLLBACK TO prefs_tx");
+  m_copy = prepare(
+      "INSERT INTO prefs(key, kind, i, r, t) SELECT ?2, kind, i, r, t FROM prefs WHERE key = ?1 "
+      "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, i = excluded.i, "
+      "r = excluded.r, t = excluded.t");
+  m_same = prepare(
+      "SELECT a.kind = b.kind AND a.i IS b.i AND a.r IS b.r AND a.t IS b.t "
+      "FROM prefs AS a, prefs AS b WHERE a.key = ?1 AND b.key = ?2");
   log().debug("pref store: opened " + m_path_text);
 }
 
-SqlitePrefStore::~SqlitePrefStore() = default;
+void SqlitePrefStore::close() {
+  for (Statement* s : {&m_upsert, &m_select_kind, &m_select_int, &m_select_float,
+                       &m_select_string, &m_delete, &m_delete_all, &m_select_keys, &m_savepoint,
+                       &m_release, &m_rollback_to, &m_copy, &m_same}) {
+    s->reset();
+  }
+  m_db.reset();
+}
 
 void SqlitePrefStore::fail(std::string_view doing) const {
-  const char* message = m_db ? sqlite3_errmsg(m_db.get()) : "out of memory";
-  throw StoreError(m_path_text, std::string(doing) + ": " + message);
+  if (!m_db) throw StoreError(m_path_text, std::string(doing) + ": out of memory");
+  const StoreError::Cause cause = cause_of(sqlite3_extended_errcode(m_db.get()));
+  throw StoreError(m_path_text,
+                   std::string(doing) + ": " + sqlite3_errmsg(m_db.get()) + cause_note(cause),
+                   cause);
+}
+
+StoreError SqlitePrefStore::explain(const StoreError& error) const {
+  const std::filesystem::path folder = m_path.parent_path();
+  const std::string folder_text = folder.empty() ? "." : utf8_path(folder);
+  if (::access(folder_text.c_str(), F_OK) == 0 && ::access(folder_text.c_str(), W_OK) != 0) {
+    const std::error_code why(errno, std::generic_category());
+    return StoreError(m_path_text, "the folder " + folder_text + " cannot be written (" +
+                                       why.message() + "): " + error.detail(),
+                      StoreError::Cause::NotWritable);
+  }
+  if (exists(m_path_text) && ::access(m_path_text.c_str(), W_OK) != 0) {
+    const std::error_code why(errno, std::generic_category());
+    return StoreError(m_path_text,
+                      "the file cannot be written (" + why.message() + "): " + error.detail(),
+                      StoreError::Cause::NotWritable);
+  }
+  return error;
+}
+
+void SqlitePrefStore::remove_stale_temporaries() const {
+  const std::filesystem::path folder = m_path.parent_path().empty() ? "." : m_path.parent_path();
+  const std::string prefix = temporary_prefix(m_path.filename().string());
+  std::error_code error;
+  std::vector<std::string> makers, companions;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    bool companion = false;
+    for (const char* suffix : kCompanions) companion = companion || name.ends_with(suffix);
+    (companion ? companions : makers).push_back(utf8_path(it->path()));
+  }
+  for (const std::string& temp : makers) {
+    // A maker holds its file locked while it works; one nobody holds is left over.
+    const FileHandle fd(::open(temp.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    remove_file(temp);
+    log().info("pref store: removed " + temp + ", left by a start that was stopped");
+  }
+  for (const std::string& temp : companions) {
+    std::string maker = temp;
+    for (const char* suffix : kCompanions) {
+      if (maker.ends_with(suffix)) maker.resize(maker.size() - std::string_view(suffix).size());
+    }
+    if (!exists(maker)) remove_file(temp);
+  }
+}
+
+std::string SqlitePrefStore::move_aside() {
+  const std::string base = m_path_text + ".unusable-" + utc_stamp();
+  std::string target = base;
+  for (int n = 2; exists(target); ++n) target = base + "-" + std::to_string(n);
+  const auto moved = [](const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) == 0 || errno == ENOENT) return;
+    const int error = errno;
+    const StoreError::Cause cause = error == EACCES || error == EPERM || error == EROFS
+                                        ? StoreError::Cause::NotWritable
+                                        : StoreError::Cause::Failed;
+    throw StoreError(from,
+                     "cannot be moved aside to " + to + ": " +
+                         std::error_code(error, std::generic_category()).message() +
+                         cause_note(cause),
+                     cause);
+  };
+  // Companions first: a journal left beside the fresh store would be played into it.
+  for (const char* suffix : kCompanions) moved(m_path_text + suffix, target + suffix);
+  moved(m_path_text, target);
+  sync_folder(m_path.parent_path());
+  return target;
 }
 
 void SqlitePrefStore::make_file() {
   // A name of this process and this object: two starts, or two stores of one
   // process, never make the same file.
   char unique[64];
-  std::snprintf(unique, sizeof unique, ".new-%ld-%p", static_cast<long>(::getpid()),
+  std::snprintf(unique, sizeof unique, "%ld-%p", static_cast<long>(::getpid()),
                 static_cast<const void*>(this));
-  const std::string temp = m_path_text + unique;
+  const std::string temp = temporary_prefix(m_path_text) + unique;
   remove_file(temp);  // left by a crashed start that had the same name
+  // Held locked until the file is in place, so that no other start takes it for
+  // one left over (remove_stale_temporaries).
+  const FileHandle held(::open(temp.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+  if (held.get() < 0) {
+    const int error = errno;
+    throw explain(StoreError(
+        m_path_text,
+        "cannot make " + temp + ": " + std::error_code(error, std::generic_category()).message(),
+        error == EACCES || error == EPERM || error == EROFS ? StoreError::Cause::NotWritable
+                                                            : StoreError::Cause::Failed));
+  }
+  ::flock(held.get(), LOCK_EX);
   {
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
@@ -150,7 +391,8 @@ void SqlitePrefStore::make_file() {
       std::string text = message ? message : (db ? sqlite3_errmsg(db.get()) : "out of memory");
       sqlite3_free(message);
       remove_file(temp);
-      throw StoreError(m_path_text, std::string(failed) + ": " + text);
+      throw StoreError(m_path_text, std::string(failed) + ": " + text,
+                       cause_of(db ? sqlite3_extended_errcode(db.get()) : SQLITE_NOMEM));
     }
   }
   // Everything is in the file itself; it is whole once synced.
@@ -175,8 +417,22 @@ void SqlitePrefStore::make_file() {
 }
 
 void SqlitePrefStore::open_and_check() {
-  std::error_code missing;
-  if (!std::filesystem::exists(m_path, missing) && !missing) make_file();
+  std::error_code not_folder;
+  if (std::filesystem::is_directory(m_path, not_folder)) {
+    throw StoreError(m_path_text, "is a folder, not a store file");
+  }
+  if (!exists(m_path_text)) make_file();
+  // A file that does not even start as a database is refused before SQLite opens
+  // it, which would drop the journal files beside it as its own.
+  {
+    std::array<char, 16> head{};
+    const FileHandle fd(::open(m_path_text.c_str(), O_RDONLY | O_CLOEXEC));
+    const ssize_t got = fd.get() < 0 ? -1 : ::read(fd.get(), head.data(), head.size());
+    if (got > 0 && std::string_view(head.data(), static_cast<std::size_t>(got)) !=
+                       std::string_view("SQLite format 3\0", 16)) {
+      throw StoreError(m_path_text, "file is not a database", StoreError::Cause::Unusable);
+    }
+  }
 
   sqlite3* raw = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
@@ -185,27 +441,25 @@ void SqlitePrefStore::open_and_check() {
   if (rc != SQLITE_OK) fail("cannot open");
   // Another instance of the game may hold the write lock for a moment.
   sqlite3_busy_timeout(m_db.get(), 2000);
-
-  // The first statement that reads the file is where a non-database file shows.
-  {
-    Statement mode = prepare("PRAGMA journal_mode=WAL");
-    StatementUse use(mode.get());
-    if (!step(mode.get(), "cannot read")) fail("cannot set journal mode");
-    const std::string got = column_text(mode.get(), 0);
-    if (got != "wal") {
-      // Still correct with a rollback journal, just slower; worth knowing.
-      log().warning("pref store: " + m_path_text + " runs in journal mode '" + got +
-                    "' instead of wal");
-    }
+  // Until the file has passed the checks, closing it must not play its WAL into it
+  // (nor delete the WAL): a file refused is moved aside as it was found.
+  sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  // SQLite opens a file it may not write read-only, without a word.
+  if (sqlite3_db_readonly(m_db.get(), "main") == 1) {
+    throw StoreError(m_path_text, "the file cannot be written", StoreError::Cause::NotWritable);
   }
-  exec("PRAGMA synchronous=FULL", "cannot set synchronous mode");
 
+  // Nothing is written before the file has shown itself whole and of this layout.
+  // The first statement that reads it is where a file that is no database shows.
   {
     Statement check = prepare("PRAGMA quick_check");
     StatementUse use(check.get());
     if (!step(check.get(), "integrity check failed")) fail("integrity check failed");
-    const std::string verdict = column_text(check.get(), 0);
-    if (verdict != "ok") throw StoreError(m_path_text, "file is damaged: " + verdict);
+    std::string verdict = column_text(check.get(), 0);
+    if (verdict != "ok") {
+      for (char& c : verdict) c = c == '\n' ? ';' : c;
+      throw StoreError(m_path_text, "file is damaged: " + verdict, StoreError::Cause::Unusable);
+    }
   }
 
   int version = 0;
@@ -217,9 +471,27 @@ void SqlitePrefStore::open_and_check() {
     }
   }
   if (version > layout_version) {
-    throw StoreError(m_path_text, "written by a newer version (layout " + std::to_string(version) +
-                                      ", this build reads " + std::to_string(layout_version) + ")");
+    throw StoreError(m_path_text,
+                     "written by a newer version (layout " + std::to_string(version) +
+                         ", this build reads " + std::to_string(layout_version) + ")",
+                     StoreError::Cause::Newer);
   }
+  check_layout(version == layout_version);
+  sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
+  {
+    Statement mode = prepare("PRAGMA journal_mode=WAL");
+    StatementUse use(mode.get());
+    if (!step(mode.get(), "cannot set journal mode")) fail("cannot set journal mode");
+    const std::string got = column_text(mode.get(), 0);
+    if (got != "wal") {
+      // Still correct with a rollback journal, just slower; worth knowing.
+      log().warning("pref store: " + m_path_text + " runs in journal mode '" + got +
+                    "' instead of wal");
+    }
+  }
+  exec("PRAGMA synchronous=FULL", "cannot set synchronous mode");
+
   if (version < layout_version) {
     exec(
         "BEGIN IMMEDIATE;"
@@ -231,11 +503,36 @@ void SqlitePrefStore::open_and_check() {
   }
 }
 
+void SqlitePrefStore::check_layout(bool table_required) {
+  // Column names in order, and the key as the primary key.
+  static constexpr std::array<const char*, 5> kColumns = {"key", "kind", "i", "r", "t"};
+  Statement info = prepare("PRAGMA table_info(prefs)");
+  StatementUse use(info.get());
+  std::size_t n = 0;
+  bool same = true;
+  while (step(info.get(), "cannot read the table's layout")) {
+    const std::string name = column_text(info.get(), 1);
+    const bool primary = sqlite3_column_int(info.get(), 5) != 0;
+    same = same && n < kColumns.size() && name == kColumns[n] && primary == (n == 0);
+    ++n;
+  }
+  if (n == 0 && !table_required) return;  // made next
+  if (n == 0) {
+    throw StoreError(m_path_text, "its table \"prefs\" is missing", StoreError::Cause::Unusable);
+  }
+  if (!same || n != kColumns.size()) {
+    throw StoreError(m_path_text, "its table \"prefs\" has another layout",
+                     StoreError::Cause::Unusable);
+  }
+}
+
 SqlitePrefStore::Statement SqlitePrefStore::prepare(const char* sql) {
   sqlite3_stmt* raw = nullptr;
+  // The layout is checked before (check_layout): a statement that still fails is
+  // not the file's fault, and the file is not taken for unusable over it.
   if (sqlite3_prepare_v3(m_db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) !=
       SQLITE_OK) {
-    fail("cannot prepare statement (unexpected file layout?)");
+    fail("cannot prepare statement");
   }
   return Statement(raw);
 }
@@ -243,12 +540,14 @@ SqlitePrefStore::Statement SqlitePrefStore::prepare(const char* sql) {
 void SqlitePrefStore::exec(const char* sql, std::string_view doing) {
   char* message = nullptr;
   if (sqlite3_exec(m_db.get(), sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    const StoreError::Cause cause = cause_of(sqlite3_extended_errcode(m_db.get()));
     std::string text = message ? message : sqlite3_errmsg(m_db.get());
+    text += cause_note(cause);
     sqlite3_free(message);
     // A failed multi-statement exec can leave its BEGIN open.
     if (!sqlite3_get_autocommit(m_db.get()))
       sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-    throw StoreError(m_path_text, std::string(doing) + ": " + text);
+    throw StoreError(m_path_text, std::string(doing) + ": " + text, cause);
   }
 }
 
@@ -321,7 +620,9 @@ std::string SqlitePrefStore::get_string(std::string_view key) const {
 }
 
 bool SqlitePrefStore::has_key(std::string_view key) const {
-  return kind_of(key).has_value();
+  StatementUse use(m_select_kind.get());
+  bind_bytes(use.get(), 1, key);
+  return step(use.get(), "cannot read");
 }
 
 std::optional<PrefKind> SqlitePrefStore::kind_of(std::string_view key) const {
@@ -333,6 +634,21 @@ std::optional<PrefKind> SqlitePrefStore::kind_of(std::string_view key) const {
     return std::nullopt;
   }
   return static_cast<PrefKind>(kind);
+}
+
+void SqlitePrefStore::copy_key(std::string_view from, std::string_view to) {
+  StatementUse use(m_copy.get());
+  bind_bytes(use.get(), 1, from);
+  bind_bytes(use.get(), 2, to);
+  run_to_done(use.get(), "cannot write");
+  if (sqlite3_changes(m_db.get()) == 0) throw std::logic_error("copy_key: the key to copy is missing");
+}
+
+bool SqlitePrefStore::same_value(std::string_view a, std::string_view b) const {
+  StatementUse use(m_same.get());
+  bind_bytes(use.get(), 1, a);
+  bind_bytes(use.get(), 2, b);
+  return step(use.get(), "cannot read") && sqlite3_column_int(use.get(), 0) == 1;
 }
 
 void SqlitePrefStore::delete_key(std::string_view key) {

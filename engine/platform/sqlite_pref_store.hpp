@@ -21,13 +21,29 @@
 // made leaves no file (made again at the next start), never a half one, and it
 // costs one sync instead of the seven of making it in place (SQLite's rollback
 // journal for the switch to WAL, then the table's commit). Where the folder has no
-// hard links it is made in place.
+// hard links it is made in place. The maker holds an advisory lock (flock) on its
+// temporary file while it works; a temporary file nobody holds was left by a start
+// that was killed, and the next start removes it.
 //
-// Errors: opening a missing directory, an unreadable file, a file that is not a
-// SQLite database or fails the integrity check throws StoreError with the path
-// and SQLite's message. The file is never deleted or rewritten to recover; that
-// decision belongs to the caller. Failed reads and writes also throw StoreError.
-//
+// Errors: every StoreError carries its cause (StoreError::Cause), named in its text:
+//   Unusable     the file is not a database, is damaged (fails the quick check), or
+//                its table "prefs" is missing or of another layout
+//   Newer        PRAGMA user_version is above this build's layout: a store of a newer
+//                build, refused rather than misread
+//   Locked       another program holds the file (a second copy of the game)
+//   NotWritable  the file or its folder cannot be written (read-only, no permission)
+//   Failed       anything else (a missing folder, a folder in the file's place, a full
+//                disk, an input/output error)
+// An Unusable file is moved aside whole, with its -wal, -shm and -journal files,
+// under the dated name "<file>.unusable-YYYYMMDD-HHMMSS" (UTC; "-2", "-3", ... when
+// taken), and a fresh store is made in its place; recovered() then says where it went
+// and why. It is never deleted or rewritten. The entries that can still be read from
+// it (a damaged database often keeps most of its pages) are then copied into the
+// fresh store as they were, in one transaction, up to the first damaged page; the
+// caller checks what they hold as it checks any entry. Only with OnUnusable::Refuse is it left
+// in place and the error thrown. Every other cause is thrown and the file left as it
+// is: a lock or a read-only folder does not make a store unusable.
+
 // Statements are prepared once at open and kept for the object's lifetime.
 
 #include <filesystem>
@@ -42,8 +58,12 @@ namespace engine {
 
 class SqlitePrefStore final : public PrefStore {
  public:
+  // What becomes of an existing file that is not a usable store.
+  enum class OnUnusable { MoveAside, Refuse };
+
   // Opens the store at path, creating the file (not its folder) if missing.
-  explicit SqlitePrefStore(std::filesystem::path path);
+  explicit SqlitePrefStore(std::filesystem::path path,
+                           OnUnusable on_unusable = OnUnusable::MoveAside);
   ~SqlitePrefStore() override;
 
   const std::filesystem::path& path() const { return m_path; }
@@ -58,6 +78,8 @@ class SqlitePrefStore final : public PrefStore {
 
   bool has_key(std::string_view key) const override;
   std::optional<PrefKind> kind_of(std::string_view key) const override;
+  void copy_key(std::string_view from, std::string_view to) override;
+  bool same_value(std::string_view a, std::string_view b) const override;
   void delete_key(std::string_view key) override;
   void delete_all() override;
   std::vector<std::string> keys() const override;
@@ -79,10 +101,24 @@ class SqlitePrefStore final : public PrefStore {
   using Statement = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
   [[noreturn]] void fail(std::string_view doing) const;
+  // Removes the temporary files of makers that are gone.
+  void remove_stale_temporaries() const;
+  // Opens the file (making it when missing), checks it and prepares the statements.
+  void open();
+  void close();
   // Makes a missing store file whole under a temporary name, then links it into
   // place (see the header comment).
   void make_file();
   void open_and_check();
+  // The table's layout, before anything is written to a file that has one.
+  void check_layout(bool table_required);
+  // Moves the unusable file and its companions aside; the name it now has.
+  std::string move_aside();
+  // Copies the entries that still read from the file moved aside; how many.
+  int carry_over(const std::string& kept_as);
+  // The error for a failure to open that is not the file's fault, refined by what
+  // the folder and the file allow.
+  StoreError explain(const StoreError& error) const;
   Statement prepare(const char* sql);
   void exec(const char* sql, std::string_view doing);
   // Steps a statement the caller has bound; true on a row, false when done.
@@ -101,6 +137,8 @@ class SqlitePrefStore final : public PrefStore {
   Statement m_delete;
   Statement m_delete_all;
   Statement m_select_keys;
+  Statement m_copy;
+  Statement m_same;
   Statement m_savepoint;
   Statement m_release;
   Statement m_rollback_to;

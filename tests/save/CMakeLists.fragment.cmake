@@ -9,3 +9,7 @@ brimhold_test(save_tests
   save/save_test_support.cpp
 )
 target_link_libraries(save_tests PRIVATE brimhold_save)
+
+# The whole game on damaged stores (the shipped data, the shell's first screen).
+brimhold_test(save_boot_tests save/damaged_store_test.cpp)
+target_link_libraries(save_boot_tests PRIVATE brimhold_shell)

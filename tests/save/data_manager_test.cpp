@@ -3,12 +3,15 @@
 // world and the debug overlay.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,13 @@ GameData first_run_record(const std::string& id) {
   return d;
 }
 
+// The stored player id, checked for its form: 1 to 999,999 and "Player".
+std::string stored_id(engine::PrefStore& store) {
+  const std::string id = store.get_string(save::keys::USERID);
+  EXPECT_TRUE(std::regex_match(id, std::regex("[1-9][0-9]{0,5}Player"))) << id;
+  return id;
+}
+
 // Where each captured line containing `fragment` stands, in order.
 std::vector<std::size_t> lines_with(std::string_view fragment) {
   std::vector<std::size_t> at;
@@ -85,20 +95,20 @@ class DataManagerTest : public ::testing::Test {
 };
 
 TEST_F(DataManagerTest, AFirstRunInThisSceneSetsUpTheRecordAndStoresIt) {
-  make().rng().force({40213});
+  make();
   game->fixed_device()->set_language_name("Portuguese");
   game->boot();
   game->step();
 
-  const GameData expected = first_run_record("40213Player");
+  const std::string id = stored_id(game->prefs());
+  const GameData expected = first_run_record(id);
   const auto stored = savetest::stored_record(game->prefs());
   ASSERT_TRUE(stored);
   EXPECT_EQ(differing_members(*stored, expected), kNone);
   // In memory the clock has since filled both ticket stocks, which it saves later.
   EXPECT_EQ(differing_members(holder().gameData, expected),
             (std::vector<std::string>{"DefTicket", "RaidTicket"}));
-  EXPECT_EQ(game->prefs().get_string(save::keys::USERID), "40213Player");
-  EXPECT_EQ(holder().UserID, "40213Player");
+  EXPECT_EQ(holder().UserID, id);
   EXPECT_EQ(game->prefs().get_int(save::keys::Language), 8);
   EXPECT_EQ(game->prefs().get_string(save::keys::VERSION), "1.2.3");
 
@@ -127,9 +137,9 @@ TEST_F(DataManagerTest, AFirstStartOutsideThisSceneKeepsTheDefaultsUnsaved) {
 
 TEST_F(DataManagerTest, TheRecordSurvivesARestartAndIsThereBeforeAnyFirstFrame) {
   engine::testing_support::TempFolder dir;
-  make(fixture_config(dir.path())).rng().force({5});
-  game->boot();
+  boot(fixture_config(dir.path()));
   game->step();
+  const std::string id = stored_id(game->prefs());
   holder().gameData.gold = 77.5;
   holder().gameData.Now_Wave = 12;
   ASSERT_TRUE(holder().SaveData());
@@ -139,7 +149,7 @@ TEST_F(DataManagerTest, TheRecordSurvivesARestartAndIsThereBeforeAnyFirstFrame) 
   boot(fixture_config(dir.path()));
   EXPECT_EQ(holder().gameData.gold, 77.5) << "loaded on creation";
   game->step();
-  EXPECT_EQ(holder().gameData.playerName, "5Player");
+  EXPECT_EQ(holder().gameData.playerName, id);
   EXPECT_EQ(holder().gameData.Now_Wave, 12);
   EXPECT_EQ(lines_with(save::kDataLoadLine).size(), 1u);
   EXPECT_TRUE(lines_with(save::kDataCreateLine).empty());
@@ -163,7 +173,7 @@ TEST_F(DataManagerTest, AnUnreadableStoredRecordIsKeptAsideAndAFreshFirstRunStar
       {"wrong types", ours.encrypt_json(R"({"Car_Have":[1,2]})")},
   };
   for (const auto& c : cases) {
-    make().rng().force({321});
+    make();
     game->prefs().set_string(kEntryKey, c.text);
     game->boot();
     game->step();
@@ -171,14 +181,16 @@ TEST_F(DataManagerTest, AnUnreadableStoredRecordIsKeptAsideAndAFreshFirstRunStar
     EXPECT_EQ(game->prefs().get_string("gameData.unreadable.1"), c.text) << c.what;
     const auto& problem = holder().record_problem();
     ASSERT_TRUE(problem) << c.what;
-    EXPECT_EQ(problem->backup_key, "gameData.unreadable.1");
-    EXPECT_EQ(problem->message, save::kRecordUnreadableMessage);
+    EXPECT_EQ(problem->kind, save::RecordProblem::Kind::Unreadable);
+    EXPECT_EQ(problem->kept_as, "gameData.unreadable.1");
+    EXPECT_EQ(problem->text_id(), save::kRecordUnreadableText);
     ASSERT_EQ(game->errors().size(), 1u) << c.what;
     EXPECT_NE(game->errors()[0].find("could not be read"), std::string::npos);
 
     const auto stored = savetest::stored_record(game->prefs());
     ASSERT_TRUE(stored) << c.what;
-    EXPECT_EQ(differing_members(*stored, first_run_record("321Player")), kNone) << c.what;
+    EXPECT_EQ(differing_members(*stored, first_run_record(stored_id(game->prefs()))), kNone)
+        << c.what;
     EXPECT_EQ(lines_with(save::kDataCreateLine).size(), 1u);
     EXPECT_TRUE(lines_with(save::kNotFoundLine).empty()) << "the entry was there";
     for (const auto& line : engine::log().captured()) {
@@ -200,7 +212,9 @@ TEST_F(DataManagerTest, AnUnreadableRecordThatCannotBeKeptAsideIsNeverOverwritte
   EXPECT_FALSE(holder().SaveData());
   EXPECT_EQ(store.get_string(kEntryKey), "not a record");
   ASSERT_TRUE(holder().record_problem());
-  EXPECT_EQ(holder().record_problem()->backup_key, "");
+  EXPECT_EQ(holder().record_problem()->kind, save::RecordProblem::Kind::NotKeptAside);
+  EXPECT_EQ(holder().record_problem()->kept_as, "");
+  EXPECT_EQ(holder().record_problem()->text_id(), save::kRecordNotKeptAsideText);
 }
 
 TEST_F(DataManagerTest, AFailedWriteKeepsThePreviousRecord) {
@@ -221,6 +235,134 @@ TEST_F(DataManagerTest, AFailedWriteKeepsThePreviousRecord) {
   holder().gameData.DefTime = std::numeric_limits<float>::quiet_NaN();
   EXPECT_FALSE(holder().SaveData()) << "a record with no JSON form is not written";
   EXPECT_EQ(store.get_string(kEntryKey), before);
+}
+
+// A stored record damaged where the reader cannot see it: the text still reads, but
+// a save of what it gives would drop a part of it; or the entry is of a kind the
+// store does not know, which a first run would overwrite. Each is kept whole under
+// the backup key before anything is written, what reads is loaded, and a save then
+// leaves the copy alone. On the SQLite store, as the game runs.
+TEST_F(DataManagerTest, ARecordAStoreSaveWouldCutShortIsKeptAsideFirst) {
+  using Kind = save::RecordProblem::Kind;
+  GameData progress = first_run_record("123Player");
+  progress.Infor_KillMonster = 777;
+  progress.gold = 5000;
+  progress.Artipact_Lv_1[3] = 4;
+  const std::string json = save::write_json_text(progress);
+  const auto changed = [&](std::string from, std::string to) {
+    std::string text = json;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const struct {
+    const char* what;
+    std::string json;   // the stored record's JSON; empty: a row of kind 9
+    Kind kind;
+    int kills;          // Infor_KillMonster after the load
+    std::string name;   // playerName after the load
+    int rune;           // Artipact_Lv_1[3] after the load
+  } cases[] = {
+      {"a renamed member", changed("\"Infor_KillMonster\"", "\"Infor_KillMonstar\""),
+       Kind::PartlyRead, 0, "123Player", 4},
+      {"a member renamed into another", changed("\"Artipact_Lv_1\"", "\"Artipact_Lv_2\""),
+       Kind::PartlyRead, 777, "123Player", 0},
+      {"bytes that are not UTF-8", changed("123Player", "12\xC3\x28Player"), Kind::PartlyRead,
+       777, "12\xEF\xBF\xBD(Player", 4},
+      {"an entry of an unknown kind", "", Kind::Unreadable, 0, "", 0},
+  };
+  for (const auto& c : cases) {
+    engine::testing_support::TempFolder dir;
+    make(fixture_config(dir.path()));
+    save::PrefsPro2 prefs(game->prefs());
+    prefs.Init(savetest::pass_phrase());
+    const std::string stored = prefs.encrypt_json(c.json);
+    if (c.json.empty()) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open((dir.path() / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
+      sqlite3_stmt* put = nullptr;
+      ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO prefs(key, kind, t) VALUES(?1, 9, ?2)", -1,
+                                   &put, nullptr),
+                SQLITE_OK);
+      sqlite3_bind_blob(put, 1, kEntryKey.data(), static_cast<int>(kEntryKey.size()),
+                        SQLITE_STATIC);
+      sqlite3_bind_blob(put, 2, stored.data(), static_cast<int>(stored.size()), SQLITE_STATIC);
+      ASSERT_EQ(sqlite3_step(put), SQLITE_DONE);
+      sqlite3_finalize(put);
+      sqlite3_close(db);
+    } else {
+      game->prefs().set_string(kEntryKey, stored);
+    }
+    game->boot();
+    game->step();
+
+    const auto& problem = holder().record_problem();
+    ASSERT_TRUE(problem) << c.what;
+    EXPECT_EQ(problem->kind, c.kind) << c.what;
+    EXPECT_EQ(problem->kept_as, "gameData.unreadable.1") << c.what;
+    ASSERT_EQ(game->errors().size(), 1u) << c.what;
+    EXPECT_NE(game->errors()[0].find("gameData.unreadable.1"), std::string::npos) << c.what;
+    EXPECT_TRUE(game->prefs().same_value("gameData.unreadable.1", kEntryKey) ||
+                c.kind == Kind::Unreadable)
+        << c.what << ": the entry was written before its copy was safe";
+
+    const GameData& d = holder().gameData;
+    if (c.kind == Kind::PartlyRead) {
+      EXPECT_EQ(d.gold, 5000) << c.what;
+      EXPECT_EQ(d.Infor_KillMonster, c.kills) << c.what;
+      EXPECT_EQ(d.playerName, c.name) << c.what;
+      EXPECT_EQ(d.Artipact_Lv_1[3], c.rune) << c.what;
+    } else {
+      EXPECT_EQ(d.Selected_Car, 1) << c.what << ": a first run";
+      EXPECT_FALSE(game->prefs().kind_of("gameData.unreadable.1")) << "copied as it was";
+    }
+    ASSERT_TRUE(holder().SaveData()) << c.what;
+
+    // The next start finds the copy in place and does not make a second one; the
+    // copy still holds the damaged entry.
+    const std::string id = game->prefs().get_string(save::keys::USERID);
+    game.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* get = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT kind, t FROM prefs WHERE key = CAST('gameData.unreadable.1' AS BLOB)",
+                                 -1, &get, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(get), SQLITE_ROW) << c.what;
+    EXPECT_EQ(sqlite3_column_int(get, 0), c.json.empty() ? 9 : 3);
+    EXPECT_EQ(std::string(static_cast<const char*>(sqlite3_column_blob(get, 1)),
+                          static_cast<std::size_t>(sqlite3_column_bytes(get, 1))),
+              stored)
+        << c.what;
+    sqlite3_finalize(get);
+    sqlite3_close(db);
+    boot(fixture_config(dir.path()));
+    EXPECT_FALSE(holder().record_problem()) << c.what << ": the saved record reads whole";
+    EXPECT_FALSE(game->prefs().has_key("gameData.unreadable.2"));
+    if (c.kind == Kind::PartlyRead) {
+      EXPECT_EQ(holder().gameData.gold, 5000);
+    }
+    EXPECT_EQ(game->prefs().get_string(save::keys::USERID), id);
+  }
+}
+
+// A damaged entry that is loaded outside the first scene, where nothing saves, is
+// kept once however often the game starts.
+TEST_F(DataManagerTest, ADamagedEntryIsKeptOnceOverManyStarts) {
+  GameData progress = first_run_record("9Player");
+  std::string json = save::write_json_text(progress);
+  json.insert(1, "\"gold_\":1,");
+  engine::MemoryPrefStore store;
+  savetest::store_record_json(store, json);
+  for (int start = 0; start < 3; ++start) {
+    auto config = fixture_config();
+    config.first_scene = "GamePlay";
+    make(std::move(config)).world().set_service<engine::PrefStore>(&store);
+    game->boot();
+    game->step();
+    ASSERT_TRUE(holder().record_problem());
+    EXPECT_EQ(holder().record_problem()->kept_as, "gameData.unreadable.1");
+  }
+  EXPECT_FALSE(store.has_key("gameData.unreadable.2"));
 }
 
 // A record as JSON text whose arrays have other lengths than the record's.
@@ -251,11 +393,23 @@ TEST_F(DataManagerTest, ACloudRestoreReplacesTheRecordOnlyWhenTheTextReads) {
   const std::string before = game->prefs().get_string(kEntryKey);
   const engine::OrderedJson record_before = json_of(h.gameData);
 
+  // The backup text is the stored form of the record in memory, and taking it
+  // writes nothing.
+  const auto backed_up = h.prefs().GetClass_String<GameData>("", h.SaveData_Cloud());
+  ASSERT_TRUE(backed_up);
+  EXPECT_TRUE(json_of(*backed_up) == record_before);
+  EXPECT_EQ(game->prefs().get_string(kEntryKey), before);
+
+  // A backup that does not read, or reads only in part, leaves the record alone.
+  std::string renamed = save::write_json_text(first_run_record("99Player"));
+  renamed.replace(renamed.find("\"gem\""), 5, "\"gen\"");
   EXPECT_FALSE(h.LoadData_Cloud(""));
   EXPECT_FALSE(h.LoadData_Cloud("not a backup"));
+  EXPECT_FALSE(h.LoadData_Cloud(h.prefs().encrypt_json(renamed)));
   EXPECT_TRUE(json_of(h.gameData) == record_before);
   EXPECT_EQ(game->prefs().get_string(kEntryKey), before);
-  EXPECT_EQ(game->errors().size(), 1u) << "the bad backup is reported";
+  ASSERT_EQ(game->errors().size(), 2u) << "each bad backup is reported";
+  EXPECT_NE(game->errors()[1].find("1 unknown member"), std::string::npos) << game->errors()[1];
 
   GameData backup = first_run_record("99Player");
   backup.gem = 500;
@@ -307,13 +461,36 @@ TEST_F(DataManagerTest, APassPhraseSettingThatIsNotTenCapitalLettersStopsTheStar
 }
 
 TEST_F(DataManagerTest, ThePlayerIdIsMadeOnceAndKept) {
-  boot().rng().force({999999});
-  EXPECT_EQ(holder().CheckID(), "999999Player");
-  game->rng().force({1});
-  EXPECT_EQ(holder().CheckID(), "999999Player");
+  boot();
+  const std::string id = holder().CheckID();
+  EXPECT_EQ(stored_id(game->prefs()), id);
+  EXPECT_EQ(holder().CheckID(), id);
   game->prefs().set_string(save::keys::USERID, "40213Player");
   EXPECT_EQ(holder().CheckID(), "40213Player");
   EXPECT_EQ(holder().UserID, "40213Player");
+}
+
+// Every install runs the gameplay numbers from the same seed; the id must not come
+// from them. Three fresh installs with one seed get three ids (the chance that two
+// of three draws from 999,999 meet is about 3 in a million), and the gameplay
+// numbers a test forced are still there for gameplay after the first run.
+TEST_F(DataManagerTest, FreshInstallsWithOneSeedGetTheirOwnIds) {
+  std::set<std::string> ids;
+  for (int install = 0; install < 3; ++install) {
+    make().rng().force({40213});
+    game->boot();
+    game->step();
+    ids.insert(stored_id(game->prefs()));
+    EXPECT_EQ(game->rng().range_int(1, 999999), 40213) << "the id drew a gameplay number";
+  }
+  EXPECT_EQ(ids.size(), 3u);
+  for (int i = 0; i < 2000; ++i) {
+    const std::string id = save::make_player_id();
+    const int number = std::stoi(id);
+    ASSERT_GE(number, 1);
+    ASSERT_LE(number, 999999);
+    ASSERT_EQ(id, std::to_string(number) + "Player");
+  }
 }
 
 TEST_F(DataManagerTest, TheDeviceLanguageNameGivesTheLanguageNumber) {
@@ -353,7 +530,7 @@ TEST_F(DataManagerTest, TheFirstSceneEnteredAgainKeepsOneHolderAndOneClock) {
 class DebugOverlayTest : public DataManagerTest {
  protected:
   void SetUp() override {
-    make().rng().force({11});
+    make();
     game->boot();
     game->step();
     holder().TestMode = true;
@@ -372,17 +549,18 @@ TEST_F(DebugOverlayTest, DeleteWipesTheStoreAndStartsAFreshFirstRun) {
   clock.TimeBuff[3] = 500;
   clock.BuffBool[3] = false;
 
-  game->rng().force({22});
+  const std::string old_id = game->prefs().get_string(save::keys::USERID);
   tap({360, 25});
   EXPECT_EQ(game->world().scene_loads(), 2u) << "the first scene again";
   game->step();
 
   EXPECT_FALSE(game->prefs().has_key(save::keys::Wave));
-  EXPECT_EQ(game->prefs().get_string(save::keys::USERID), "22Player");
+  const std::string id = stored_id(game->prefs());
+  EXPECT_NE(id, old_id) << "a new player";
   const auto stored = savetest::stored_record(game->prefs());
   ASSERT_TRUE(stored);
-  EXPECT_EQ(differing_members(*stored, first_run_record("22Player")), kNone);
-  EXPECT_EQ(differing_members(holder().gameData, first_run_record("22Player")),
+  EXPECT_EQ(differing_members(*stored, first_run_record(id)), kNone);
+  EXPECT_EQ(differing_members(holder().gameData, first_run_record(id)),
             (std::vector<std::string>{"DefTicket", "RaidTicket"}))
       << "the clock fills the fresh stocks";
   EXPECT_TRUE(clock.BuffBool[3]) << "the clock took the fresh record's countdowns";

@@ -348,6 +348,80 @@ TEST_F(PrefsPro2Test, TextsThatAreNotARecordGiveNoObjectAndSayWhy) {
   EXPECT_EQ(failure, ReadFailure::NotText);
 }
 
+// Damage that a load would pass over without a word (a member name no longer a
+// member, bytes that are not UTF-8) is reported, so that the holder can keep the
+// text before a save drops what it lost. Every one-character change inside a member
+// name is seen; and a changed Base64 character, which garbles one 8-byte block of
+// the JSON, either stops the read, is reported, or leaves every member in the text.
+TEST_F(PrefsPro2Test, EveryOneCharacterDamageThatWouldLoseAMemberIsReported) {
+  const std::string json = save::write_json_text(populated_record());
+  std::size_t names = 0;
+  for (const Field& f : kFields) {
+    const std::string quoted = std::string("\"") + f.name + "\":";
+    const std::size_t at = json.find(quoted);
+    ASSERT_NE(at, std::string::npos) << f.name;
+    for (std::size_t i = at + 1; i < at + quoted.size() - 2; ++i) {
+      for (const char to : {'x', '\x80'}) {
+        if (json[i] == to) continue;
+        std::string damaged = json;
+        damaged[i] = to;
+        ReadFailure failure = ReadFailure::Missing;
+        save::ReadDamage damage;
+        const auto d = prefs.GetClass_String<GameData>("", prefs.encrypt_json(damaged), &failure,
+                                                       &damage);
+        ASSERT_TRUE(!d || damage.any()) << f.name << " at " << i - at << " to " << to;
+        ++names;
+      }
+    }
+  }
+  EXPECT_GT(names, 1700u);
+
+  const std::string stored = prefs.GetStringData("", populated_record());
+  const std::string alphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  int stopped = 0, reported = 0, whole = 0;
+  for (std::size_t i = 0; i + 4 < stored.size(); i += 11) {
+    std::string damaged = stored;
+    damaged[i] = alphabet[(alphabet.find(stored[i]) + 17) % 64];
+    ReadFailure failure = ReadFailure::Missing;
+    save::ReadDamage damage;
+    const auto d = prefs.GetClass_String<GameData>("", damaged, &failure, &damage);
+    if (!d) {
+      ++stopped;
+    } else if (damage.any()) {
+      ++reported;
+    } else {
+      ++whole;
+      const auto text = prefs.decrypt_json(damaged);
+      ASSERT_TRUE(text);
+      for (const Field& f : kFields) {
+        ASSERT_NE(text->find(std::string("\"") + f.name + "\":"), std::string::npos)
+            << "a damaged name at " << i << " read silently: " << f.name;
+      }
+    }
+  }
+  // A garbled block that still read as JSON would only have changed values; the
+  // eight random bytes nearly always break the JSON or its UTF-8 instead.
+  EXPECT_GT(stopped + reported, 2000);
+  EXPECT_LE(whole, 10);
+}
+
+TEST_F(PrefsPro2Test, TheReportNamesWhatWasFoundAndNoValue) {
+  save::ReadDamage damage;
+  const auto d = prefs.GetClass_String<GameData>(
+      "", prefs.encrypt_json("{\"gold\":1,\"gold\":2,\"Secret\":\"x\",\"playerName\":\"a\xff\"}"),
+      nullptr, &damage);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->gold, 2);
+  EXPECT_EQ(d->playerName, "a\xEF\xBF\xBD");
+  EXPECT_EQ(save::read_damage_text(damage),
+            "1 unknown member, 1 repeated member, bytes that are not UTF-8");
+  save::ReadDamage none;
+  ASSERT_TRUE(prefs.GetClass_String<GameData>("", prefs.GetStringData("", populated_record()),
+                                              nullptr, &none));
+  EXPECT_FALSE(none.any()) << "a record as written reads whole";
+}
+
 TEST(PrefsPro2Init, NothingIsWrittenOrReadBeforeTheKeyIsSet) {
   engine::MemoryPrefStore store;
   PrefsPro2 prefs(store);

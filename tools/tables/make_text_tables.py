@@ -95,6 +95,7 @@ SCENE_BLOCKS = [
     ("Language_2", "1000..1007", "guide popups 0..7"),
     ("Language_2", "1008..1011", "comic tutorial pages"),
     ("Language_2", "1012..1029", "longer descriptions (exit question, return, break, plus, packs, tickets, consent, battle end)"),
+    ("Language_2", "1030..1034", "first screen: what became of the stored progress (kept aside, read in part, file moved aside, not copied, file moved aside with what read)"),
 ]
 
 OUTPUTS = [

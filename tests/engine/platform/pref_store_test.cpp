@@ -1,5 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <bit>
 #include <cmath>
@@ -8,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -219,7 +226,366 @@ TYPED_TEST(PrefStoreTest, NestedTransactionUndoesOnlyItsOwnWrites) {
   EXPECT_EQ(s.get_int("after"), 4);
 }
 
+TYPED_TEST(PrefStoreTest, CopyKeyCopiesAnyKindWholeAndSameValueComparesBits) {
+  PrefStore& s = *this->store;
+  const float nan_with_payload = std::bit_cast<float>(std::uint32_t{0xffc01234});
+  s.set_int("i", -7);
+  s.set_float("f", -0.0f);
+  s.set_float("nan", nan_with_payload);
+  s.set_string("s", "nul\0inside"s);
+  s.set_int("to", 1);
+  for (const char* from : {"i", "f", "nan", "s"}) {
+    SCOPED_TRACE(from);
+    s.copy_key(from, "to");
+    EXPECT_EQ(s.kind_of("to"), s.kind_of(from));
+    EXPECT_TRUE(s.same_value(from, "to"));
+  }
+  s.copy_key("nan", "to");
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(s.get_float("to")), 0xffc01234u);
+  s.set_float("zero", 0.0f);
+  EXPECT_FALSE(s.same_value("f", "zero")) << "-0.0 and 0.0 are different values";
+  s.set_string("text 7", "-7");
+  EXPECT_FALSE(s.same_value("i", "text 7")) << "another kind";
+  EXPECT_FALSE(s.same_value("i", "missing"));
+  EXPECT_FALSE(s.same_value("missing", "missing"));
+  EXPECT_THROW(s.copy_key("missing", "to"), std::logic_error);
+  EXPECT_EQ(s.get_string("s"), "nul\0inside"s) << "the source stays";
+}
+
 // SQLite only: what lives in the file.
+
+std::string file_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> file_names(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Runs SQL on a file through a connection of its own; false when it failed.
+bool run_sql(const std::filesystem::path& path, const char* sql) {
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+            sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return ok;
+}
+
+TEST(SqlitePrefStore, AValueOfAKindThisBuildDoesNotKnowIsKeptAndCopiedWhole) {
+  TempFolder folder;
+  const auto path = folder.path() / "prefs.db";
+  SqlitePrefStore s(path);
+  s.set_int("known", 1);
+  ASSERT_TRUE(run_sql(path,
+                      "INSERT INTO prefs(key, kind, i, r, t) VALUES(CAST('odd' AS BLOB), 9, 5, "
+                      "2.5, X'00ff')"));
+  EXPECT_TRUE(s.has_key("odd"));
+  EXPECT_EQ(s.kind_of("odd"), std::nullopt);
+  EXPECT_EQ(s.get_int("odd"), 0);
+  EXPECT_EQ(s.get_string("odd"), "");
+  s.copy_key("odd", "kept");
+  EXPECT_TRUE(s.same_value("odd", "kept"));
+  EXPECT_FALSE(s.same_value("odd", "known"));
+  s.set_int("odd", 3);  // replaces it, as a set does
+  EXPECT_EQ(s.kind_of("odd"), PrefKind::Int);
+  EXPECT_TRUE(s.has_key("kept"));
+  EXPECT_EQ(s.kind_of("kept"), std::nullopt);
+  EXPECT_EQ(s.keys(), (std::vector<std::string>{"kept", "known", "odd"}));
+}
+
+// Files that are no store at all, or not this one: each is moved aside whole (with
+// the journal beside it) under a dated name, a fresh store takes its place and says
+// what happened, and nothing of the old file is changed.
+TEST(SqlitePrefStore, AnUnusableFileIsMovedAsideAndAFreshStoreStarts) {
+  // A store with enough in it to span many pages, for the damaged cases.
+  TempFolder made;
+  const auto good = made.path() / "good.db";
+  {
+    SqlitePrefStore s(good);
+    s.transaction([&] {
+      for (int i = 0; i < 400; ++i) s.set_string("key " + std::to_string(i), large_value().substr(0, 900));
+    });
+  }
+  ASSERT_TRUE(run_sql(good, "PRAGMA wal_checkpoint(TRUNCATE)"));
+  std::string pages = file_bytes(good);
+  ASSERT_GT(pages.size(), 40'000u);
+  std::string scribbled = pages;
+  for (std::size_t i = 12'288; i < 20'480; ++i) scribbled[i] = static_cast<char>(i * 31);
+
+  const struct {
+    const char* what;
+    std::string bytes;      // the file's bytes; empty: made by `sql`
+    const char* sql;
+    const char* cause;      // in the recovery's cause
+  } cases[] = {
+      {"text, not a database", std::string(4096, 'x'), nullptr, "not a database"},
+      {"a database cut short", pages.substr(0, 9000), nullptr, "malformed"},
+      {"pages scribbled over", scribbled, nullptr, "damaged"},
+      {"its table gone", "", "PRAGMA user_version=1", "table \"prefs\" is missing"},
+      {"a table of another layout", "",
+       "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT); INSERT INTO prefs VALUES('a', 'b')",
+       "another layout"},
+      {"a key that is not the primary key", "",
+       "CREATE TABLE prefs(key BLOB, kind INTEGER, i INTEGER, r REAL, t BLOB); PRAGMA user_version=1",
+       "another layout"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    const auto path = folder.path() / "prefs.db";
+    if (c.sql) {
+      ASSERT_TRUE(run_sql(path, c.sql));
+    } else {
+      std::ofstream(path, std::ios::binary) << c.bytes;
+    }
+    // A companion of the file, which must go with it as it was.
+    const bool companion = !c.sql;
+    if (companion) std::ofstream(folder.path() / "prefs.db-wal", std::ios::binary) << "wal";
+    const std::string before = file_bytes(path);
+
+    try {
+      SqlitePrefStore refused(path, SqlitePrefStore::OnUnusable::Refuse);
+      ADD_FAILURE() << "opened";
+    } catch (const StoreError& e) {
+      EXPECT_EQ(e.cause(), StoreError::Cause::Unusable) << e.what();
+      EXPECT_NE(e.detail().find(c.cause), std::string::npos) << e.detail();
+    }
+    EXPECT_TRUE(file_bytes(path) == before) << "refused and left alone";
+
+    SqlitePrefStore s(path);
+    ASSERT_TRUE(s.recovered());
+    // Whatever was carried over is an entry of the old store, as it was.
+    for (const std::string& key : s.keys()) {
+      EXPECT_TRUE(key.starts_with("key ")) << key;
+      EXPECT_EQ(s.get_string(key), large_value().substr(0, 900)) << key;
+    }
+    EXPECT_EQ(static_cast<int>(s.keys().size()), s.recovered()->carried_over);
+    s.set_int("fresh", 1);
+    EXPECT_EQ(s.get_int("fresh"), 1);
+    const std::string& kept = s.recovered()->kept_as;
+    EXPECT_TRUE(std::regex_match(kept, std::regex(".*/prefs\\.db\\.unusable-[0-9]{8}-[0-9]{6}")))
+        << kept;
+    EXPECT_NE(s.recovered()->cause.find(c.cause), std::string::npos) << s.recovered()->cause;
+    EXPECT_TRUE(file_bytes(kept) == before);
+    if (companion) {
+      EXPECT_EQ(file_bytes(kept + "-wal"), "wal");
+    }
+  }
+}
+
+// A damaged page elsewhere in the file makes it fail the check, but every entry
+// still reads: all of them come over into the fresh store, and the damaged file is
+// kept as it was.
+TEST(SqlitePrefStore, WhatStillReadsOfADamagedFileIsCarriedOver) {
+  TempFolder folder;
+  const auto path = folder.path() / "prefs.db";
+  {
+    SqlitePrefStore s(path);
+    s.set_string("record\0\x13"s, large_value());
+    s.set_int("Language", 4);
+    s.set_float("volume", -0.0f);
+  }
+  ASSERT_TRUE(run_sql(path,
+                      "UPDATE prefs SET kind = 7 WHERE key = CAST('Language' AS BLOB);"
+                      "CREATE TABLE other(x BLOB);"
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) "
+                      "INSERT INTO other SELECT randomblob(900) FROM n;"
+                      "PRAGMA wal_checkpoint(TRUNCATE);"));
+  std::string bytes = file_bytes(path);
+  ASSERT_GT(bytes.size(), 12 * 4096u);
+  for (std::size_t i = bytes.size() - 3 * 4096; i < bytes.size(); ++i) bytes[i] = '\xA5';
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+  SqlitePrefStore s(path);
+  ASSERT_TRUE(s.recovered());
+  EXPECT_EQ(s.recovered()->carried_over, 3);
+  EXPECT_EQ(s.get_string("record\0\x13"s), large_value());
+  EXPECT_TRUE(s.has_key("Language")) << "a kind this build does not know comes along";
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(s.get_float("volume")), 0x80000000u);
+  EXPECT_TRUE(file_bytes(s.recovered()->kept_as) == bytes);
+}
+
+TEST(SqlitePrefStore, TwoUnusableFilesInOneSecondKeepBothNames) {
+  TempFolder folder;
+  const auto path = folder.path() / "prefs.db";
+  std::vector<std::string> kept;
+  for (const char* text : {"first", "second", "third"}) {
+    std::ofstream(path, std::ios::binary) << std::string(2048, text[0]);
+    SqlitePrefStore s(path);
+    ASSERT_TRUE(s.recovered());
+    kept.push_back(s.recovered()->kept_as);
+  }
+  // Run within a second or across one: the names differ either way.
+  EXPECT_NE(kept[0], kept[1]);
+  EXPECT_NE(kept[1], kept[2]);
+  EXPECT_NE(kept[0], kept[2]);
+  EXPECT_EQ(file_bytes(kept[2]), std::string(2048, 't'));
+}
+
+// A store that is whole but not ours to use: each is refused with its real cause,
+// and the file stays where and as it is.
+TEST(SqlitePrefStore, ALockANewerLayoutOrAMissingFolderIsNamedAndTheFileLeftAlone) {
+  TempFolder folder;
+  const auto path = folder.path() / "prefs.db";
+  {
+    SqlitePrefStore s(path);
+    s.set_string("progress", "kept");
+  }
+  // The file names but SQLite's own -wal and -shm, which a refused open may leave.
+  const auto names_of = [&] {
+    std::vector<std::string> names = file_names(folder.path());
+    std::erase_if(names, [](const std::string& n) { return n.ends_with("-wal") || n.ends_with("-shm"); });
+    return names;
+  };
+  const auto expect_refused = [&](StoreError::Cause cause, const char* named) {
+    const std::vector<std::string> names = names_of();
+    const std::string before = file_bytes(path);
+    try {
+      SqlitePrefStore s(path);
+      ADD_FAILURE() << "opened";
+    } catch (const StoreError& e) {
+      EXPECT_EQ(e.cause(), cause) << e.what();
+      EXPECT_NE(e.detail().find(named), std::string::npos) << e.detail();
+      EXPECT_EQ(e.detail().find("layout?"), std::string::npos) << e.detail();
+    }
+    EXPECT_EQ(names_of(), names) << "nothing moved aside";
+    EXPECT_TRUE(file_bytes(path) == before);
+  };
+
+  {
+    // Another program holds the file locked for itself.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    expect_refused(StoreError::Cause::Locked, "another program");
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+  }
+  ASSERT_TRUE(run_sql(path, "PRAGMA user_version=2"));
+  expect_refused(StoreError::Cause::Newer, "newer version");
+  ASSERT_TRUE(run_sql(path, "PRAGMA user_version=1"));
+  EXPECT_EQ(SqlitePrefStore(path).get_string("progress"), "kept");
+
+  const auto folder_in_place = folder.path() / "a folder.db";
+  std::filesystem::create_directories(folder_in_place / "inside");
+  try {
+    SqlitePrefStore s(folder_in_place);
+    ADD_FAILURE() << "opened a folder";
+  } catch (const StoreError& e) {
+    EXPECT_EQ(e.cause(), StoreError::Cause::Failed);
+    EXPECT_NE(e.detail().find("is a folder"), std::string::npos) << e.detail();
+  }
+  EXPECT_TRUE(std::filesystem::exists(folder_in_place / "inside"));
+
+  const auto lost = folder.path() / "no such folder" / "prefs.db";
+  try {
+    SqlitePrefStore s(lost);
+    ADD_FAILURE() << "opened a file in a missing folder";
+  } catch (const StoreError& e) {
+    EXPECT_EQ(e.path(), lost.string());
+    EXPECT_EQ(e.cause(), StoreError::Cause::Failed);
+    EXPECT_NE(e.detail().find("No such file or directory"), std::string::npos) << e.detail();
+  }
+}
+
+// The store's folder read-only for the game: as another user when the tests run as
+// root, whom no permission stops.
+TEST(SqlitePrefStore, AReadOnlyFolderIsNamedAndNothingIsMovedOrMade) {
+  TempFolder folder;
+  const auto dir = folder.path() / "store";
+  const auto fresh_dir = folder.path() / "fresh";
+  std::filesystem::create_directories(dir);
+  std::filesystem::create_directories(fresh_dir);
+  {
+    SqlitePrefStore s(dir / "prefs.db");
+    s.set_string("progress", "kept");
+  }
+  // Damaged too, so that a wrong reading of the failure would move it aside.
+  std::ofstream(dir / "damaged.db", std::ios::binary) << std::string(4096, 'x');
+  const std::string before = file_bytes(dir / "prefs.db");
+  std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+  for (const auto& d : {dir, fresh_dir}) std::filesystem::permissions(d, std::filesystem::perms(0555));
+
+  // Each open's cause and text, one line each, from a child process.
+  std::string outcome;
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipe_ends[0]);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    std::string out;
+    for (const auto& path : {dir / "prefs.db", dir / "damaged.db", fresh_dir / "prefs.db"}) {
+      try {
+        SqlitePrefStore s(path);
+        out += "opened\n";
+      } catch (const StoreError& e) {
+        out += std::to_string(static_cast<int>(e.cause())) + " " + e.detail() + "\n";
+      }
+    }
+    if (::write(pipe_ends[1], out.data(), out.size()) < 0) ::_exit(4);
+    ::_exit(0);
+  }
+  ::close(pipe_ends[1]);
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) outcome.append(buffer, n);
+  ::close(pipe_ends[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  for (const auto& d : {dir, fresh_dir}) std::filesystem::permissions(d, std::filesystem::perms(0755));
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = outcome.find('\n', at)) != std::string::npos; at = end + 1) {
+    lines.push_back(outcome.substr(at, end - at));
+  }
+  ASSERT_EQ(lines.size(), 3u) << outcome;
+  const std::string not_writable = std::to_string(static_cast<int>(StoreError::Cause::NotWritable));
+  for (const std::string& line : lines) {
+    EXPECT_TRUE(line.starts_with(not_writable + " ")) << line;
+    EXPECT_NE(line.find("cannot be written"), std::string::npos) << line;
+  }
+  EXPECT_EQ(file_names(dir), (std::vector<std::string>{"damaged.db", "prefs.db"}));
+  EXPECT_TRUE(file_bytes(dir / "prefs.db") == before);
+  EXPECT_EQ(file_bytes(dir / "damaged.db"), std::string(4096, 'x'));
+  EXPECT_TRUE(file_names(fresh_dir).empty());
+}
+
+// A first start killed while it made the file leaves its temporary file; the next
+// start removes it, and its journal, but not the file of a start making one now.
+TEST(SqlitePrefStore, TemporaryFilesOfAStoppedStartAreRemoved) {
+  TempFolder folder;
+  const auto path = folder.path() / "prefs.db";
+  const auto left = folder.path() / "prefs.db.new-4242-0x55d0c0ffee00";
+  std::ofstream(left, std::ios::binary) << "SQLite format 3" << std::string(100, '\0');
+  std::ofstream(folder.path() / "prefs.db.new-4242-0x55d0c0ffee00-journal") << "j";
+  std::ofstream(folder.path() / "prefs.db.new-77-0x1-wal") << "w";  // its maker is gone too
+  const auto working = folder.path() / "prefs.db.new-99-0x2";
+  const int held = ::open(working.c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  std::ofstream(folder.path() / "other.db.new-1-0x1") << "not ours";
+
+  {
+    SqlitePrefStore s(path);
+    s.set_int("made", 1);
+  }
+  EXPECT_EQ(file_names(folder.path()),
+            (std::vector<std::string>{"other.db.new-1-0x1", "prefs.db", "prefs.db.new-99-0x2"}));
+  ::close(held);
+  SqlitePrefStore again(path);
+  EXPECT_EQ(again.get_int("made"), 1);
+  EXPECT_EQ(file_names(folder.path()).size(), 2u + 2u) << "the store's own -wal and -shm";
+}
 
 TEST(SqlitePrefStore, ValuesSurviveReopen) {
   TempFolder folder;
@@ -307,45 +673,6 @@ TEST(SqlitePrefStore, ANewFileIsMadeWholeAndNothingIsLeftBeside) {
   sqlite3_close(db);
   SqlitePrefStore again(path);
   EXPECT_EQ(again.get_int("kept"), 1);
-}
-
-TEST(SqlitePrefStore, CorruptFileIsReportedAndLeftAlone) {
-  TempFolder folder;
-  const auto path = folder.path() / "prefs.db";
-  const std::string garbage(4096, 'x');
-  std::ofstream(path, std::ios::binary) << garbage;
-  try {
-    SqlitePrefStore store(path);
-    FAIL() << "opened a file that is not a database";
-  } catch (const StoreError& e) {
-    EXPECT_EQ(e.path(), path.string());
-    EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos);
-    EXPECT_NE(e.detail().find("not a database"), std::string::npos) << e.detail();
-  }
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
-}
-
-TEST(SqlitePrefStore, MissingFolderIsAnOpenError) {
-  TempFolder folder;
-  const auto path = folder.path() / "no such folder" / "prefs.db";
-  try {
-    SqlitePrefStore store(path);
-    FAIL() << "opened a file in a missing folder";
-  } catch (const StoreError& e) {
-    EXPECT_EQ(e.path(), path.string());
-    EXPECT_NE(e.detail().find("cannot open"), std::string::npos) << e.detail();
-  }
-}
-
-TEST(SqlitePrefStore, NewerLayoutIsRefused) {
-  TempFolder folder;
-  const auto path = folder.path() / "prefs.db";
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version=2", nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(db);
-  EXPECT_THROW(SqlitePrefStore store(path), StoreError);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 //   1  the record's JSON, sealed as a save seals it
 //   2  the cipher text, put in Base64
 //   3  anything, stored as a number instead of a text
-// A record that loads saves, and loads back to itself, also as a cloud backup text.
+// Bytes of the JSON that are not UTF-8 are reported as damage. A record that loads
+// saves, and loads back to itself undamaged, also as a cloud backup text.
 
 #include <cstddef>
 #include <cstdint>
@@ -63,7 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   ReadFailure failure = ReadFailure::Missing;
-  std::optional<GameData> loaded = prefs.GetClass<GameData>(kName, &failure);
+  save::ReadDamage damage;
+  std::optional<GameData> loaded = prefs.GetClass<GameData>(kName, &failure, &damage);
+  if (loaded && data[0] % 4 == 1) {
+    fuzz::check(damage.invalid_utf8 == (engine::decode_utf8_lossy(rest) != rest),
+                "bytes that are not UTF-8 are not reported, or reported where there are none");
+  }
   if (!loaded) {
     fuzz::check(failure != ReadFailure::Missing, "a stored entry reads as missing");
     fuzz::check(store.has_key(key), "a failed load changed the store");
@@ -74,9 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = save::write_json_text(*loaded);
 
   prefs.SetClass(kName, *loaded);
-  const std::optional<GameData> again = prefs.GetClass<GameData>(kName);
+  save::ReadDamage saved_damage;
+  const std::optional<GameData> again = prefs.GetClass<GameData>(kName, nullptr, &saved_damage);
   fuzz::check(again && save::write_json_text(*again) == text,
               "a saved record does not load back to itself");
+  fuzz::check(!saved_damage.any(), "a saved record loads back as damaged");
   const std::optional<GameData> backup =
       prefs.GetClass_String<GameData>(kName, prefs.GetStringData(kName, *loaded));
   fuzz::check(backup && save::write_json_text(*backup) == text,

@@ -1,12 +1,16 @@
-// The cold boot of a new player: from the start of the process to the end of the
-// first frame of "GamePlay", with a fresh data folder (target: at most 50 ms). Every
-// run is a new process, as a player's start is.
+// The boot of the game: from the start of the process to the end of the first frame
+// of "GamePlay", for a new player with a fresh data folder (target: at most 50 ms;
+// at most 30 ms on a machine's first start) and for a returning player, whose
+// store already holds a record (target: at most 15 ms). Every run is a new
+// process, as a player's start is.
 //
 //   BM_ProcessStart         the game with --help: starting the process, loading its
 //                           shared libraries and its own start-up, then exiting.
 //   BM_ColdBoot             the game itself, headless, as a new player starts it, given
 //                           just enough --seconds to end after the first GamePlay
 //                           frame: from its spawn to its exit (which is included).
+//   BM_SecondRunBoot        the same for a returning player: the store of an earlier
+//                           run, fontconfig's answer cached.
 //   BM_ColdBootPhases       this program started again in child mode, booting the very
 //                           same game in-process the way app/main.cpp does, timing
 //                           each phase from the instant it was spawned. Its counters
@@ -18,11 +22,15 @@
 //                             first     the first frame of the first scene: tables,
 //                                       the first run's record and its writes
 //                             loads     the frames that load the next scenes
-//                             waits     the other frames before GamePlay: the boot
+//                             writes    the other frames that commit to the store
+//                                       (synced writes are work, not waits);
+//                                       write_frames counts them
+//                             waits     the frames left before GamePlay: the boot
 //                                       scenes' designed waits, run at full speed
 //                             gameplay  the first frame of GamePlay
 //                             total     spawn to the end of that frame (the Time
 //                                       column too); total_less_waits leaves out waits
+//   BM_SecondRunPhases      the same phases for a returning player.
 //
 // Arguments: fs 0 is tmpfs (/dev/shm), fs 1 a disk folder (beside this program);
 // fonts 0 with fontconfig's answer already cached in the user's cache folder, as from
@@ -33,6 +41,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,17 +114,29 @@ int boot_child(std::int64_t spawned_ns, const std::string& data_dir, const std::
   lap("boot");
   game.step();
   lap("first");
-  // Frames until GamePlay is loaded, then its first one.
+  // Frames until GamePlay is loaded, then its first one. A frame that committed to
+  // the store is told by the store's write-ahead log: every commit appends to it.
+  const std::string log_file = data_dir + "/prefs.sqlite3-wal";
+  const auto log_stamp = [&log_file] {
+    struct stat info {};
+    if (stat(log_file.c_str(), &info) != 0) return std::pair<std::int64_t, std::int64_t>{-1, -1};
+    return std::pair<std::int64_t, std::int64_t>{
+        info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec, info.st_size};
+  };
   bool in_gameplay = game.world().scene_name() == kGamePlay;
+  phase["write_frames"] = 0;
   for (int frame = 0; frame < 64 * 600; ++frame) {
     const std::size_t visits = game.scenes_visited().size();
+    const auto before = log_stamp();
     game.step();
     if (in_gameplay) {
       lap("gameplay");
       break;
     }
     const bool loaded = game.scenes_visited().size() != visits;
-    lap(loaded ? "loads" : "waits");
+    const bool wrote = !loaded && log_stamp() != before;
+    if (wrote) phase["write_frames"] += 1;
+    lap(loaded ? "loads" : wrote ? "writes" : "waits");
     in_gameplay = loaded && game.world().scene_name() == kGamePlay;
   }
   if (!phase.contains("gameplay")) {
@@ -125,6 +146,7 @@ int boot_child(std::int64_t spawned_ns, const std::string& data_dir, const std::
   phase["total"] = ms_between(spawned_ns, mark);
   phase["total_less_waits"] = phase["total"] - phase["waits"];
   std::ofstream file(out, std::ios::trunc);
+  for (const char* name : {"loads", "writes", "waits"}) phase.try_emplace(name, 0.0);
   for (const auto& [name, ms] : phase) file << name << ' ' << ms << '\n';
   return file ? 0 : 1;
 }
@@ -209,24 +231,57 @@ const std::filesystem::path& cached_fonts_home(const std::filesystem::path& root
   return home->path();
 }
 
-// The game time at which GamePlay is entered on a first run, from one run's report.
-double gameplay_entered_at(const std::filesystem::path& root) {
-  static std::optional<double> at;
-  if (at) return *at;
-  const FreshFolder data(root);
-  const std::string report = (data.path() / "report.json").string();
-  run({BRIMHOLD_GAME_BINARY, "--headless", "--seconds", "30", "--data-dir",
-       (data.path() / "store").string(), "--report", report},
+// The game time at which a run from `store` enters GamePlay, from its report (the run
+// itself is a start of the player of that store).
+double entered_gameplay_at(const std::filesystem::path& root, const std::filesystem::path& store) {
+  const FreshFolder scratch(root);
+  const std::string report = (scratch.path() / "report.json").string();
+  run({BRIMHOLD_GAME_BINARY, "--headless", "--seconds", "30", "--data-dir", store.string(),
+       "--report", report},
       cached_fonts_home(root));
   std::ifstream in(report);
   const auto json = nlohmann::json::parse(in, nullptr, false);
   if (json.is_object() && json.contains("scenes")) {
     for (const auto& scene : json["scenes"]) {
-      if (scene.value("name", "") == kGamePlay) at = scene.value("at", 0.0);
+      if (scene.value("name", "") == kGamePlay) return scene.value("at", 0.0);
     }
   }
-  if (!at) throw std::runtime_error("the game did not reach GamePlay in 30 seconds");
+  throw std::runtime_error("the game did not reach GamePlay in 30 seconds");
+}
+
+// The game time at which GamePlay is entered on a first run.
+double gameplay_entered_at(const std::filesystem::path& root) {
+  static std::optional<double> at;
+  if (!at) {
+    const FreshFolder data(root);
+    at = entered_gameplay_at(root, data.path() / "store");
+  }
   return *at;
+}
+
+// A returning player on this file system: the store of a player who has reached
+// GamePlay before, and the game time at which the next start enters it.
+struct Returning {
+  std::unique_ptr<FreshFolder> folder;
+  std::filesystem::path store;
+  double at = 0;
+};
+const Returning& returning_player(const std::filesystem::path& root) {
+  static std::map<std::filesystem::path, Returning> players;
+  Returning& player = players[root];
+  if (!player.folder) {
+    player.folder = std::make_unique<FreshFolder>(root);
+    player.store = player.folder->path() / "store";
+    entered_gameplay_at(root, player.store);  // the first start
+    player.at = entered_gameplay_at(root, player.store);
+  }
+  return player;
+}
+
+std::string seconds_after(double at) {
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.6f", at + kStep);
+  return seconds;
 }
 
 // The home of one run: the cached one, or a fresh one for a machine's first start.
@@ -251,21 +306,18 @@ void BM_ProcessStart(benchmark::State& state) {
   }
 }
 
-void BM_ColdBoot(benchmark::State& state) {
-  const auto root = root_for(static_cast<int>(state.range(0)));
-  if (!root) {
-    state.SkipWithError("no such file system here");
-    return;
-  }
-  char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%.6f", gameplay_entered_at(*root) + kStep);
+// Runs the game headless until just after its first GamePlay frame: store() gives
+// each run's data folder, home() its HOME.
+template <typename Store, typename HomeOf>
+void time_boots(benchmark::State& state, const std::string& seconds, Store&& store,
+                HomeOf&& home) {
   for (auto _ : state) {
-    const FreshFolder data(*root);
-    const Home home(*root, state.range(1) != 0);
+    const auto data = store();
+    const Home where = home();
     const std::int64_t start = now_ns();
     const int status = run({BRIMHOLD_GAME_BINARY, "--headless", "--seconds", seconds, "--data-dir",
-                            (data.path() / "store").string()},
-                           home.path);
+                            data.string()},
+                           where.path);
     state.SetIterationTime(ms_between(start, now_ns()) / 1e3);
     if (status != 0) {
       state.SkipWithError("the game failed");
@@ -274,21 +326,47 @@ void BM_ColdBoot(benchmark::State& state) {
   }
 }
 
-void BM_ColdBootPhases(benchmark::State& state) {
+void BM_ColdBoot(benchmark::State& state) {
   const auto root = root_for(static_cast<int>(state.range(0)));
   if (!root) {
     state.SkipWithError("no such file system here");
     return;
   }
+  std::optional<FreshFolder> data;
+  time_boots(
+      state, seconds_after(gameplay_entered_at(*root)),
+      [&] {
+        data.reset();
+        data.emplace(*root);
+        return data->path() / "store";
+      },
+      [&] { return Home(*root, state.range(1) != 0); });
+}
+
+void BM_SecondRunBoot(benchmark::State& state) {
+  const auto root = root_for(static_cast<int>(state.range(0)));
+  if (!root) {
+    state.SkipWithError("no such file system here");
+    return;
+  }
+  const Returning& player = returning_player(*root);
+  time_boots(
+      state, seconds_after(player.at), [&] { return player.store; },
+      [&] { return Home(*root, false); });
+}
+
+// The phases of boots run in child mode; store() gives each run's data folder.
+template <typename Store>
+void time_phases(benchmark::State& state, const std::filesystem::path& root, bool new_machine,
+                 Store&& store) {
   const std::string self = (own_folder() / "boot_bench").string();
   std::map<std::string, double> sums;
   for (auto _ : state) {
-    const FreshFolder data(*root);
-    const Home home(*root, state.range(1) != 0);
-    const std::string out = (data.path() / "phases.txt").string();
-    const int status =
-        run({self, kChildFlag, std::to_string(now_ns()), (data.path() / "store").string(), out},
-            home.path);
+    const FreshFolder scratch(root);
+    const auto data = store();
+    const Home home(root, new_machine);
+    const std::string out = (scratch.path() / "phases.txt").string();
+    const int status = run({self, kChildFlag, std::to_string(now_ns()), data.string(), out}, home.path);
     std::ifstream in(out);
     std::string name;
     double ms = 0;
@@ -306,6 +384,30 @@ void BM_ColdBootPhases(benchmark::State& state) {
   }
 }
 
+void BM_ColdBootPhases(benchmark::State& state) {
+  const auto root = root_for(static_cast<int>(state.range(0)));
+  if (!root) {
+    state.SkipWithError("no such file system here");
+    return;
+  }
+  std::optional<FreshFolder> data;
+  time_phases(state, *root, state.range(1) != 0, [&] {
+    data.reset();
+    data.emplace(*root);
+    return data->path() / "store";
+  });
+}
+
+void BM_SecondRunPhases(benchmark::State& state) {
+  const auto root = root_for(static_cast<int>(state.range(0)));
+  if (!root) {
+    state.SkipWithError("no such file system here");
+    return;
+  }
+  const Returning& player = returning_player(*root);
+  time_phases(state, *root, false, [&] { return player.store; });
+}
+
 void Runs(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond)
       ->UseManualTime()
@@ -316,7 +418,9 @@ void Runs(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_ProcessStart)->Apply(Runs);
 BENCHMARK(BM_ColdBoot)->ArgNames({"fs", "fonts"})->ArgsProduct({{0, 1}, {0, 1}})->Apply(Runs);
+BENCHMARK(BM_SecondRunBoot)->ArgName("fs")->Arg(0)->Arg(1)->Apply(Runs);
 BENCHMARK(BM_ColdBootPhases)->ArgNames({"fs", "fonts"})->ArgsProduct({{0, 1}, {0, 1}})->Apply(Runs);
+BENCHMARK(BM_SecondRunPhases)->ArgName("fs")->Arg(0)->Arg(1)->Apply(Runs);
 
 }  // namespace
 

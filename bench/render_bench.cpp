@@ -1,16 +1,18 @@
-// Drawing costs: a busy battle frame (1,000 visible sprites and 200 world labels
-// whose texts do not change) built and drawn by the offscreen software renderer
-// at 720 x 1280, and its two halves; and drawing placeholder art.
+// Drawing costs: a busy battle frame (1,000 visible sprites and 200 world labels)
+// built and drawn by the offscreen software renderer at 720 x 1280, and its two
+// halves; and drawing placeholder art.
 //
-// The labels use a stand-in text engine that renders each text once, as a solid
-// image of the size the TTF engine would give a short number, and then returns
-// it from its cache: the figure is the renderer's, not the font rasteriser's.
+// The labels go through the game's own text engine (SDL_ttf with the fonts
+// fontconfig finds), as in a battle. changing: how many labels show a new number in
+// every frame (damage numbers), which the engine lays out and rasterises again;
+// the others keep their texts and come from its cache.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"
@@ -21,54 +23,21 @@
 #include "engine/render/render_system.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_mesh.hpp"
+#include "engine/render/text_service.hpp"
 
 namespace {
-
-class CachedText final : public engine::TextEngine {
- public:
-  engine::TextMetrics measure(std::string_view text, const engine::TextStyle& style) override {
-    return {static_cast<int>(text.size()) * style.size * 6 / 10, style.size, 1};
-  }
-  const engine::Image& render(std::string_view text, const engine::TextStyle& style) override {
-    auto it = m_cache.find(text);
-    if (it == m_cache.end()) {
-      engine::Image image;
-      image.width = measure(text, style).width;
-      image.height = style.size;
-      image.rgba.assign(static_cast<std::size_t>(image.width * image.height) * 4, 255);
-      image.id = engine::Image::next_id();
-      it = m_cache.emplace(std::string(text), std::move(image)).first;
-    }
-    return it->second;
-  }
-  const engine::TextLayers& render_layers(std::string_view text,
-                                          const engine::TextStyle& style) override {
-    const engine::Image& image = render(text, style);
-    auto it = m_layers.find(&image);
-    if (it == m_layers.end()) {
-      it = m_layers
-               .emplace(&image,
-                        engine::TextLayers{
-                            image.width, image.height, {{&image, engine::Color::white(), 0, 0}}})
-               .first;
-    }
-    return it->second;
-  }
-
- private:
-  std::map<std::string, engine::Image, std::less<>> m_cache;
-  std::map<const engine::Image*, engine::TextLayers> m_layers;
-};
 
 struct Battle {
   engine::RenderServices services{{}};
   engine::World world;
-  CachedText text;
+  std::unique_ptr<engine::TextEngine> text = engine::make_text_engine(engine::find_fonts());
   engine::OffscreenVideo video;
+  std::vector<engine::TextMesh*> labels;
+  int shown = 0;  // numbers shown so far by the changing labels
 
-  Battle() {
+  explicit Battle(int changing = 0) : m_changing(changing) {
     services.join(world);
-    world.set_service<engine::TextEngine>(&text);
+    world.set_service<engine::TextEngine>(text.get());
     engine::Random& rng = world.random();
     auto& camera = world.create_object("Camera").add_component<engine::Camera>();
     camera.set_main(true);
@@ -92,11 +61,22 @@ struct Battle {
       auto& label = o.add_component<engine::TextMesh>();
       label.set_text(std::to_string(100 + i * 37));
       label.set_sort_order(10);
+      labels.push_back(&label);
     }
     services.render().attach(&video);
     services.render().run(world);  // uploads every texture once
   }
+  // The next frame's damage numbers: each changing label shows a number it has not
+  // shown before.
+  void change_labels() {
+    for (int i = 0; i < m_changing; ++i) {
+      labels[static_cast<std::size_t>(i)]->set_text(std::to_string(1000 + 7 * ++shown));
+    }
+  }
   ~Battle() { services.leave(); }
+
+ private:
+  int m_changing;
 };
 
 // Canvas pixels the quads cover, overlaps counted each time.
@@ -116,19 +96,25 @@ double covered_pixels(const engine::DrawList& list) {
 }
 
 void BM_DrawBattleFrame(benchmark::State& state) {
-  Battle battle;
-  for (auto _ : state) battle.services.render().run(battle.world);
+  Battle battle(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    battle.change_labels();
+    battle.services.render().run(battle.world);
+  }
   const engine::DrawList& list = battle.services.render().last_frame();
   state.counters["quads"] = static_cast<double>(list.size());
   state.counters["pixels"] = covered_pixels(list);
 }
-BENCHMARK(BM_DrawBattleFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawBattleFrame)->ArgName("changing")->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond);
 
 void BM_BuildBattleList(benchmark::State& state) {
-  Battle battle;
-  for (auto _ : state) benchmark::DoNotOptimize(battle.services.render().draw_frame_now().size());
+  Battle battle(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    battle.change_labels();
+    benchmark::DoNotOptimize(battle.services.render().draw_frame_now().size());
+  }
 }
-BENCHMARK(BM_BuildBattleList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildBattleList)->ArgName("changing")->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 void BM_PresentBattleList(benchmark::State& state) {
   Battle battle;

@@ -1,11 +1,13 @@
-// The rule book's heaviest answers (maximum TP, total DPS, the collection sum) on a
-// late-game record over the shipped tables: every tile equipped, every car owned,
-// every turret in the book, every tree and rune slot raised.
+// The rule book's heaviest answers (maximum TP, total DPS, the collection sum, and
+// every call of about a microsecond or more) on a late-game record over the shipped
+// tables: every tile equipped, every car owned, every turret in the book, every tree
+// and rune slot raised.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/core/object.hpp"
 #include "engine/runtime/game.hpp"
@@ -84,5 +86,43 @@ void BM_Collection_Sum(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(book.Get_Data_Turret_Collection_Data_All());
 }
 BENCHMARK(BM_Collection_Sum);
+
+// Every other call of the rule book that takes about a microsecond or more on this
+// record (a survey of its calls found these at 0.5 to 2 us; the rest take tens to a
+// few hundred nanoseconds). Draw_Rune_1 meets every slot at its cap here.
+using Book = rules::DataBaseScript;
+struct Call {
+  const char* name;
+  void (*run)(const Book&);
+};
+#define RULE_CALL(name, expr) \
+  Call { name, [](const Book& book) { benchmark::DoNotOptimize(book.expr); } }
+const Call kCalls[] = {
+    RULE_CALL("Get_Damage_Up_Persent_All", Get_Damage_Up_Persent_All()),
+    RULE_CALL("Get_Cri_Per_Up_Persent_All", Get_Cri_Per_Up_Persent_All()),
+    RULE_CALL("Get_Cri_Dam_Up_Persent_All", Get_Cri_Dam_Up_Persent_All()),
+    RULE_CALL("Get_Fire_Rate_Up_All", Get_Fire_Rate_Up_All()),
+    RULE_CALL("Get_Sp_Up_All", Get_Sp_Up_All()),
+    RULE_CALL("Get_Gold_Up_All", Get_Gold_Up_All()),
+    RULE_CALL("Get_ItemDrop_Up_All", Get_ItemDrop_Up_All()),
+    RULE_CALL("GetData_TRCL_Damage_Per_Now", GetData_TRCL_Damage_Per_Now()),
+    RULE_CALL("Get_Gold_by_enemy", Get_Gold_by_enemy(150)),
+    RULE_CALL("Get_Gold_by_enemy_boss", Get_Gold_by_enemy_boss(150)),
+    RULE_CALL("Get_Drop_Persent_Chest_By_Level", Get_Drop_Persent_Chest_By_Level(150)),
+    RULE_CALL("Check_Turret_Collection_Have", Check_Turret_Collection_Have(30)),
+    RULE_CALL("Draw_Rune_1_every_slot_at_cap", Draw_Rune_1()),
+};
+#undef RULE_CALL
+
+const bool kRegistered = [] {
+  for (const Call& call : kCalls) {
+    benchmark::RegisterBenchmark((std::string("BM_RuleBook/") + call.name).c_str(),
+                                 [run = call.run](benchmark::State& state) {
+                                   const auto& book = late_game().book();
+                                   for (auto _ : state) run(book);
+                                 });
+  }
+  return true;
+}();
 
 }  // namespace

@@ -2,12 +2,19 @@
 // commit; target: at most 1 ms median and at most 1.5 times the cipher alone) and
 // one load of it (target: at most 1 ms). The floors are OpenSSL's two-key Triple DES
 // on the very same bytes, straight through EVP, measured in the same run; the
-// pieces of the save are measured one by one beside them.
+// steps of the save are measured one by one beside them.
+//
+// The record changes before every save, as a session's record does between two save
+// points (gold, kills, play time, a timer, a material; now and then a number gains a
+// digit and moves the rest of the text), so no two saves store the same text and the
+// cipher meets new blocks every time. The first save of a session is measured apart:
+// a new store wrapper and a cold cipher for every save.
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -140,35 +147,57 @@ struct Cipher {
   std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx;
 };
 
-// Two records that differ the way consecutive save points do. SQLite leaves a row
-// whose bytes did not change unwritten (and then has nothing to sync), so every
-// iteration stores a text that differs from the one before it.
-struct SavePair {
-  // shift: the second record's change moves every later byte of the text (a longer
-  // player name), so that every page of the entry is rewritten; otherwise only the
-  // gold changes, in place, as after a kill and a purchase.
-  explicit SavePair(bool shift) : first(late_game_record()), second(first) {
-    if (shift) {
-      second.playerName += "2";
-    } else {
-      second.gold += 1000;
-    }
+// A session's record: every step() changes it as a few seconds of play do, so that
+// consecutive save points differ, and never repeat, the way a player's do.
+class Session {
+ public:
+  Session() : m_record(late_game_record()) {}
+  const save::GameData& step() {
+    ++m_steps;
+    m_record.gold += 1237;
+    m_record.bone += 11;
+    m_record.Infor_KillMonster += 3;
+    m_record.Infor_PlayTime += 4;
+    m_record.playerExp += 29;
+    m_record.DefTime = 187.203125f + static_cast<float>(m_steps % 113) * 0.25f;
+    m_record.material_etc[m_steps % 30] += 1;
+    if (m_steps % 40 == 0) ++m_record.Now_Wave;
+    return m_record;
   }
-  const save::GameData& next() { return (m_flip = !m_flip) ? first : second; }
-  save::GameData first;
-  save::GameData second;
+  const save::GameData& record() const { return m_record; }
 
  private:
-  bool m_flip = false;
+  save::GameData m_record;
+  std::uint64_t m_steps = 0;
 };
 
+// The save point of a running session: the store wrapper and its cipher have made
+// the session's earlier saves.
 void BM_LobbySavePoint(benchmark::State& state) {
   StoreFile file;
   save::PrefsPro2 prefs(*file.store);
   prefs.Init(kPhrase);
-  SavePair records(state.range(0) != 0);
-  for (auto _ : state) prefs.SetClass(save::keys::gameData, records.next());
+  Session session;
+  prefs.SetClass(save::keys::gameData, session.step());
+  for (auto _ : state) prefs.SetClass(save::keys::gameData, session.step());
   state.counters["json_bytes"] = static_cast<double>(record_json().size());
+}
+
+// The first save point of a session: a new wrapper with a cold cipher, made in the
+// time, as the first save after a start meets it.
+void BM_FirstSavePoint(benchmark::State& state) {
+  StoreFile file;
+  Session session;
+  {
+    save::PrefsPro2 earlier(*file.store);
+    earlier.Init(kPhrase);
+    earlier.SetClass(save::keys::gameData, session.step());
+  }
+  for (auto _ : state) {
+    save::PrefsPro2 prefs(*file.store);
+    prefs.Init(kPhrase);
+    prefs.SetClass(save::keys::gameData, session.step());
+  }
 }
 
 // The load at a start: a new PrefsPro2 (and cipher) for every load, made in the
@@ -206,67 +235,77 @@ void BM_OpenSslDecryptFloor(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(cipher.run(in, out));
 }
 
-// The pieces of the save point and of the load, one by one.
-void BM_Part_RecordToJson(benchmark::State& state) {
-  const save::GameData record = late_game_record();
-  for (auto _ : state) benchmark::DoNotOptimize(save::write_json_text(record));
+// The steps of the save point and of the load, one by one.
+void BM_RecordToJson(benchmark::State& state) {
+  Session session;
+  for (auto _ : state) benchmark::DoNotOptimize(save::write_json_text(session.step()));
 }
 
-// The cipher the store uses (threads:0 lets it share new blocks among the machine's
-// choice of threads, threads:1 holds it to the caller), over the texts of
-// consecutive save points, as in a session: the blocks it has met before it looks
-// up, whether they kept their place or moved (shifted).
-void BM_Part_EngineEncrypt(benchmark::State& state) {
-  SavePair records(state.range(1) != 0);
-  const std::string texts[2] = {save::write_json_text(records.first),
-                                save::write_json_text(records.second)};
+// The texts of a session's consecutive save points, made outside the time; only the
+// call being measured is timed, by hand.
+template <typename Work>
+void time_each_save(benchmark::State& state, Work&& work) {
+  Session session;
+  for (auto _ : state) {
+    const std::string text = save::write_json_text(session.step());
+    const auto start = std::chrono::steady_clock::now();
+    work(text);
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+
+// The cipher the store uses over a session's consecutive save points (threads:0
+// lets it share new blocks among the machine's choice of threads, threads:1 holds it
+// to the caller): the blocks it met at the save before it looks up; the changed
+// ones, and those a longer number moved, it runs.
+void BM_EncryptNextSave(benchmark::State& state) {
   engine::TdesEcbCipher cipher(engine::md5(std::string_view(kPhrase)),
                                static_cast<unsigned>(state.range(0)));
   engine::Bytes out;
-  bool flip = false;
-  for (auto _ : state) {
-    cipher.encrypt(texts[flip = !flip], out);
+  time_each_save(state, [&](const std::string& text) {
+    cipher.encrypt(text, out);
     benchmark::DoNotOptimize(out.data());
-  }
+  });
   state.counters["threads_used"] = cipher.threads();
 }
 
-// The first save of a session that knows none of the record's blocks: a new cipher
-// for every save (made in the time). The record's few hundred different blocks run.
-void BM_Part_EngineEncryptFirst(benchmark::State& state) {
-  const std::string json = record_json();
+// The first save of a session: a new cipher that knows none of the record's blocks,
+// made in the time. The record's few hundred different blocks run.
+void BM_EncryptFirstSave(benchmark::State& state) {
   const engine::TdesKey key = engine::md5(std::string_view(kPhrase));
   engine::Bytes out;
-  for (auto _ : state) {
+  time_each_save(state, [&](const std::string& text) {
     engine::TdesEcbCipher cipher(key, 1);
-    cipher.encrypt(json, out);
+    cipher.encrypt(text, out);
     benchmark::DoNotOptimize(out.data());
-  }
+  });
 }
 
 // The worst text: no block repeats, within it or from earlier calls (a fresh salt in
 // every block), so every block runs, shared among the threads.
-void BM_Part_EngineEncryptAllNew(benchmark::State& state) {
+void BM_EncryptNoBlockRepeated(benchmark::State& state) {
   engine::TdesEcbCipher cipher(engine::md5(std::string_view(kPhrase)),
                                static_cast<unsigned>(state.range(0)));
   std::string text(19065, ' ');
   engine::Bytes out;
   std::uint32_t salt = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     ++salt;
     for (std::size_t at = 0; at + 8 <= text.size(); at += 8) {
       const std::uint32_t words[2] = {salt, static_cast<std::uint32_t>(at)};
       std::memcpy(text.data() + at, words, 8);
     }
-    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     cipher.encrypt(text, out);
     benchmark::DoNotOptimize(out.data());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   state.counters["threads_used"] = cipher.threads();
 }
 
-void BM_Part_Base64(benchmark::State& state) {
+void BM_Base64Encode(benchmark::State& state) {
   const std::string json = record_json();
   const engine::Bytes sealed =
       engine::tdes_ecb_encrypt(engine::md5(std::string_view(kPhrase)), json);
@@ -277,18 +316,23 @@ void BM_Part_Base64(benchmark::State& state) {
   }
 }
 
-void BM_Part_SqliteCommit(benchmark::State& state) {
+// Storing a save point's sealed text: the SQLite write and its synced commit. The
+// text is sealed outside the time; it differs from the one stored before it.
+void BM_SqliteCommit(benchmark::State& state) {
   StoreFile file;
   save::PrefsPro2 prefs(*file.store);
   prefs.Init(kPhrase);
-  SavePair records(state.range(0) != 0);
-  const std::string texts[2] = {prefs.GetStringData(save::keys::gameData, records.first),
-                                prefs.GetStringData(save::keys::gameData, records.second)};
-  bool flip = false;
-  for (auto _ : state) prefs.store_text(save::keys::gameData, texts[flip = !flip]);
+  Session session;
+  for (auto _ : state) {
+    const std::string sealed = prefs.GetStringData(save::keys::gameData, session.step());
+    const auto start = std::chrono::steady_clock::now();
+    prefs.store_text(save::keys::gameData, sealed);
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
 }
 
-void BM_Part_SqliteRead(benchmark::State& state) {
+void BM_SqliteRead(benchmark::State& state) {
   StoreFile file;
   save::PrefsPro2 prefs(*file.store);
   prefs.Init(kPhrase);
@@ -296,7 +340,7 @@ void BM_Part_SqliteRead(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(prefs.stored_text(save::keys::gameData));
 }
 
-void BM_Part_Base64Decode(benchmark::State& state) {
+void BM_Base64Decode(benchmark::State& state) {
   const engine::Bytes sealed =
       engine::tdes_ecb_encrypt(engine::md5(std::string_view(kPhrase)), record_json());
   const std::string text = engine::base64_encode(sealed);
@@ -305,7 +349,7 @@ void BM_Part_Base64Decode(benchmark::State& state) {
 }
 
 // Decrypting the stored record with a new cipher, as a start does (made in the time).
-void BM_Part_EngineDecrypt(benchmark::State& state) {
+void BM_DecryptAtStart(benchmark::State& state) {
   const engine::TdesKey key = engine::md5(std::string_view(kPhrase));
   const engine::Bytes sealed = engine::tdes_ecb_encrypt(key, record_json());
   engine::Bytes out;
@@ -315,7 +359,7 @@ void BM_Part_EngineDecrypt(benchmark::State& state) {
   }
 }
 
-void BM_Part_JsonToRecord(benchmark::State& state) {
+void BM_JsonToRecord(benchmark::State& state) {
   const std::string json = record_json();
   for (auto _ : state) {
     save::GameData record;
@@ -333,22 +377,29 @@ void Figures(benchmark::internal::Benchmark* b) {
       ->ReportAggregatesOnly(true);
 }
 
-BENCHMARK(BM_LobbySavePoint)->ArgName("shifted")->Arg(0)->Arg(1)->Apply(Figures);
+// Figures whose iterations time one call by hand, the rest of the iteration aside.
+void HandTimed(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMicrosecond)
+      ->UseManualTime()
+      ->MeasureProcessCPUTime()
+      ->Repetitions(9)
+      ->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_LobbySavePoint)->Apply(Figures);
+BENCHMARK(BM_FirstSavePoint)->Apply(Figures);
 BENCHMARK(BM_OpenSslEncryptFloor)->Apply(Figures);
 BENCHMARK(BM_LoadRecord)->Apply(Figures);
 BENCHMARK(BM_OpenSslDecryptFloor)->Apply(Figures);
-BENCHMARK(BM_Part_RecordToJson)->Apply(Figures);
-BENCHMARK(BM_Part_EngineEncrypt)
-    ->ArgNames({"threads", "shifted"})
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->Apply(Figures);
-BENCHMARK(BM_Part_EngineEncryptFirst)->Apply(Figures);
-BENCHMARK(BM_Part_EngineEncryptAllNew)->ArgName("threads")->Arg(0)->Arg(1)->Apply(Figures);
-BENCHMARK(BM_Part_Base64)->Apply(Figures);
-BENCHMARK(BM_Part_SqliteCommit)->ArgName("shifted")->Arg(0)->Arg(1)->Apply(Figures);
-BENCHMARK(BM_Part_SqliteRead)->Apply(Figures);
-BENCHMARK(BM_Part_Base64Decode)->Apply(Figures);
-BENCHMARK(BM_Part_EngineDecrypt)->Apply(Figures);
-BENCHMARK(BM_Part_JsonToRecord)->Apply(Figures);
+BENCHMARK(BM_RecordToJson)->Apply(Figures);
+BENCHMARK(BM_EncryptNextSave)->ArgName("threads")->Arg(0)->Arg(1)->Apply(HandTimed);
+BENCHMARK(BM_EncryptFirstSave)->Apply(HandTimed);
+BENCHMARK(BM_EncryptNoBlockRepeated)->ArgName("threads")->Arg(0)->Arg(1)->Apply(HandTimed);
+BENCHMARK(BM_Base64Encode)->Apply(Figures);
+BENCHMARK(BM_SqliteCommit)->Apply(HandTimed);
+BENCHMARK(BM_SqliteRead)->Apply(Figures);
+BENCHMARK(BM_Base64Decode)->Apply(Figures);
+BENCHMARK(BM_DecryptAtStart)->Apply(Figures);
+BENCHMARK(BM_JsonToRecord)->Apply(Figures);
 
 }  // namespace

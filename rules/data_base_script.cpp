@@ -732,6 +732,11 @@ bool DataBaseScript::Check_Can_Buy_Rune_2() const {
 
 int DataBaseScript::draw_rune(const std::vector<int>& levels, int cap) const {
   constexpr int kMaxDraws = 50000;
+  // With every slot at its cap no draw can qualify: answer at once, drawing nothing.
+  bool any_below = false;
+  for (int slot = 0; slot < MAX_RUNE_1_INVEN_MAX && !any_below; ++slot)
+    any_below = at_or_zero(levels, slot) < cap;
+  if (!any_below) return 0;
   engine::Random& random = world().random();
   for (int draw = 0; draw < kMaxDraws; ++draw) {
     const int slot = random.range_int(0, MAX_RUNE_1_INVEN_MAX - 1);

@@ -81,20 +81,25 @@ void GDriver::CheckEvent() {
   for (std::size_t i = 0; i < EVENT_APP_ID_.size(); ++i) {
     if (EVENT_APP_ID_[i] == APPID) match = static_cast<int>(i);  // the last match wins
   }
+  // The four values land together: one synced commit rather than four.
   if (match < 0) {
-    store.set_int(keys::EVENT1, 0);
-    store.set_int(keys::EVENT2, 0);
-    store.set_int(keys::EVENT3, 0);
-    store.set_string(keys::NOTICE1, "");
+    store.transaction([&] {
+      store.set_int(keys::EVENT1, 0);
+      store.set_int(keys::EVENT2, 0);
+      store.set_int(keys::EVENT3, 0);
+      store.set_string(keys::NOTICE1, "");
+    });
     engine::log().info("EVENT ERROR 1,2,3 : 0,0,0");
     engine::log().info("Internet Error");
     return;
   }
   const auto row = static_cast<std::size_t>(match);
-  store.set_int(keys::EVENT1, event_number(at(EVENT_EVENT1, row)));
-  store.set_int(keys::EVENT2, event_number(at(EVENT_EVENT2, row)));
-  store.set_int(keys::EVENT3, event_number(at(EVENT_EVENT3, row)));
-  store.set_string(keys::NOTICE1, at(EVENT_ACTIVE, row));
+  store.transaction([&] {
+    store.set_int(keys::EVENT1, event_number(at(EVENT_EVENT1, row)));
+    store.set_int(keys::EVENT2, event_number(at(EVENT_EVENT2, row)));
+    store.set_int(keys::EVENT3, event_number(at(EVENT_EVENT3, row)));
+    store.set_string(keys::NOTICE1, at(EVENT_ACTIVE, row));
+  });
 }
 
 }  // namespace shell

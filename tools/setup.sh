@@ -9,7 +9,8 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libssl-dev openssl libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  fontconfig fonts-noto-cjk fonts-noto-core fonts-dejavu-core
+  python3
+  fontconfig libfontconfig-dev fonts-noto-cjk fonts-noto-core fonts-dejavu-core
   xvfb xauth
 )
 

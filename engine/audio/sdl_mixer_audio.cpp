@@ -1,13 +1,13 @@
 #include "engine/audio/sdl_mixer_audio.hpp"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 #include <system_error>
 
 #include "engine/audio/clip_synth.hpp"
+#include "engine/audio/mixer_library.hpp"
 #include "engine/core/log.hpp"
 
 namespace engine {
@@ -17,6 +17,11 @@ namespace {
 constexpr int kOneShotGroup = 1;
 constexpr int kChannelsOut = 2;  // stereo, 16-bit: what the device is opened with
 constexpr int kBytesPerFrame = kChannelsOut * 2;
+
+// The loaded SDL_mixer; only called once a device is open, which needs it.
+const MixerLibrary& mix() {
+  return *mixer_library();
+}
 
 int mix_volume(float volume) {
   const float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
@@ -37,7 +42,7 @@ double wav_seconds(const std::filesystem::path& path) {
 }  // namespace
 
 void SdlMixerAudio::ChunkFree::operator()(Mix_Chunk* chunk) const {
-  Mix_FreeChunk(chunk);
+  mix().FreeChunk(chunk);
 }
 
 SdlMixerAudio::SdlMixerAudio(std::filesystem::path audio_folder, MixerOptions options)
@@ -48,6 +53,11 @@ SdlMixerAudio::SdlMixerAudio(std::filesystem::path audio_folder, MixerOptions op
   if (m_options.buffer_frames <= 0) m_options.buffer_frames = 1024;
   m_channel_owner.assign(static_cast<std::size_t>(m_options.source_channels), 0);
   if (!m_options.open_device) return;
+  std::string why;
+  if (!mixer_library(&why)) {
+    log().warning("audio: SDL2_mixer does not load (" + why + "); the game plays silently");
+    return;
+  }
   if (open(nullptr)) return;
   std::string line = "audio: no sound device (";
   line += SDL_GetError();
@@ -61,16 +71,16 @@ bool SdlMixerAudio::open(const char* driver) {
   const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   if (!initialised) return false;
-  if (Mix_OpenAudioDevice(m_options.frequency, AUDIO_S16SYS, kChannelsOut, m_options.buffer_frames,
+  if (mix().OpenAudioDevice(m_options.frequency, AUDIO_S16SYS, kChannelsOut, m_options.buffer_frames,
                           nullptr, 0) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  Mix_Init(MIX_INIT_OGG);  // without it .ogg files fall back to synthesized sounds
+  mix().Init(MIX_INIT_OGG);  // without it .ogg files fall back to synthesized sounds
   const int total = m_options.source_channels + m_options.one_shot_channels;
-  Mix_AllocateChannels(total);
-  Mix_ReserveChannels(m_options.source_channels);
-  Mix_GroupChannels(m_options.source_channels, total - 1, kOneShotGroup);
+  mix().AllocateChannels(total);
+  mix().ReserveChannels(m_options.source_channels);
+  mix().GroupChannels(m_options.source_channels, total - 1, kOneShotGroup);
   const char* name = SDL_GetCurrentAudioDriver();
   m_driver = name ? name : "";
   m_open = true;
@@ -79,10 +89,10 @@ bool SdlMixerAudio::open(const char* driver) {
 
 SdlMixerAudio::~SdlMixerAudio() {
   if (!m_open) return;
-  Mix_HaltChannel(-1);
+  mix().HaltChannel(-1);
   m_clips.clear();  // chunks go before the device
-  Mix_CloseAudio();
-  Mix_Quit();
+  mix().CloseAudio();
+  mix().Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -120,14 +130,14 @@ SdlMixerAudio::Clip& SdlMixerAudio::load(std::string_view name) {
   }
 
   if (!path.empty()) {
-    clip.chunk.reset(Mix_LoadWAV(path.string().c_str()));
+    clip.chunk.reset(mix().LoadWAV_RW(SDL_RWFromFile(path.string().c_str(), "rb"), 1));
     if (clip.chunk) {
       clip.origin = ClipOrigin::File;
     } else {
       std::string line = "audio: cannot read ";
       line += path.string();
       line += " (";
-      line += Mix_GetError();
+      line += SDL_GetError();
       line += "); a synthesized sound stands in";
       log().error(line);
     }
@@ -137,7 +147,7 @@ SdlMixerAudio::Clip& SdlMixerAudio::load(std::string_view name) {
     clip.pcm.resize(mono.size() * kBytesPerFrame);
     auto* out = reinterpret_cast<std::int16_t*>(clip.pcm.data());
     for (std::size_t i = 0; i < mono.size(); ++i) out[2 * i] = out[2 * i + 1] = mono[i];
-    clip.chunk.reset(Mix_QuickLoad_RAW(clip.pcm.data(), static_cast<Uint32>(clip.pcm.size())));
+    clip.chunk.reset(mix().QuickLoad_RAW(clip.pcm.data(), static_cast<Uint32>(clip.pcm.size())));
   }
   if (clip.chunk) {
     clip.seconds = static_cast<double>(clip.chunk->alen) / kBytesPerFrame / m_options.frequency;
@@ -179,7 +189,7 @@ void SdlMixerAudio::release_channel(Source& s) {
 }
 
 void SdlMixerAudio::apply_volume(const Source& s) const {
-  if (m_open && s.channel >= 0) Mix_Volume(s.channel, s.muted ? 0 : mix_volume(s.volume));
+  if (m_open && s.channel >= 0) mix().Volume(s.channel, s.muted ? 0 : mix_volume(s.volume));
 }
 
 void SdlMixerAudio::play(AudioSourceId source, std::string_view clip, bool loop, bool muted) {
@@ -196,14 +206,14 @@ void SdlMixerAudio::play(AudioSourceId source, std::string_view clip, bool loop,
   if (s.channel < 0) return;
   apply_volume(s);
   // Playing on a busy channel replaces what it played: the clip starts at 0.
-  Mix_PlayChannel(s.channel, c.chunk.get(), loop ? -1 : 0);
+  mix().PlayChannelTimed(s.channel, c.chunk.get(), loop ? -1 : 0, -1);
 }
 
 void SdlMixerAudio::stop(AudioSourceId source) {
   auto it = m_sources.find(source);
   if (it == m_sources.end()) return;
   Source& s = it->second;
-  if (m_open && s.channel >= 0) Mix_HaltChannel(s.channel);
+  if (m_open && s.channel >= 0) mix().HaltChannel(s.channel);
   release_channel(s);
   s.playing = false;
   s.position = 0;
@@ -270,21 +280,21 @@ void SdlMixerAudio::play_one_shot_at(std::string_view clip, float volume) {
   if (!m_open) return;
   Clip& c = load(clip);
   if (!c.chunk) return;
-  int channel = Mix_GroupAvailable(kOneShotGroup);
+  int channel = mix().GroupAvailable(kOneShotGroup);
   if (channel < 0) {
-    channel = Mix_GroupOldest(kOneShotGroup);
+    channel = mix().GroupOldest(kOneShotGroup);
     if (channel < 0) return;
-    Mix_HaltChannel(channel);
+    mix().HaltChannel(channel);
   }
-  Mix_Volume(channel, mix_volume(volume));
-  Mix_PlayChannel(channel, c.chunk.get(), 0);
+  mix().Volume(channel, mix_volume(volume));
+  mix().PlayChannelTimed(channel, c.chunk.get(), 0, -1);
 }
 
 int SdlMixerAudio::one_shots_playing() const {
   if (!m_open) return 0;
   int n = 0;
   const int total = m_options.source_channels + m_options.one_shot_channels;
-  for (int ch = m_options.source_channels; ch < total; ++ch) n += Mix_Playing(ch) ? 1 : 0;
+  for (int ch = m_options.source_channels; ch < total; ++ch) n += mix().Playing(ch) ? 1 : 0;
   return n;
 }
 

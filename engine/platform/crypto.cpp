@@ -24,6 +24,15 @@ std::span<const std::uint8_t> as_bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
+// OpenSSL is started without the system's configuration file: the game uses only
+// the default provider's MD5 and Triple DES, reading the file costs a start most of
+// a millisecond, and a system that configures other providers (FIPS alone, say)
+// must not make stored records unreadable.
+void start_openssl() {
+  static std::once_flag once;
+  std::call_once(once, [] { OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr); });
+}
+
 [[noreturn]] void openssl_failure(const char* doing) {
   const unsigned long code = ERR_get_error();
   ERR_clear_error();
@@ -47,6 +56,7 @@ constexpr std::size_t max_chunk = (static_cast<std::size_t>(INT_MAX) / tdes_bloc
 // are reset (not remade) between uses: EVP keeps the key schedule and the padding
 // setting and clears the buffered bytes.
 CipherCtx make_context(const TdesKey& key, bool encrypt, bool padding) {
+  start_openssl();
   CipherCtx ctx(EVP_CIPHER_CTX_new());
   if (!ctx) openssl_failure("cipher context");
   if (EVP_CipherInit_ex(ctx.get(), EVP_des_ede_ecb(), nullptr, key.data(), nullptr,
@@ -154,6 +164,7 @@ std::size_t ascii_prefix(const std::uint8_t* bytes, std::size_t size) {
 }  // namespace
 
 Md5Digest md5(std::span<const std::uint8_t> bytes) {
+  start_openssl();
   Md5Digest digest{};
   unsigned int size = 0;
   if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, EVP_md5(), nullptr) != 1 ||
@@ -187,6 +198,7 @@ std::string to_hex(std::span<const std::uint8_t> bytes) {
 }
 
 Bytes random_bytes(std::size_t count) {
+  start_openssl();
   Bytes out(count);
   std::size_t offset = 0;
   while (offset < count) {

@@ -1,16 +1,11 @@
 #include "engine/render/font_finder.hpp"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <map>
-
-extern char** environ;
+#include <memory>
+#include <mutex>
 
 namespace engine {
 
@@ -78,71 +73,54 @@ bool accepts(const Query& query, const FontMatch& match) {
                      [&](const std::string& name) { return same_name(name, wanted); });
 }
 
-std::vector<std::string> split(std::string_view text, char separator) {
-  std::vector<std::string> parts;
-  while (!text.empty()) {
-    const std::size_t cut = text.find(separator);
-    const std::string_view part = text.substr(0, cut);
-    if (!part.empty()) parts.emplace_back(part);
-    if (cut == std::string_view::npos) break;
-    text.remove_prefix(cut + 1);
-  }
-  return parts;
-}
-
 }  // namespace
 
 std::optional<FontMatch> fc_match(std::string_view pattern) {
-  int pipe_fds[2];
-  if (pipe2(pipe_fds, O_CLOEXEC) != 0) return std::nullopt;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::string args[] = {"fc-match", "-f", "%{file}\n%{index}\n%{family}\n%{lang}\n", "--",
-                        std::string(pattern)};
-  char* argv[] = {args[0].data(), args[1].data(), args[2].data(),
-                  args[3].data(), args[4].data(), nullptr};
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "fc-match", &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipe_fds[1]);
-  if (spawned != 0) {
-    close(pipe_fds[0]);
+  // fontconfig's own configuration and caches, loaded once for the process and
+  // released at its exit.
+  static std::mutex guard;
+  const std::lock_guard lock(guard);
+  static const std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> loaded(
+      FcInitLoadConfigAndFonts(), FcConfigDestroy);
+  FcConfig* const config = loaded.get();
+  if (config == nullptr) return std::nullopt;
+
+  const std::string text(pattern);
+  const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> wanted(
+      FcNameParse(reinterpret_cast<const FcChar8*>(text.c_str())), FcPatternDestroy);
+  if (!wanted) return std::nullopt;
+  FcConfigSubstitute(config, wanted.get(), FcMatchPattern);
+  FcDefaultSubstitute(wanted.get());
+  FcResult result = FcResultNoMatch;
+  const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> found(
+      FcFontMatch(config, wanted.get(), &result), FcPatternDestroy);
+  if (!found) return std::nullopt;
+
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(found.get(), FC_FILE, 0, &file) != FcResultMatch || file == nullptr ||
+      *file == 0) {
     return std::nullopt;
   }
-  std::string out;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = read(pipe_fds[0], buffer, sizeof buffer);
-    if (got > 0) {
-      out.append(buffer, static_cast<std::size_t>(got));
-    } else if (got == 0 || errno != EINTR) {
-      break;
-    }
-  }
-  close(pipe_fds[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-
-  const std::vector<std::string> lines = [&] {
-    std::vector<std::string> all;
-    std::string_view rest = out;
-    for (int i = 0; i < 4; ++i) {
-      const std::size_t cut = rest.find('\n');
-      all.emplace_back(rest.substr(0, cut));
-      rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
-    }
-    return all;
-  }();
-  if (lines[0].empty()) return std::nullopt;
   FontMatch match;
-  match.file = lines[0];
-  match.index = std::atoi(lines[1].c_str());
-  match.families = split(lines[2], ',');
-  match.languages = split(lines[3], '|');
+  match.file = reinterpret_cast<const char*>(file);
+  int index = 0;
+  if (FcPatternGetInteger(found.get(), FC_INDEX, 0, &index) == FcResultMatch) match.index = index;
+  FcChar8* family = nullptr;
+  for (int n = 0; FcPatternGetString(found.get(), FC_FAMILY, n, &family) == FcResultMatch; ++n) {
+    match.families.emplace_back(reinterpret_cast<const char*>(family));
+  }
+  FcLangSet* languages = nullptr;
+  if (FcPatternGetLangSet(found.get(), FC_LANG, 0, &languages) == FcResultMatch && languages) {
+    const std::unique_ptr<FcStrSet, decltype(&FcStrSetDestroy)> tags(FcLangSetGetLangs(languages),
+                                                                     FcStrSetDestroy);
+    if (tags) {
+      FcStrList* list = FcStrListCreate(tags.get());
+      while (FcChar8* tag = FcStrListNext(list)) {
+        match.languages.emplace_back(reinterpret_cast<const char*>(tag));
+      }
+      FcStrListDone(list);
+    }
+  }
   return match;
 }
 

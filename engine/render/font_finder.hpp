@@ -1,6 +1,6 @@
 #pragma once
 // Font discovery: which installed font files draw each font slot. Fonts are found
-// through fontconfig (the fc-match tool), never by path, so the game runs on any
+// through fontconfig's library, never by path, so the game runs on any
 // machine that has the font packages of our setup, or similar fonts.
 //
 // A font slot is the label font of one game language (slot = language number,
@@ -48,7 +48,7 @@ struct FontSet {
 };
 
 // What fontconfig answered for a pattern: its best face, which may be a stand-in
-// when nothing installed matches (fc-match always answers if any font exists).
+// when nothing installed matches (fontconfig always answers if any font exists).
 struct FontMatch {
   std::string file;
   int index = 0;
@@ -58,8 +58,9 @@ struct FontMatch {
 
 using FontMatcher = std::function<std::optional<FontMatch>(std::string_view pattern)>;
 
-// Runs `fc-match` (no shell involved) for one pattern; nothing when the tool is
-// missing, fails, or names no file.
+// Asks fontconfig's library, as `fc-match PATTERN` would, for one pattern (its
+// configuration is loaded at the first call); nothing when fontconfig has no
+// configuration, cannot read the pattern, or names no file.
 std::optional<FontMatch> fc_match(std::string_view pattern);
 
 // The slots' chains from what `match` answers. A named face counts only when the

@@ -1,6 +1,7 @@
 #include "engine/render/text_service.hpp"
 
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,7 +15,7 @@ namespace engine {
 std::unique_ptr<TextEngine> make_text_engine(FontSet fonts) {
   if (fonts.empty()) {
     log().error(
-        "text: fontconfig (fc-match) found no font; install fonts-noto-core, fonts-noto-cjk "
+        "text: fontconfig found no font; install fonts-noto-core, fonts-noto-cjk "
         "and fonts-dejavu-core; labels are drawn as boxes");
     return std::make_unique<FixedTextEngine>();
   }
@@ -28,8 +29,55 @@ std::unique_ptr<TextEngine> make_text_engine(FontSet fonts) {
   }
 }
 
+// The world's TextEngine while the fonts are being found: the first call makes the
+// engine, waiting for them, and every call goes to it from then on.
+class TextService::Pending final : public TextEngine {
+ public:
+  explicit Pending(std::future<FontSet> fonts) : m_fonts(std::move(fonts)) {}
+  ~Pending() override {
+    if (m_fonts.valid()) m_fonts.wait();  // the worker ends before the engine goes
+  }
+
+  TextEngine& engine() {
+    if (!m_engine) {
+      FontSet fonts;
+      try {
+        fonts = m_fonts.get();
+      } catch (const std::exception& error) {
+        log().error(std::string("text: finding fonts failed: ") + error.what());
+      }
+      m_engine = make_text_engine(std::move(fonts));
+    }
+    return *m_engine;
+  }
+
+  TextMetrics measure(std::string_view text, const TextStyle& style) override {
+    return engine().measure(text, style);
+  }
+  const Image& render(std::string_view text, const TextStyle& style) override {
+    return engine().render(text, style);
+  }
+  const TextLayers& render_layers(std::string_view text, const TextStyle& style) override {
+    return engine().render_layers(text, style);
+  }
+  void end_frame() override {
+    if (m_engine) m_engine->end_frame();
+  }
+
+ private:
+  std::future<FontSet> m_fonts;
+  std::unique_ptr<TextEngine> m_engine;
+};
+
 TextService::TextService(World& world, std::unique_ptr<TextEngine> engine)
     : m_world(world), m_engine(std::move(engine)) {
+  m_world.set_service<TextEngine>(m_engine.get());
+}
+
+TextService::TextService(World& world, std::future<FontSet> fonts) : m_world(world) {
+  auto pending = std::make_unique<Pending>(std::move(fonts));
+  m_pending = pending.get();
+  m_engine = std::move(pending);
   m_world.set_service<TextEngine>(m_engine.get());
 }
 
@@ -37,13 +85,18 @@ TextService::~TextService() {
   if (m_world.service<TextEngine>() == m_engine.get()) m_world.set_service<TextEngine>(nullptr);
 }
 
+TextEngine& TextService::engine() {
+  return m_pending ? m_pending->engine() : *m_engine;
+}
+
 namespace {
 
 namespace fs = std::filesystem;
 
-// Asking fontconfig costs a process per pattern, most of a start-up's time, so the
-// answer is kept in the user's cache folder and used again while every font file
-// it names is still there, unchanged.
+// Asking fontconfig means loading its configuration and font lists and matching a
+// dozen patterns (about 8 ms here), where reading this answer back costs about half
+// a millisecond, so the answer is kept in the user's cache folder and used again
+// while every font file it names is still there, unchanged.
 fs::path font_cache_file() {
   if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return fs::path(xdg) / "brimhold" / "fonts.tsv";
   if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".cache" / "brimhold" / "fonts.tsv";
@@ -127,7 +180,7 @@ FontSet find_fonts_cached() {
 }  // namespace
 
 std::unique_ptr<TextService> install_text_engine(World& world) {
-  return std::make_unique<TextService>(world, make_text_engine(find_fonts_cached()));
+  return std::make_unique<TextService>(world, std::async(std::launch::async, find_fonts_cached));
 }
 
 }  // namespace engine

@@ -6,4 +6,5 @@ list(APPEND ENGINE_SOURCES
   render/ttf_text_engine.cpp
   render/fixed_text_engine.cpp
   render/text_service.cpp
+  render/late_libraries.cpp
 )

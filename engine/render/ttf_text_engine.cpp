@@ -80,27 +80,25 @@ void expand(const CoveragePlane& plane, const std::vector<Rgba8>& palette,
 }  // namespace
 
 // The faces, their fonts by size, and each slot's choice of face per character.
+// A face is opened when a character first asks for it, not before: the CJK faces
+// of one large collection cost milliseconds each to open, and most texts never
+// fall back to them. Only the first face that opens is opened at once, so that an
+// engine always has something to draw with.
 class TtfTextEngine::Fonts final {
  public:
   explicit Fonts(FontSet fonts) {
-    std::vector<int> usable_index(fonts.faces.size(), -1);
-    for (std::size_t i = 0; i < fonts.faces.size(); ++i) {
-      FontFace& info = fonts.faces[i];
-      std::unique_ptr<TtfFont> probe = open(info, kProbeSize);
-      if (!probe) continue;
-      usable_index[i] = static_cast<int>(m_faces.size());
-      m_faces.push_back(Face{std::move(info), std::move(probe), {}});
+    for (FontFace& info : fonts.faces) m_faces.push_back(Face{std::move(info), {}, false, {}});
+    for (std::size_t i = 0; i < m_faces.size() && m_fallback < 0; ++i) {
+      if (probe(static_cast<int>(i))) m_fallback = static_cast<int>(i);
     }
-    if (m_faces.empty()) throw TextEngineError("text: none of the fonts found could be opened");
+    if (m_fallback < 0) throw TextEngineError("text: none of the fonts found could be opened");
 
     std::vector<int> every_face(m_faces.size());
     for (std::size_t i = 0; i < every_face.size(); ++i) every_face[i] = static_cast<int>(i);
     for (const auto& chain : fonts.slots) {
       Slot& slot = m_slots.emplace_back();
       for (int face : chain) {
-        if (face >= 0 && static_cast<std::size_t>(face) < usable_index.size() &&
-            usable_index[static_cast<std::size_t>(face)] >= 0)
-          slot.chain.push_back(usable_index[static_cast<std::size_t>(face)]);
+        if (face >= 0 && static_cast<std::size_t>(face) < m_faces.size()) slot.chain.push_back(face);
       }
       if (slot.chain.empty()) slot.chain = every_face;
     }
@@ -110,14 +108,15 @@ class TtfTextEngine::Fonts final {
 
   TtfFont* font(int face, int size) {
     Face& f = m_faces[static_cast<std::size_t>(face)];
-    if (size == kProbeSize) return f.probe.get();
+    if (size == kProbeSize) return probe(face);
     auto found = f.sizes.find(size);
     if (found == f.sizes.end()) found = f.sizes.emplace(size, open(f.info, size)).first;
     return found->second.get();
   }
 
   bool has_glyph(int face, char32_t c) {
-    return m_faces[static_cast<std::size_t>(face)].probe->has_glyph(c);
+    const TtfFont* p = probe(face);
+    return p != nullptr && p->has_glyph(c);
   }
 
   int face_for(int slot_index, char32_t c) {
@@ -134,31 +133,56 @@ class TtfTextEngine::Fonts final {
     return face;
   }
 
-  int primary(int slot_index) { return slot(slot_index).chain.front(); }
+  int primary(int slot_index) {
+    Slot& slot = this->slot(slot_index);
+    if (slot.primary < 0) {
+      slot.primary = m_fallback;
+      for (int face : slot.chain) {
+        if (probe(face)) {
+          slot.primary = face;
+          break;
+        }
+      }
+    }
+    return slot.primary;
+  }
   const FontFace& info(int face) const { return m_faces[static_cast<std::size_t>(face)].info; }
 
  private:
   struct Face {
     FontFace info;
-    std::unique_ptr<TtfFont> probe;
+    std::unique_ptr<TtfFont> probe;  // opened on first use; null when it failed
+    bool tried = false;
     std::unordered_map<int, std::unique_ptr<TtfFont>> sizes;  // a failed open stays null
   };
   struct Slot {
     std::vector<int> chain;
+    int primary = -1;            // the first face of the chain that opens; -1: not known yet
     std::array<int, 128> ascii;  // -1: not chosen yet
     std::unordered_map<char32_t, int> other;
   };
+
+  // The face's probe font, opened on first use (a face that fails to open warns
+  // once and is passed over from then on).
+  TtfFont* probe(int face) {
+    Face& f = m_faces[static_cast<std::size_t>(face)];
+    if (!f.tried) {
+      f.tried = true;
+      f.probe = open(f.info, kProbeSize);
+    }
+    return f.probe.get();
+  }
 
   Slot& slot(int index) {
     const bool inside = index >= 0 && static_cast<std::size_t>(index) < m_slots.size();
     return m_slots[inside ? static_cast<std::size_t>(index) : 0];
   }
 
-  int pick(const Slot& slot, char32_t c) {
+  int pick(Slot& slot, char32_t c) {
     for (int face : slot.chain) {
       if (has_glyph(face, c)) return face;
     }
-    return slot.chain.front();  // draws the primary face's missing-glyph box
+    return primary(static_cast<int>(&slot - m_slots.data()));  // its missing-glyph box
   }
 
   static std::unique_ptr<TtfFont> open(const FontFace& info, int size) {
@@ -179,6 +203,7 @@ class TtfTextEngine::Fonts final {
 
   std::vector<Face> m_faces;
   std::vector<Slot> m_slots;
+  int m_fallback = -1;  // a face that opened: the last resort of every slot
 };
 
 // Scratch kept between renders, so that rendering allocates only the images.

@@ -5,9 +5,10 @@
 //
 // Owns: one SDL_ttf font per (face, size) in use, opened on first use and kept
 // for the engine's life with its glyph cache (see TtfFont); a probe font per face
-// for glyph coverage; the rendered-text cache (see TextCache). Images from
-// render() are straight-alpha RGBA: the run colour in every pixel, glyph coverage
-// times the colour's alpha in the alpha channel. render_layers() gives one Alpha
+// for glyph coverage, opened when a character first asks that face; the
+// rendered-text cache (see TextCache). Images from render() are straight-alpha
+// RGBA: the run colour in every pixel, glyph coverage times the colour's alpha in
+// the alpha channel. render_layers() gives one Alpha
 // image of glyph coverage per colour instead, cut to that colour's ink and tinted
 // by it: a fraction of the bytes, and no colour to write per pixel, which is what
 // a label whose text changes every frame costs. Runs in the Thai script (and
@@ -33,9 +34,10 @@ class TextEngineError final : public std::runtime_error {
 
 class TtfTextEngine final : public TextEngine {
  public:
-  // Opens every face once and leaves out, with a warning line each, the ones
-  // SDL_ttf cannot open. Throws TextEngineError when SDL_ttf does not start or no
-  // face opens.
+  // Opens the first face that SDL_ttf can open, and each other face when a
+  // character first needs it; a face that cannot open is passed over with one
+  // warning line. Throws TextEngineError when SDL_ttf does not start or no face
+  // opens.
   explicit TtfTextEngine(FontSet fonts);
   ~TtfTextEngine() override;
   TtfTextEngine(const TtfTextEngine&) = delete;

@@ -239,7 +239,10 @@ TEST(Runes, BuyingWhileASlotIsBelowTheCap) {
   }
   EXPECT_FALSE(w.book().Check_Can_Buy_Rune_1());
   EXPECT_FALSE(w.book().Check_Can_Buy_Rune_2());
+  const std::uint64_t draws = w.game().rng().draws();
   EXPECT_EQ(w.book().Draw_Rune_1(), 0) << "no slot qualifies";
+  EXPECT_EQ(w.book().Draw_Rune_2(), 0);
+  EXPECT_EQ(w.game().rng().draws(), draws) << "a full set answers without drawing";
   w.data().Artipact_Lv_1[10] = 0;  // slots past 9 are not part of the set
   EXPECT_FALSE(w.book().Check_Can_Buy_Rune_1());
 

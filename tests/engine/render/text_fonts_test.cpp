@@ -19,7 +19,7 @@ using engine::FontSet;
 namespace {
 
 // A fontconfig stand-in: named patterns answer with their face, any other pattern
-// with `fallback` (fc-match always answers something when any font exists).
+// with `fallback` (fontconfig always answers something when any font exists).
 struct FakeFontconfig {
   std::map<std::string, FontMatch, std::less<>> faces;
   std::optional<FontMatch> fallback;
@@ -93,7 +93,7 @@ TEST(FindFonts, StandInsCountOnlyWhenTheyCoverTheLanguage) {
     pattern += language;
     fc.faces[pattern] = han;
   }
-  fc.fallback = dejavu;  // what fc-match says for "Noto Sans CJK KR" or "lang=th" here
+  fc.fallback = dejavu;  // what fontconfig says for "Noto Sans CJK KR" or "lang=th" here
   const FontSet fonts = engine::find_fonts(fc);
   ASSERT_EQ(fonts.faces.size(), 2u);
   EXPECT_EQ(primary(fonts, engine::kFontKorean).family, "WenQuanYi Zen Hei");
@@ -110,7 +110,7 @@ TEST(FindFonts, NothingFoundGivesAnEmptySet) {
 
 TEST(FindFonts, FontconfigOnThisMachineHasCjkAndThaiFaces) {
   const FontSet fonts = engine::find_fonts();
-  ASSERT_FALSE(fonts.empty()) << "fc-match found no font";
+  ASSERT_FALSE(fonts.empty()) << "fontconfig found no font";
   for (int slot : {engine::kFontKorean, engine::kFontJapanese, engine::kFontChineseSimplified,
                    engine::kFontChineseTraditional})
     EXPECT_NE(primary(fonts, slot).family.find("CJK"), std::string::npos) << slot;
@@ -150,10 +150,39 @@ TEST_F(TextServiceTest, FontsThatDoNotOpenFallBackWithAWarning) {
   EXPECT_TRUE(engine::log().has_captured("cannot open font Missing Sans"));
 }
 
+TEST_F(TextServiceTest, AFaceThatDoesNotOpenIsPassedOverWhenItIsFirstNeeded) {
+  FontSet fonts = engine::find_fonts();
+  ASSERT_FALSE(fonts.empty());
+  fonts.faces.push_back({"Missing Sans", "/nonexistent/missing.ttf", 0, ""});
+  const int missing = static_cast<int>(fonts.faces.size()) - 1;
+  auto& english = fonts.slots[engine::kFontEnglish];
+  english.insert(english.begin(), missing);
+  engine::TextService service(world, engine::make_text_engine(fonts));
+  auto* ttf = dynamic_cast<engine::TtfTextEngine*>(&service.engine());
+  ASSERT_NE(ttf, nullptr) << "the engine opens with a good face";
+  EXPECT_FALSE(engine::log().has_captured("cannot open font Missing Sans")) << "not opened yet";
+  engine::TextStyle style;
+  style.size = 24;
+  EXPECT_GT(service.engine().measure("Hold", style).width, 0);
+  EXPECT_TRUE(engine::log().has_captured("cannot open font Missing Sans"));
+  EXPECT_EQ(ttf->face_for(engine::kFontEnglish, U'H').family, "Noto Sans");
+}
+
 TEST_F(TextServiceTest, InstallRegistersTheTtfEngine) {
   const auto service = engine::install_text_engine(world);
-  EXPECT_EQ(world.service<engine::TextEngine>(), &service->engine());
+  engine::TextEngine* registered = world.service<engine::TextEngine>();
+  ASSERT_NE(registered, nullptr);
   EXPECT_NE(dynamic_cast<engine::TtfTextEngine*>(&service->engine()), nullptr);
+  engine::TextStyle style;
+  style.size = 24;
+  EXPECT_EQ(registered->measure("Hold 最大", style).width,
+            service->engine().measure("Hold 最大", style).width)
+      << "the registered engine draws with the TTF engine";
+}
+
+TEST_F(TextServiceTest, AServiceWhoseTextsAreNeverUsedEndsCleanly) {
+  const auto service = engine::install_text_engine(world);
+  world.service<engine::TextEngine>()->end_frame();  // nothing made for it
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ const engine::FontSet& machine_fonts() {
 class TtfTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(machine_fonts().empty()) << "fc-match found no font";
+    ASSERT_FALSE(machine_fonts().empty()) << "fontconfig found no font";
     engine = std::make_unique<TtfTextEngine>(machine_fonts());
   }
   TextStyle style(int size = 24, int max_width = 0) const {

@@ -34,19 +34,20 @@ Loaded load() {
   }
   MixerLibrary& f = loaded.functions;
   std::string& why = loaded.why;
-  loaded.ok = bind(handle, "Mix_OpenAudioDevice", f.OpenAudioDevice, why) &
-              bind(handle, "Mix_Init", f.Init, why) & bind(handle, "Mix_Quit", f.Quit, why) &
-              bind(handle, "Mix_CloseAudio", f.CloseAudio, why) &
-              bind(handle, "Mix_AllocateChannels", f.AllocateChannels, why) &
-              bind(handle, "Mix_ReserveChannels", f.ReserveChannels, why) &
-              bind(handle, "Mix_GroupChannels", f.GroupChannels, why) &
-              bind(handle, "Mix_GroupAvailable", f.GroupAvailable, why) &
-              bind(handle, "Mix_GroupOldest", f.GroupOldest, why) &
-              bind(handle, "Mix_HaltChannel", f.HaltChannel, why) &
-              bind(handle, "Mix_Volume", f.Volume, why) & bind(handle, "Mix_Playing", f.Playing, why) &
-              bind(handle, "Mix_PlayChannelTimed", f.PlayChannelTimed, why) &
-              bind(handle, "Mix_LoadWAV_RW", f.LoadWAV_RW, why) &
-              bind(handle, "Mix_QuickLoad_RAW", f.QuickLoad_RAW, why) &
+  loaded.ok = bind(handle, "Mix_OpenAudioDevice", f.OpenAudioDevice, why) &&
+              bind(handle, "Mix_Init", f.Init, why) && bind(handle, "Mix_Quit", f.Quit, why) &&
+              bind(handle, "Mix_CloseAudio", f.CloseAudio, why) &&
+              bind(handle, "Mix_AllocateChannels", f.AllocateChannels, why) &&
+              bind(handle, "Mix_ReserveChannels", f.ReserveChannels, why) &&
+              bind(handle, "Mix_GroupChannels", f.GroupChannels, why) &&
+              bind(handle, "Mix_GroupAvailable", f.GroupAvailable, why) &&
+              bind(handle, "Mix_GroupOldest", f.GroupOldest, why) &&
+              bind(handle, "Mix_HaltChannel", f.HaltChannel, why) &&
+              bind(handle, "Mix_Volume", f.Volume, why) &&
+              bind(handle, "Mix_Playing", f.Playing, why) &&
+              bind(handle, "Mix_PlayChannelTimed", f.PlayChannelTimed, why) &&
+              bind(handle, "Mix_LoadWAV_RW", f.LoadWAV_RW, why) &&
+              bind(handle, "Mix_QuickLoad_RAW", f.QuickLoad_RAW, why) &&
               bind(handle, "Mix_FreeChunk", f.FreeChunk, why);
   // The handle stays open for the process: chunks may outlive any one mixer.
   return loaded;

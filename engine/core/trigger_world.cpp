@@ -616,8 +616,9 @@ void TriggerWorld::pair_moving() {
       for (std::uint32_t q = p + 1; q < end; ++q) {
         const std::uint32_t hi = entries[q];
         const Hot& b = m_hot[hi];
+        const bool own_x = std::max(a.x0, b.x0) == x, own_y = std::max(a.y0, b.y0) == y;
         const bool take = (lo_moved | (b.entry < kHeldStill)) & (a.object != b.object) &
-                          (std::max(a.x0, b.x0) == x) & (std::max(a.y0, b.y0) == y) &
+                          own_x & own_y &
                           (a.min_x <= b.max_x) & (b.min_x <= a.max_x) & (a.min_y <= b.max_y) &
                           (b.min_y <= a.max_y);
         if (!take) continue;

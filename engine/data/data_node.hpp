@@ -47,7 +47,8 @@ class DataNode final {
   // Throws std::invalid_argument for NaN and infinities, which JSON cannot hold.
   static DataNode make_float(double value);
   static DataNode make_string(std::string value);
-  static DataNode make_array(std::vector<DataNode> items = {});
+  static DataNode make_array();
+  static DataNode make_array(std::vector<DataNode> items);
   static DataNode make_object();
   // Throws std::invalid_argument if two members share a name.
   static DataNode make_object(std::vector<DataMember> members);
@@ -100,7 +101,7 @@ class DataNode final {
   using Value = std::variant<std::monostate, bool, std::int64_t, double, std::string,
                              std::vector<DataNode>, std::vector<DataMember>>;
 
-  explicit DataNode(Value value) : m_value(std::move(value)) {}
+  explicit DataNode(Value value);
   [[noreturn]] void wrong_kind(const char* accessor) const;
   void write_text(std::string& out, DataTextStyle style, int depth) const;
 
@@ -114,5 +115,9 @@ struct DataMember {
 
   friend bool operator==(const DataMember& a, const DataMember& b) = default;
 };
+
+// Defined here rather than in the class: moving a Value needs DataMember complete.
+inline DataNode::DataNode(Value value) : m_value(std::move(value)) {}
+inline DataNode DataNode::make_array() { return make_array(std::vector<DataNode>()); }
 
 }  // namespace engine

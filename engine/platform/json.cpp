@@ -111,21 +111,29 @@ std::string error_detail(const std::string& what) {
 JsonParseResult parse_json_or_error(std::string_view text) {
   DomBuilder builder;
   JsonParseResult result;
+  const auto fail_at = [&](std::size_t offset, const std::string& detail) {
+    const std::string_view before = text.substr(0, offset);
+    const std::size_t line_start =
+        before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+    result.error.line =
+        static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
+    result.error.column = offset - line_start + 1;
+    result.error.message = "line " + std::to_string(result.error.line) + ", column " +
+                           std::to_string(result.error.column) + ": " + detail;
+  };
   if (OrderedJson::sax_parse(text.begin(), text.end(), &builder)) {
+    // nlohmann's reader takes a NUL byte for the end of the text, so "{}\0{" would
+    // read; no JSON text holds one (not even inside a string).
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+      fail_at(nul, "syntax error: a NUL byte after the value");
+      return result;
+    }
     result.value = builder.take();
     return result;
   }
   // The position counts bytes read, including the one that failed.
-  const std::size_t offset =
-      std::min(text.size(), builder.error_position() - (builder.error_position() > 0 ? 1 : 0));
-  const std::string_view before = text.substr(0, offset);
-  const std::size_t line_start =
-      before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
-  result.error.line = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
-  result.error.column = offset - line_start + 1;
-  result.error.message = "line " + std::to_string(result.error.line) + ", column " +
-                         std::to_string(result.error.column) + ": " +
-                         error_detail(builder.error_text());
+  fail_at(std::min(text.size(), builder.error_position() - (builder.error_position() > 0 ? 1 : 0)),
+          error_detail(builder.error_text()));
   return result;
 }
 

@@ -180,6 +180,7 @@ TEST(RecordJsonTest, AMemberWithoutAJsonFormIsRefusedByName) {
 }
 
 TEST(RecordJsonTest, TheReaderAgreesWithTheGenericReaderOnEveryText) {
+  using namespace std::string_literals;
   const std::string texts[] = {
       save::write_json_text(awkward_record()),
       engine::dump_json(engine::OrderedJson(awkward_record()), 2),
@@ -319,6 +320,10 @@ TEST(RecordJsonTest, TheReaderAgreesWithTheGenericReaderOnEveryText) {
       R"("x)",
       R"(-)",
       R"(1e400)",
+      // A NUL byte ends no JSON text, wherever it stands.
+      " 0\0,\0\0\0r\" : 0 } "s,
+      "{\"gem\":3}\0{"s,
+      "{\"gem\":3\0}"s,
   };
   for (const auto& text : texts) {
     const Outcome expected = generic_read(text);

@@ -741,7 +741,11 @@ TEST(TriggerBroadPhaseTest, EverySubStepOfARestlessWorldMatchesATestOfEveryPair)
     float cell;
     bool all_moving;
   } worlds[] = {{1, 1.0f, false}, {2, 0.3f, false}, {3, 2.5f, false}, {4, 1.0f, true}};
-  for (const auto& [seed, cell, all_moving] : worlds) {
+  for (const auto& world : worlds) {
+    // Named copies: lambdas below capture them, which Clang 14 refuses for structured bindings.
+    const unsigned seed = world.seed;
+    const float cell = world.cell;
+    const bool all_moving = world.all_moving;
     SCOPED_TRACE(testing::Message() << "seed " << seed << ", cell size " << cell);
     std::mt19937 rng(seed);
     auto uniform = [&](float lo, float hi) {

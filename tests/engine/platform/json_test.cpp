@@ -186,8 +186,9 @@ TEST(JsonFields, NonFiniteNumbersCannotBeWritten) {
 }
 
 TEST(ParseJson, ReportsLineAndColumn) {
+  using namespace std::string_view_literals;
   struct Case {
-    const char* text;
+    std::string_view text;
     std::size_t line;
     std::size_t column;
   };
@@ -198,6 +199,7 @@ TEST(ParseJson, ReportsLineAndColumn) {
       {"{\"a\": 1e400}", 1, 11},  // overflow too, at the number's last byte
       {"[1] [2]", 1, 5},          // trailing content
       {"", 1, 1},
+      {"[1]\n\0["sv, 2, 1},  // a NUL byte, which nlohmann takes for the end
   };
   for (const Case& c : cases) {
     const JsonParseResult r = parse_json_or_error(c.text);

@@ -25,7 +25,10 @@ using lobbytest::MainSceneWorld;
 
 class Loot : public ::testing::Test {
  protected:
-  void SetUp() override { engine::log().reset_counts(); }
+  void SetUp() override {
+    engine::log().reset_counts();
+    w.clear_board();  // no turret kills anything: the loot is the test's own
+  }
   void TearDown() override { EXPECT_EQ(engine::log().count(engine::LogLevel::Error), 0u); }
 
   engine::World& world() { return w.game().world(); }
@@ -68,7 +71,9 @@ TEST_F(Loot, GoldWaitsOnTheFieldThenFliesAndCreditsOnlyOnArrival) {
 }
 
 TEST_F(Loot, LootAtTheScreenCentreStartsItsTokenAtTheCanvasCentre) {
-  engine::Object* t = UIEF_W_Script::instance->Make_Gem_UI(0, 0, 0, 2);
+  // The world point at the middle of the main camera's view.
+  const engine::Vec2 centre = w.game().world_of({360, 640});
+  engine::Object* t = UIEF_W_Script::instance->Make_Gem_UI(centre.x, centre.y, 0, 2);
   ASSERT_NE(t, nullptr);
   const engine::UIRoot* root = engine::UIRoot::of(*t);
   ASSERT_NE(root, nullptr);

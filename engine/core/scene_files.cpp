@@ -1,6 +1,7 @@
 #include "engine/core/scene_files.hpp"
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 #include "engine/core/log.hpp"
@@ -42,10 +43,12 @@ std::filesystem::path FileSceneProvider::template_path(std::string_view name) co
 }
 
 bool FileSceneProvider::has_scene(std::string_view name) const {
+  if (m_scene_files) return m_scene_files->count(name) > 0;
   return std::filesystem::is_regular_file(scene_path(name));
 }
 
 bool FileSceneProvider::has_template(std::string_view name) const {
+  if (m_template_files) return m_template_files->count(name) > 0;
   return std::filesystem::is_regular_file(template_path(name));
 }
 
@@ -191,27 +194,39 @@ void FileSceneProvider::apply_settings(
   }
 }
 
-std::vector<AssetUse> FileSceneProvider::check_all() const {
+namespace {
+
+// The NAME of every DATA/FOLDER/NAME.json, sorted.
+std::set<std::string, std::less<>> data_files(const std::filesystem::path& dir) {
+  std::set<std::string, std::less<>> out;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return out;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    if (entry.path().extension() == ".json" && entry.is_regular_file(ec)) out.insert(entry.path().stem().string());
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<AssetUse> FileSceneProvider::check_all() {
+  m_scene_files = data_files(m_root / "scenes");
+  m_template_files = data_files(m_root / "templates");
   World scratch;
-  FileSceneProvider checker(m_root, m_factory);
   std::vector<AssetUse> uses;
-  checker.m_uses = &uses;
-  for (const char* folder : {"scenes", "templates"}) {
-    const auto dir = m_root / folder;
-    if (!std::filesystem::is_directory(dir)) continue;
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-      if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    for (const auto& f : files) {
-      const std::string name = f.stem().string();
+  m_uses = &uses;
+  struct Reset {
+    std::vector<AssetUse>*& uses;
+    ~Reset() { uses = nullptr; }
+  } reset{m_uses};
+  const auto build_all = [&](const std::set<std::string, std::less<>>& names, bool scenes) {
+    for (const std::string& name : names) {
       scratch.begin_build();
       try {
-        if (std::string_view(folder) == "scenes") {
-          checker.build_scene(scratch, name);
+        if (scenes) {
+          build_scene(scratch, name);
         } else {
-          checker.build_template(scratch, name, nullptr);
+          build_template(scratch, name, nullptr);
         }
       } catch (...) {
         scratch.end_build();
@@ -219,7 +234,9 @@ std::vector<AssetUse> FileSceneProvider::check_all() const {
       }
       scratch.end_build();
     }
-  }
+  };
+  build_all(*m_scene_files, true);
+  build_all(*m_template_files, false);
   for (const AssetUse& u : uses) {
     if (u.kind != AssetKind::Scene && u.kind != AssetKind::Template) continue;
     const bool scene = u.kind == AssetKind::Scene;

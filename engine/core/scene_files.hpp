@@ -22,6 +22,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "engine/core/factory.hpp"
@@ -50,7 +52,11 @@ class FileSceneProvider final : public SceneProvider {
   // the file and line of the setting). Throws DataError for the first problem.
   // Returns every name of a scene, template, sprite or clip the files set, for the
   // checks that need more than the files (list indexes that tables select).
-  std::vector<AssetUse> check_all() const;
+  //
+  // The files stay parsed for the loads and spawns that follow, and the folders'
+  // listing answers has_scene and has_template from then on (the data folder does
+  // not change while the game runs), so a start reads each file once.
+  std::vector<AssetUse> check_all();
 
  private:
   struct Parsed {
@@ -71,6 +77,8 @@ class FileSceneProvider final : public SceneProvider {
   const ComponentFactory& m_factory;
   // While checking: where the settings read add the names they set.
   mutable std::vector<AssetUse>* m_uses = nullptr;
+  // After a check: the names of the scene and template files there are.
+  std::optional<std::set<std::string, std::less<>>> m_scene_files, m_template_files;
   mutable std::map<std::string, std::unique_ptr<Parsed>, std::less<>> m_cache;
   mutable std::map<std::string, const Parsed*, std::less<>> m_templates;  // by name
 };

@@ -203,6 +203,9 @@ std::string language_name_for_locale(std::string_view tag) {
 
 SystemDevice::SystemDevice(std::filesystem::path data_folder)
     : m_data_folder(data_folder.empty() ? system_preference_folder() : std::move(data_folder)) {
+  // The game's first use of the system is its record, read with MD5 and Triple DES
+  // soon after: OpenSSL's set-up goes on beside the rest of the start.
+  prepare_crypto();
   std::error_code ec;
   std::filesystem::create_directories(m_data_folder, ec);
   if (ec) throw DeviceError("cannot create " + path_text(m_data_folder) + ": " + ec.message());

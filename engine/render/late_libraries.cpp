@@ -1,9 +1,11 @@
-// SDL2, SDL2_ttf and SDL2_image, loaded when the game first calls one of their
-// functions rather than when the process starts. SDL2 links X11, Wayland,
+// SDL2, SDL2_ttf, SDL2_image and fontconfig, loaded when the game first calls one
+// of their functions rather than when the process starts. SDL2 links X11, Wayland,
 // PulseAudio, ALSA and their own dependencies; SDL2_ttf and SDL2_image draw in
-// HarfBuzz, GLib, Graphite and the JPEG, TIFF and WebP decoders. A headless run
-// opens no window, draws no text and reads no image file, so it needs none of
-// them, and a start pays for every library it maps.
+// HarfBuzz, GLib, Graphite and the JPEG, TIFF and WebP decoders; fontconfig brings
+// FreeType, Expat, libpng and Brotli. A headless run opens no window, draws no text
+// and reads no image file, and fontconfig is asked only when the fonts' answer is
+// not cached yet (on a worker thread), so a start needs none of them, and it pays
+// for every library it maps.
 //
 // The functions the game uses are defined here under their own names, with the
 // signatures of the libraries' headers (the compiler holds the two together), and
@@ -18,6 +20,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <dlfcn.h>
+#include <fontconfig/fontconfig.h>
 
 #include <atomic>
 #include <cstdarg>
@@ -37,6 +40,7 @@ struct Library {
 Library sdl_library{"libSDL2-2.0.so.0", {}, nullptr, {}};
 Library ttf_library{"libSDL2_ttf-2.0.so.0", {}, nullptr, {}};
 Library image_library{"libSDL2_image-2.0.so.0", {}, nullptr, {}};
+Library fontconfig_library{"libfontconfig.so.1", {}, nullptr, {}};
 
 // The library's function `name`, or null with the reason set as SDL's error.
 void* find(Library& library, const char* name) {
@@ -275,5 +279,44 @@ SDL_Surface* IMG_Load(const char* file) { LATE_CALL(image_library, IMG_Load, nul
 int IMG_SavePNG(SDL_Surface* surface, const char* file) {
   LATE_CALL(image_library, IMG_SavePNG, -1, surface, file);
 }
+
+FcConfig* FcInitLoadConfigAndFonts(void) {
+  LATE_CALL(fontconfig_library, FcInitLoadConfigAndFonts, nullptr);
+}
+void FcConfigDestroy(FcConfig* config) { LATE_CALL(fontconfig_library, FcConfigDestroy, , config); }
+FcPattern* FcNameParse(const FcChar8* name) {
+  LATE_CALL(fontconfig_library, FcNameParse, nullptr, name);
+}
+void FcPatternDestroy(FcPattern* pattern) {
+  LATE_CALL(fontconfig_library, FcPatternDestroy, , pattern);
+}
+FcBool FcConfigSubstitute(FcConfig* config, FcPattern* pattern, FcMatchKind kind) {
+  LATE_CALL(fontconfig_library, FcConfigSubstitute, FcFalse, config, pattern, kind);
+}
+void FcDefaultSubstitute(FcPattern* pattern) {
+  LATE_CALL(fontconfig_library, FcDefaultSubstitute, , pattern);
+}
+FcPattern* FcFontMatch(FcConfig* config, FcPattern* pattern, FcResult* result) {
+  *result = FcResultNoMatch;
+  LATE_CALL(fontconfig_library, FcFontMatch, nullptr, config, pattern, result);
+}
+FcResult FcPatternGetString(const FcPattern* pattern, const char* object, int n, FcChar8** s) {
+  LATE_CALL(fontconfig_library, FcPatternGetString, FcResultNoMatch, pattern, object, n, s);
+}
+FcResult FcPatternGetInteger(const FcPattern* pattern, const char* object, int n, int* i) {
+  LATE_CALL(fontconfig_library, FcPatternGetInteger, FcResultNoMatch, pattern, object, n, i);
+}
+FcResult FcPatternGetLangSet(const FcPattern* pattern, const char* object, int n, FcLangSet** ls) {
+  LATE_CALL(fontconfig_library, FcPatternGetLangSet, FcResultNoMatch, pattern, object, n, ls);
+}
+FcStrSet* FcLangSetGetLangs(const FcLangSet* languages) {
+  LATE_CALL(fontconfig_library, FcLangSetGetLangs, nullptr, languages);
+}
+void FcStrSetDestroy(FcStrSet* set) { LATE_CALL(fontconfig_library, FcStrSetDestroy, , set); }
+FcStrList* FcStrListCreate(FcStrSet* set) {
+  LATE_CALL(fontconfig_library, FcStrListCreate, nullptr, set);
+}
+FcChar8* FcStrListNext(FcStrList* list) { LATE_CALL(fontconfig_library, FcStrListNext, nullptr, list); }
+void FcStrListDone(FcStrList* list) { LATE_CALL(fontconfig_library, FcStrListDone, , list); }
 
 }  // extern "C"

@@ -228,6 +228,10 @@ std::vector<AssetUse> FileSceneProvider::check_all() const {
                           name + ".json)");
     }
   }
+  // Every file has been read and checked: the game builds its scenes and spawns
+  // its templates from these very trees rather than reading the files again.
+  m_cache.merge(checker.m_cache);
+  m_templates.merge(checker.m_templates);
   return uses;
 }
 

@@ -48,6 +48,8 @@ class FileSceneProvider final : public SceneProvider {
   // component call, so that every file problem shows before the game starts, and
   // checks that every scene and template a setting names exists (the error names
   // the file and line of the setting). Throws DataError for the first problem.
+  // Once all pass, the files read are kept: scenes and templates are built from
+  // them afterwards without reading the files again.
   // Returns every name of a scene, template, sprite or clip the files set, for the
   // checks that need more than the files (list indexes that tables select).
   std::vector<AssetUse> check_all() const;

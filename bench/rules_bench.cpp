@@ -125,4 +125,16 @@ const bool kRegistered = [] {
   return true;
 }();
 
+// Ten rare turret draws over the shipped turret table: a star from the odds, then
+// turret indexes drawn until one has that star (about 5 to 8 tries each with 50 turrets).
+void BM_Ten_Rare_Turret_Draws(benchmark::State& state) {
+  const auto& book = late_game().book();
+  for (auto _ : state) {
+    for (int i = 0; i < 10; ++i) {
+      benchmark::DoNotOptimize(book.Get_Index_Turret_By_Star(book.Get_Star_Draw_Turret_Rare()));
+    }
+  }
+}
+BENCHMARK(BM_Ten_Rare_Turret_Draws);
+
 }  // namespace

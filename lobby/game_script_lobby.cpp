@@ -52,6 +52,7 @@ void GameScript_Lobby::declare(engine::TypeBuilder<GameScript_Lobby>& t) {
   t.on("GetMaterial", &GameScript_Lobby::GetMaterial);
   t.on("GetExp", &GameScript_Lobby::GetExp);
   t.on("SetUI_Items", &GameScript_Lobby::SetUI_Items);
+  declare_inventory(t);
 }
 
 void GameScript_Lobby::settings(engine::Settings& s) {
@@ -229,8 +230,7 @@ bool GameScript_Lobby::Get_Turret(int turret) {
     }
     return false;
   }
-  data.Inven_Turret_Index[static_cast<std::size_t>(slot)] = turret;
-  data.Turret_Book[static_cast<std::size_t>(turret)] = true;
+  Put_Turret_Into_Bag(slot, turret);
   PlayerData_Save();
   if (auto* fx = effects()) {
     fx->AudioPlay_Success(0);

@@ -23,6 +23,7 @@
 // (red dots, level locks, level bar), "Check_GoalPack_UI" (goal packs) and
 // "SetTurret_In_With_Data" (int slot: rebuild one board turret).
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,64 @@ class GameScript_Lobby final : public engine::Component, public save::LobbySaveP
   bool Get_Turret(int turret);
   // Pieces of a turret, saved, with the success sound.
   void Get_Turret_Piece(int turret, int count);
+
+  // ---- Turret inventory (game_script_lobby_inventory.cpp) ----
+  // The bag keeps its turrets in slots 1 to 49, contiguous from slot 1; every operation
+  // below keeps it so, checks its own conditions and leaves everything as it was when
+  // refused. A change saves the record (PlayerData_Save), then rebuilds the board turret
+  // it touched through the optional message "SetTurret_In_With_Data" (int slot) and
+  // redraws the turret card through the optional message "SetUI_Turret".
+  //
+  // The card's turret: bag slot Selected_Turret_Inven when it is not 0, else board
+  // slot Selected_Equiped_Turret_Inven.
+  int Selected_Equiped_Turret_Inven = 0;
+  int Selected_Turret_Inven = 0;
+  // The book entry that craft_turret makes.
+  int Selected_Turret_Book = 1;
+
+  static void declare_inventory(engine::TypeBuilder<GameScript_Lobby>& t);
+  // The bag turret selected onto the selected board slot; a turret already there goes
+  // to bag slot 1 (the ones before the chosen slot move back one), otherwise the gap
+  // closes. Needs a bag turret, and the turret points to stay within the budget
+  // (language text 404 otherwise).
+  void to_t_equip();
+  // The selected board slot's turret to bag slot 1, the bag moving back one. Needs a
+  // turret there and room in the bag (information text 196 and sound 2 otherwise).
+  void to_t_unequip();
+  void to_t_lock();
+  void to_t_unlock();
+  // One level for upgrade stones of the turret's star, below its level cap.
+  void to_t_upgrade();
+  // One plus grade for pieces of the turret's kind, below plus 10.
+  void toplus_turret();
+  // The selected bag turret, unlocked, into 1 to 5 stones of its star; the bag closes up.
+  void tobreak_turret();
+  // The selected book entry's turret from its pieces and gold, into the bag.
+  void craft_turret();
+  // Lowest bag slot from 1 holding no turret (0: none), and whether slot 49 is free.
+  int Check_Inven_Inven_Empty() const;
+  bool Bool_Can_Get_Turret() const;
+  // A new turret (level, plus and special 0, unlocked) into bag slot `slot`, its book
+  // entry set; no save.
+  void Put_Turret_Into_Bag(int slot, int turret);
+
+  // Draw offers: each checks its price first (silently refused when short), then the
+  // bag (information text 196 and sound 2, nothing taken), pays through the working
+  // copies or the record, credits, saves, closes the open panel (optional message
+  // "Close_UI") and opens its result notice. Each answers what it drew, empty when
+  // refused.
+  std::vector<int> Draw_Turret_Gem();      // 200 gems, rare stars; slot 49 free
+  std::vector<int> Draw_Turret_Gem_10x();  // 2000 gems, ten rare draws; slot 40 free
+  std::vector<int> Draw_Turret_Gift();     // one gift box of type 0, gift-box stars
+  // Pieces of a turret of that star (1 to 5) for 10 stones of the star: {turret, count}.
+  std::array<int, 2> Draw_Piece_Star(int star);
+  // Stones for gems: one rare draw for 100, eleven for 1000. {stone, count} each.
+  std::vector<std::array<int, 2>> Draw_Stone_Gem();
+  std::vector<std::array<int, 2>> Draw_Stone_Gem_10x();
+  // The reward-video draws, after their video: pieces of a normal-star turret, normal stones.
+  std::array<int, 2> Draw_Piece_Ads();
+  std::array<int, 2> Draw_Stone_Ads();
+  // ---- End of the turret inventory ----
 
   // Maximum and duration of each skill, and which skill buttons show.
   void Set_Skill_Data();

@@ -193,6 +193,11 @@ void DataBaseScript::on_first_frame() {
   if (instance && instance.get() != this) return;
   instance = this;
   world().make_persistent(object());
+  // Draws and the book walk turrets 1 to MAX_INDEX_TURRET: a table that disagrees
+  // stops the start with an error naming it.
+  if (tables::DataTableManager* manager = tables::DataTableManager::Instance.get()) {
+    manager->Require_Max_Index_Turret(MAX_INDEX_TURRET);
+  }
 }
 
 void DataBaseScript::on_destroyed() {

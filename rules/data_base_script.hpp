@@ -61,7 +61,8 @@ class DataBaseScript final : public engine::Component, public save::TicketRules 
   void on_first_frame() override;
   void on_destroyed() override;
 
-  // Highest turret index; follows the turret table (50 in the shipped content).
+  // Highest turret index; follows the turret table (50 in the shipped content). On its
+  // first frame the rule book asks the content tables to hold exactly keys 1 to this.
   int MAX_INDEX_TURRET = 50;
 
   // --- Bonus sums --------------------------------------------------------------------
@@ -224,6 +225,36 @@ class DataBaseScript final : public engine::Component, public save::TicketRules 
   static int Get_Index_Stone_By_Star(int star);
   static int Get_Index_Star_By_Stone(int stone);
   static int Get_Book_Gem_By_Star(int star);
+
+  // --- Draws (draw_rules.cpp) --------------------------------------------------------
+  // Star grades drawn from fixed odds. The first two roll 1 to 10000, the others 0 to
+  // 9999, each against its own thresholds.
+  int Get_Star_Draw_Turret_Rare() const;    // 4: 1%, 3: 39%, 2: 60%
+  int Get_Star_Draw_Turret_Gift_0() const;  // 3: 10%, 2: 40%, 1: 50%
+  int Get_Star_Draw_Turret_Normal() const;  // 3: 0.31%, 2: 10%, 1: 89.69%
+  int Get_Star_Draw_Stone_Normal() const;   // 3: 5.01%, 2: 30%, 1: 64.99%
+  int Get_Star_Draw_Stone_Rare() const;     // 5: 5.01%, 4: 15%, 3: 35%, 2: 44.99%
+  // A turret of that star, every one equally likely: indexes 1 to MAX_INDEX_TURRET are
+  // drawn until one has the star, at most 10,000 times; after that many misses the
+  // last index drawn is the answer whatever its star.
+  int Get_Index_Turret_By_Star(int getstar) const;
+  // Turret index and piece count.
+  std::array<int, 2> Get_Turret_Piece_Draw_With_Star(int star) const;
+  std::array<int, 2> Get_Turret_Piece_Draw_Ads() const;
+  std::array<int, 2> Get_Turret_Piece_Draw_Gem() const;
+  // Stone index and count: type 1 rare (stones 26 to 29, 2 to 5 of them), type 0
+  // normal (25 to 27, 1 to 3), any other type one stone 25.
+  std::array<int, 2> Get_Stone_Draw_End(int type_rare) const;
+  std::array<int, 2> Get_Stone_Draw_Ads() const { return Get_Stone_Draw_End(0); }
+  std::array<int, 2> Get_Stone_Draw_Rare() const { return Get_Stone_Draw_End(1); }
+  static int Draw_Turret_Piece_Gem_Price() { return 200; }
+  static int Draw_Turret_Piece_Gem_Price10x() { return 2000; }
+  static int Draw_Stone_Gem_Price() { return 100; }
+  // The odds shown on the draw-rate panel, in hundredths of a percent; 0 for a star
+  // the draw never gives.
+  static int Get_Persent_Draw_Turret_Gem(int Star);
+  static int Get_Persent_Draw_Turret_Gift_0(int Star);
+  static int Get_Persent_Draw_Stone_Gem(int Star);
 
   // --- Runes -------------------------------------------------------------------------
   static int Get_Price_Rune_1() { return 200; }

@@ -61,6 +61,7 @@ bool DataTableManager::load(std::string_view setting, const std::string& name,
 void DataTableManager::Initialize() {
   clear_all();
   m_loaded = false;
+  m_read_whole = false;
   m_error.reset();
   using M = DataTableManager;
   // && stops at the first table that does not load whole.
@@ -77,7 +78,34 @@ void DataTableManager::Initialize() {
              load("csv_Stage", csv_Stage, refStage, &M::AddDictionaryRefStage) &&
              load("csv_Stage_DEF", csv_Stage_DEF, refStage_DEF, &M::AddDictionaryRefStage_DEF) &&
              load("csv_Stage_BR", csv_Stage_BR, refStage_BR, &M::AddDictionaryRefStage_BR);
+  m_read_whole = m_loaded;
+  if (m_loaded) m_loaded = check_max_index_turret();
   if (m_loaded) engine::log().info(kTablesLoadedLine);
+}
+
+void DataTableManager::Require_Max_Index_Turret(int max_index_turret) {
+  m_max_index_turret = max_index_turret;
+  if (m_read_whole) m_loaded = check_max_index_turret();
+}
+
+bool DataTableManager::check_max_index_turret() {
+  const int n = m_max_index_turret;
+  if (n == 0) return true;
+  std::string problem;
+  if (n < 1) {
+    problem = "MAX_INDEX_TURRET " + std::to_string(n) + " is below 1";
+  } else if (!refTurret.empty() && refTurret.records().rbegin()->first > n) {
+    problem = "MAX_INDEX_TURRET is " + std::to_string(n) + " but the turret table goes up to key " +
+              std::to_string(refTurret.records().rbegin()->first);
+  } else {
+    for (int key = 1; key <= n; ++key) {
+      if (refTurret.contains(key)) continue;
+      problem = "MAX_INDEX_TURRET is " + std::to_string(n) + " but the turret table has no key " + std::to_string(key);
+      break;
+    }
+  }
+  if (problem.empty()) return true;
+  return fail(TableError{refTurret.source(), 0, -1, {}, std::move(problem)});
 }
 
 bool DataTableManager::CSVLoad(const std::string& csvFile, const AddDictionary& addDictionary) {

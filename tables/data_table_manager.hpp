@@ -79,6 +79,12 @@ class DataTableManager final : public engine::Component, public ContentTables {
   // Whether the switch of language 1..9 is on; language 0 is always English.
   bool language_switch(int language) const;
 
+  // The highest turret index the rule book draws and browses (its MAX_INDEX_TURRET).
+  // The turret table must hold exactly the keys 1 to that index; otherwise the tables
+  // count as not loaded, and load_error() names the turret table and the mismatch. The
+  // check runs now when the tables are loaded, and again after every Initialize.
+  void Require_Max_Index_Turret(int max_index_turret);
+
   // True once Initialize has loaded every table whole.
   bool loaded() const { return m_loaded; }
   // The first load error of this run, if any.
@@ -124,9 +130,12 @@ class DataTableManager final : public engine::Component, public ContentTables {
   bool load(std::string_view setting, const std::string& name, Dictionary<R>& dictionary,
             Builder builder);
   bool fail(TableError error);
+  bool check_max_index_turret();
 
   bool m_kept = false;
   bool m_loaded = false;
+  bool m_read_whole = false;   // every table read, before the turret-index check
+  int m_max_index_turret = 0;  // 0: no requirement yet
   std::optional<TableError> m_error;
 };
 

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace app {
 
@@ -18,7 +20,25 @@ T number(const std::string& option, const std::string& text) {
   return value;
 }
 
+// Counts of frames stay below 2^63, and below the range where a double still holds
+// every whole number, so that the count is exact.
+constexpr double kMaxFrames = 9007199254740992.0;  // 2^53
+
+std::string text_of(double v) {
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return ec == std::errc() ? std::string(buffer, end) : std::string("?");
+}
+
 }  // namespace
+
+long long headless_frames(const Options& o) {
+  return static_cast<long long>(o.seconds.value_or(kHeadlessSeconds) / o.step + 0.5);
+}
+
+long long frame_at(double at, double step) {
+  return static_cast<long long>(std::ceil(at / step - 1e-9));
+}
 
 const char* usage_text() {
   return "usage: brimhold [--headless] [options]\n"
@@ -37,6 +57,7 @@ const char* usage_text() {
          "                           errors, player\n"
          "  --screenshot FILE --at S write a PNG of the frame at game time S\n"
          "  --lang N                 language 0 to 9 for this run\n"
+         "  --version                the game's version\n"
          "  --help                   this text\n";
 }
 
@@ -52,6 +73,8 @@ Options parse_command_line(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--data-dir") {
       o.data_dir = value();
     } else if (a == "--game-data") {
@@ -68,6 +91,10 @@ Options parse_command_line(const std::vector<std::string>& args) {
       o.seed = number<std::uint64_t>(a, value());
     } else if (a == "--script") {
       o.script = value();
+      std::error_code ec;
+      if (std::filesystem::is_directory(*o.script, ec)) {
+        throw UsageError("--script " + *o.script + " is a folder, not a script file");
+      }
     } else if (a == "--report") {
       o.report = value();
     } else if (a == "--screenshot") {
@@ -86,6 +113,18 @@ Options parse_command_line(const std::vector<std::string>& args) {
   }
   if (o.screenshot_at && !o.screenshot) throw UsageError("--at goes with --screenshot");
   if (o.screenshot && !o.screenshot_at) throw UsageError("--screenshot needs --at S");
+  if (o.headless) {
+    const double seconds = o.seconds.value_or(kHeadlessSeconds);
+    const double frames = seconds / o.step + 0.5;
+    if (!(frames < kMaxFrames)) {
+      throw UsageError("--seconds " + text_of(seconds) + " at --step " + text_of(o.step) +
+                       " makes more frames than a run can count");
+    }
+    if (frames < 1) {
+      throw UsageError("--seconds " + text_of(seconds) + " is shorter than one --step " +
+                       text_of(o.step));
+    }
+  }
   return o;
 }
 

@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "app/command_line.hpp"
+#include "engine/core/log.hpp"
 #include "engine/data/data_reader.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/render/offscreen_video.hpp"
@@ -26,7 +28,7 @@
 
 namespace {
 
-constexpr double kHeadlessSeconds = 60.0;
+using app::kHeadlessSeconds;
 
 std::filesystem::path default_store_dir() {
   try {
@@ -84,28 +86,66 @@ bool finish(const engine::Game& game, const app::Options& o, const char* mode) {
   return ok;
 }
 
+// A headless run whose start failed before the game existed still leaves a report.
+bool write_bare_report(const app::Options& o, const std::string& error) {
+  if (!o.report) return true;
+  nlohmann::ordered_json r;
+  r["scenes"] = nlohmann::ordered_json::array();
+  r["frames"] = 0;
+  r["game_seconds"] = 0.0;
+  r["errors"] = nlohmann::ordered_json::array({error});
+  r["player"] = nlohmann::ordered_json::object();
+  std::ofstream out(*o.report, std::ios::binary | std::ios::trunc);
+  out << r.dump(2) << "\n";
+  return static_cast<bool>(out);
+}
+
 int run_headless(const app::Options& o) {
-  engine::Game game(make_config(o), shell::register_game_components);
+  std::unique_ptr<engine::Game> owned;
+  try {
+    owned = std::make_unique<engine::Game>(make_config(o), shell::register_game_components);
+  } catch (const engine::ScriptError&) {
+    throw;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "brimhold: %s\n", e.what());
+    write_bare_report(o, e.what());
+    return 1;
+  }
+  engine::Game& game = *owned;
   game.set_player_summary([&game] { return shell::player_summary(game.world()); });
   // Real fonts in both modes, so that layout and screenshots match the window.
   const auto text = engine::install_text_engine(game.world());
-  game.boot();
-  // Counted in frames of the fixed step, as Game::run_seconds counts them.
-  const auto frames = static_cast<long long>(o.seconds.value_or(kHeadlessSeconds) / o.step + 0.5);
+  try {
+    game.boot();
+  } catch (const std::exception& e) {
+    // The report carries the reason with the run's other error lines.
+    engine::log().error(e.what());
+    std::fprintf(stderr, "brimhold: %s\n", e.what());
+    finish(game, o, "headless");
+    return 1;
+  }
+  const auto frames = app::headless_frames(o);
   long long ran = 0;
   bool shot_ok = true;
+  // A start that fails ends the run there: nothing later can show more.
+  const auto failed = [&game] { return game.start_failure().has_value(); };
   if (o.screenshot) {
-    const auto shot_frame =
-        std::min(frames, static_cast<long long>(std::ceil(*o.screenshot_at / o.step - 1e-9)));
-    for (; ran < shot_frame; ++ran) game.step();
-    shot_ok = write_screenshot(game.render().draw_frame_now(), *o.screenshot);
-    if (shot_ok) {
-      std::printf("brimhold: screenshot %s at %.3f s\n", o.screenshot->c_str(),
-                  game.game_seconds());
+    const auto shot_frame = std::min(frames, app::frame_at(*o.screenshot_at, o.step));
+    for (; ran < shot_frame && !failed(); ++ran) game.step();
+    if (!failed()) {
+      shot_ok = write_screenshot(game.render().draw_frame_now(), *o.screenshot);
+      if (shot_ok) {
+        std::printf("brimhold: screenshot %s at %.3f s\n", o.screenshot->c_str(),
+                    game.game_seconds());
+      }
     }
   }
-  for (; ran < frames; ++ran) game.step();
+  for (; ran < frames && !failed(); ++ran) game.step();
   const bool report_ok = finish(game, o, "headless");
+  if (failed()) {
+    std::fprintf(stderr, "brimhold: the start failed: %s\n", game.start_failure()->c_str());
+    return 1;
+  }
   return shot_ok && report_ok ? 0 : 1;
 }
 
@@ -145,7 +185,15 @@ int run_window(const app::Options& o) {
   game.set_player_summary([&game] { return shell::player_summary(game.world()); });
   game.world().set_service<engine::AudioBackend>(&mixer);
   const auto text = engine::install_text_engine(game.world());
-  game.boot();
+  try {
+    game.boot();
+  } catch (const std::exception& e) {
+    // Nothing of the game can show it, so the window shows the reason alone until
+    // it is closed.
+    engine::log().error(e.what());
+    std::fprintf(stderr, "brimhold: %s\n", e.what());
+    game.show_start_error(e.what());
+  }
   WindowAttachment attached(*window, game);
 
   engine::FramePacer pacer;
@@ -167,6 +215,7 @@ int run_window(const app::Options& o) {
     shot_ok = false;
   }
   const bool report_ok = finish(game, o, "window");
+  if (game.start_failure()) return 1;
   return shot_ok && report_ok ? 0 : 1;
 }
 
@@ -182,6 +231,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(app::usage_text(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("brimhold %s\n", engine::build_version());
     return 0;
   }
   if (options.headless && options.screenshot &&

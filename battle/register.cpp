@@ -3,6 +3,8 @@
 #include "battle/damage_numbers.hpp"
 #include "battle/effect_looks.hpp"
 #include "battle/effect_manager.hpp"
+#include "battle/enemy_normal.hpp"
+#include "battle/wave_manager_lobby.hpp"
 #include "battle/effect_relays.hpp"
 #include "battle/item_manager.hpp"
 #include "battle/loot.hpp"
@@ -18,6 +20,9 @@ void register_battle_components(engine::ComponentFactory& factory) {
   factory.add<EffectManager_Gunfire>();
   factory.add<EffectManager_Hit>();
   factory.add<InGameEFManager>();
+  factory.add<Wave_Manager_Lobby>();
+  factory.add<Enemy_Normal>();
+  factory.add<Enemy_Normal_Boss>();
 
   factory.add<ItemManager>();
   factory.add<Pooled>();

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "battle/effect_manager.hpp"
-#include "battle/lobby_stage.hpp"
+#include "battle/wave_manager_lobby.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/message.hpp"
 #include "engine/core/object.hpp"
@@ -11,6 +11,7 @@
 #include "engine/platform/pref_store.hpp"
 #include "rules/data_base_script.hpp"
 #include "rules/number_text.hpp"
+#include "save/app_hooks.hpp"
 #include "save/data_manager.hpp"
 #include "save/data_stream_manager.hpp"
 #include "save/pref_keys.hpp"
@@ -75,6 +76,7 @@ void GameScript_Lobby::on_create() {
   engine::prefs_of(world()).set_int(save::keys::SAVE, 0);
   instance = this;
   m_save_point.offer(world(), *this, *this);
+  save::apply_frame_setting(world());
   PlayerData_Load();
 }
 
@@ -124,9 +126,8 @@ void GameScript_Lobby::PlayerData_Save() {
 }
 
 int GameScript_Lobby::lobby_stage() const {
-  if (const battle::LobbyStage* stage = save::Hook<battle::LobbyStage>::find(world())) {
-    return stage->Now_Stage();
-  }
+  const battle::Wave_Manager_Lobby* spawner = battle::Wave_Manager_Lobby::instance.get();
+  if (spawner && &spawner->world() == &world()) return spawner->Now_Stage;
   return save::DataManager::Instance(world()).gameData.Now_Wave;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/world.hpp"
 #include "engine/platform/pref_store.hpp"
 #include "rules/data_base_script.hpp"
+#include "save/app_hooks.hpp"
 #include "save/data_manager.hpp"
 #include "save/data_stream_manager.hpp"
 #include "save/pref_keys.hpp"
@@ -41,6 +42,7 @@ void GameScript_Battle::settings(engine::Settings& s) { s.ref("OB_UI_OB_SKILL", 
 
 void GameScript_Battle::on_create() {
   instance = this;
+  save::apply_frame_setting(world());
   engine::PrefStore& prefs = engine::prefs_of(world());
   MODE = prefs.get_int(save::keys::GAME_MODE);
   STAGE_NUMBER = prefs.get_int(save::keys::GAME_STAGE);

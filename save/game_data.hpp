@@ -17,6 +17,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/platform/json.hpp"
+#include "engine/runtime/build_info.hpp"
 #include "save/read_failure.hpp"
 
 namespace save {
@@ -151,7 +152,7 @@ class Global_GameData final : public engine::Component {
   void settings(engine::Settings& s) override;
   void on_create() override;
 
-  std::string Version;
+  std::string Version = engine::build_version();  // the build's, unless a scene sets one
   std::string APPID = "com.lumacrest.Brimhold";
   std::string URL_FACEBOOK;
   std::string URL_COMMU;  // opened instead of URL_FACEBOOK when the language is Korean

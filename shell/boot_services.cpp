@@ -15,6 +15,7 @@ void Main_DontDes::on_first_frame() { world().make_persistent(object().root()); 
 
 void FrameManager::on_create() {
   if (!engine::take_instance(*this, instance)) return;
+  m_offer.offer(world(), *this, *this);
   SetFrame();
 }
 

@@ -3,6 +3,7 @@
 // setting and the app pause report.
 
 #include "engine/core/component.hpp"
+#include "save/app_hooks.hpp"
 
 namespace shell {
 
@@ -17,12 +18,17 @@ class Main_DontDes final : public engine::Component {
 // Applies the player's frame-rate choice ("frame": 0 → 60, 1 → 30, 2 → 15 frames a
 // second; anything else leaves the target as it is). The window always runs with
 // vertical sync off and the screen saver disabled, so only the target is set here.
-class FrameManager final : public engine::Component {
+class FrameManager final : public engine::Component, public save::FrameSetting {
   BRIM_COMPONENT(FrameManager)
  public:
   static engine::Ref<FrameManager> instance;
+  // Becomes the instance, applies the setting and offers SetFrame to the main and
+  // battle controllers, which call it on their creation.
   void on_create() override;
-  void SetFrame();
+  void SetFrame() override;
+
+ private:
+  save::Hook<save::FrameSetting> m_offer;
 };
 
 // Sets the target frame rate to 60 on its first frame.

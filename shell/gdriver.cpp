@@ -8,10 +8,14 @@
 #include "tables/data_table_manager.hpp"
 #include "shell/prefs.hpp"
 #include "shell/record_notice.hpp"
+#include "shell/start_check.hpp"
 
 namespace shell {
 
 namespace {
+
+// Information text: "The game data is damaged. Please reinstall the game."
+constexpr int kDamagedDataText = 1040;
 
 // An event text less its first character, as a whole number; a text that does
 // not read as one counts as no event (0).
@@ -26,6 +30,14 @@ int event_number(const std::string& text) {
 const std::string& at(const std::vector<std::string>& list, std::size_t i) {
   static const std::string empty;
   return i < list.size() ? list[i] : empty;
+}
+
+// The problem under a line in the player's language, when the information texts
+// are there to give one.
+std::string shown_problem(const std::string& problem) {
+  const auto& tables = tables::DataTableManager::Instance;
+  if (!tables || !tables->refInforText.contains(kDamagedDataText)) return problem;
+  return tables->GetLanguageData_2(kDamagedDataText) + "\n" + problem;
 }
 
 }  // namespace
@@ -63,15 +75,15 @@ engine::Routine GDriver::NextGo(float wait) {
 engine::Routine GDriver::NextSceneGo() {
   CheckEvent();
   co_await engine::seconds(0.5);
+  // Checked once: the back key starts a second wait, which must not log it again.
+  if (!m_checked) {
+    m_checked = true;
+    m_problem = check_start(world());
+    if (!m_problem.empty() && Label_Error) Label_Error->set_text(shown_problem(m_problem));
+  }
+  if (!m_problem.empty()) co_return;
   co_await engine::until([] { return Tavix::TavixManager::IsLogin; });
   co_await engine::until([] { return !Record_Notice::holding(); });
-  const auto& tables = tables::DataTableManager::Instance;
-  if (tables && !tables->loaded()) {
-    const std::string message = tables->load_error() ? tables->load_error()->message() : "the content tables did not load";
-    engine::log().error("the game cannot start: " + message);
-    if (Label_Error) Label_Error->set_text(message);
-    co_return;
-  }
   world().load_scene(NextScene);
 }
 

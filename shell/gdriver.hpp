@@ -1,9 +1,10 @@
 #pragma once
 // The logo driver of "0_Logo": runs the event check, waits for the SDK login
 // without limit, and moves on to the scene in NextScene. The back key starts the
-// wait a second time (once); it never skips the login. When the content tables
-// failed to load, it stays on the logo and shows the table error instead of going
-// on into a game that would fail later at a missing row.
+// wait a second time (once); it never skips the login. Before the login wait it
+// runs the start check (shell/start_check.hpp); when that fails it stays on the
+// logo and shows the first problem instead of going on into a game that would
+// fail later at a missing row.
 
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ class GDriver final : public engine::Component {
 
  private:
   bool m_exit = false;
+  bool m_checked = false;
+  std::string m_problem;  // why the start cannot go on; empty when it can
 };
 
 }  // namespace shell

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <filesystem>
+#include <optional>
 #include <type_traits>
 #include <utility>
+
+#include "engine/data/data_reader.hpp"
 
 namespace tables {
 namespace {
@@ -17,6 +21,19 @@ std::string number_text(float value) {
   std::array<char, 32> buffer{};
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
   return std::string(buffer.data(), result.ptr);
+}
+
+bool valid_utf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t n = engine::utf8_length(text, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
 }
 
 // The column number (key = 0) and name of a record field.
@@ -137,6 +154,8 @@ class Checker final {
         if (text.find('\r') != std::string::npos) {
           field_problem(d, key, column.text_member,
                         "the text holds a carriage return (the file must use LF line ends)");
+        } else if (!valid_utf8(text)) {
+          field_problem(d, key, column.text_member, "the text is not valid UTF-8");
         } else if (shown_texts && !text.empty() && (text.front() == ' ' || text.back() == ' ')) {
           field_problem(d, key, column.text_member, "the text starts or ends with a blank");
         }
@@ -402,7 +421,116 @@ void check_raid_stages(Checker& c, const ContentTables& t) {
   }
 }
 
+// Calls f(dictionary) for the table whose shipped file is `name`; false when there
+// is none.
+template <class F>
+bool with_table(const ContentTables& t, std::string_view name, F&& f) {
+  if (name == "Language") return f(t.refLanguage), true;
+  if (name == "Language_2") return f(t.refInforText), true;
+  if (name == "Name") return f(t.refDataText), true;
+  if (name == "Turret") return f(t.refTurret), true;
+  if (name == "Turret_Collect") return f(t.refTurretCollect), true;
+  if (name == "Zombie") return f(t.refZombie), true;
+  if (name == "Zombie_B") return f(t.refZombie_B), true;
+  if (name == "Quest_Lv") return f(t.refQuest_Lv), true;
+  if (name == "Battlecar") return f(t.refBattlecar), true;
+  if (name == "Stage") return f(t.refStage), true;
+  if (name == "Stage_DEF") return f(t.refStage_DEF), true;
+  if (name == "Stage_BR") return f(t.refStage_BR), true;
+  return false;
+}
+
+std::string list_of(const engine::AssetUse& u) {
+  std::string out = u.component;
+  out += '.';
+  out += u.setting;
+  out += " on \"";
+  out += u.object;
+  out += '"';
+  if (!u.file.empty()) {
+    out += " (";
+    out += u.file;
+    out += ':';
+    out += std::to_string(u.line);
+    out += ')';
+  }
+  return out;
+}
+
+// The problem with index `value` into the use's list, or nothing.
+std::optional<std::string> selection_problem(const engine::AssetUse& u, int value) {
+  const auto n = static_cast<int>(u.names.size());
+  if (value >= 0 && value < n && !u.names[static_cast<std::size_t>(value)].empty()) return {};
+  std::string problem = number_text(value);
+  problem += value >= 0 && value < n ? " selects an empty entry of " : " selects no entry of ";
+  problem += list_of(u);
+  problem += ", which has ";
+  problem += number_text(n);
+  problem += n == 1 ? " entry" : " entries";
+  return problem;
+}
+
+// Whether the use was read from DATA/scenes/SCENE.json.
+bool from_scene(const engine::AssetUse& u, std::string_view scene) {
+  const std::filesystem::path file(u.file);
+  return file.stem() == scene && file.parent_path().filename() == "scenes";
+}
+
+void check_selection(std::vector<ContentProblem>& out, const ContentTables& t,
+                     const engine::AssetUse& u, std::string_view selector) {
+  // "TABLE.COLUMN@SCENE" selects only in that scene's file.
+  if (const std::size_t at = selector.find('@'); at != std::string_view::npos) {
+    if (!from_scene(u, selector.substr(at + 1))) return;
+    selector = selector.substr(0, at);
+  }
+  const std::size_t dot = selector.find('.');
+  const std::string_view table = selector.substr(0, dot);
+  const std::string_view column = dot == std::string_view::npos ? std::string_view() : selector.substr(dot + 1);
+  auto selector_problem = [&](std::string what) {
+    std::string problem = "setting \"";
+    problem += u.setting;
+    problem += "\" of ";
+    problem += u.component;
+    problem += ": \"";
+    problem += selector;
+    problem += "\" ";
+    problem += what;
+    out.push_back({u.file.empty() ? u.component : u.file, u.line, std::nullopt, -1, {}, std::move(problem)});
+  };
+  const bool known = with_table(t, table, [&](const auto& d) {
+    using R = typename std::decay_t<decltype(d)>::Record;
+    Checker c(out);
+    if (column.empty()) {
+      for (const auto& [key, r] : d) {
+        if (auto problem = selection_problem(u, key)) c.row_problem(d, key, "the key " + *problem);
+      }
+      return;
+    }
+    int R::*member = nullptr;
+    for (const auto& col : columns_of<R>) {
+      if (col.name == column && col.type == FieldType::Int) member = col.int_member;
+    }
+    if (!member) {
+      selector_problem("names no whole-number column of " + std::string(table));
+      return;
+    }
+    for (const auto& [key, r] : d) {
+      if (auto problem = selection_problem(u, r.*member)) c.field_problem(d, key, member, *problem);
+    }
+  });
+  if (!known) selector_problem("names no table");
+}
+
 }  // namespace
+
+std::vector<ContentProblem> check_selected_names(const ContentTables& tables,
+                                                 const std::vector<engine::AssetUse>& uses) {
+  std::vector<ContentProblem> problems;
+  for (const auto& u : uses) {
+    for (const auto& selector : u.selected_by) check_selection(problems, tables, u, selector);
+  }
+  return problems;
+}
 
 std::string ContentProblem::message() const {
   std::string out = table;

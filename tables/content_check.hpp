@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/settings_io.hpp"
 #include "tables/content_tables.hpp"
 
 namespace tables {
@@ -33,5 +34,15 @@ struct ContentProblem {
 // Every problem found, table by table in load order, rows in key order.
 // max_index_turret is MAX_INDEX_TURRET when known; 0 takes the highest turret key.
 std::vector<ContentProblem> check_content(const ContentTables& tables, int max_index_turret = 0);
+
+// The lists of names in scene and template files that table columns index (the
+// uses FileSceneProvider::check_all returns that have a selected_by): every value
+// of such a column, in every row, must be the index of a non-empty entry; a table's
+// keys likewise when the whole table selects. A column selector that names no table,
+// or no whole-number column of it, is a problem at the list's file and line.
+// Tables are named as their shipped files are ("Turret", "Stage_DEF", ...); a selector
+// ending in "@SCENE" applies only to uses read from DATA/scenes/SCENE.json.
+std::vector<ContentProblem> check_selected_names(const ContentTables& tables,
+                                                 const std::vector<engine::AssetUse>& uses);
 
 }  // namespace tables

@@ -17,6 +17,8 @@ namespace tables {
 template <class R>
 class Dictionary final {
  public:
+  using Record = R;
+
   explicit Dictionary(std::string name) : m_name(std::move(name)) {}
 
   // The dictionary's name ("refTurret"), used in error lines.

@@ -15,6 +15,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/font_finder.hpp"
 
 namespace tables {
 
@@ -47,8 +48,13 @@ class FontManager final : public engine::Component {
   // Chinese, 4 for the others; -1 outside 0..9.
   int grouped_font_for(int language) const;
 
-  // Font_UI[i] is the text engine's font slot used for language i.
-  std::vector<int> Font_UI{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  // Font_UI[i] is the text engine's font slot used for language i. Language 4 is
+  // Thai, whose slot is the Thai face (the text engine's slot 4 is Traditional
+  // Chinese).
+  std::vector<int> Font_UI{engine::kFontEnglish,   engine::kFontKorean,     engine::kFontJapanese,
+                           engine::kFontChineseSimplified,                  engine::kFontThai,
+                           engine::kFontIndonesian, engine::kFontRussian,   engine::kFontVietnamese,
+                           engine::kFontPortuguese, engine::kFontGerman};
 };
 
 // The label components. Each fills the label widget of its own object once.

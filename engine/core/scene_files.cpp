@@ -13,14 +13,18 @@ namespace {
 
 constexpr int max_template_depth = 16;
 
+float read_float(const DataContext& file, const DataNode& n, std::string_view what) {
+  const double v = file.expect(n, DataKind::Float, what).as_double();
+  if (auto why = float_range_problem(v)) file.fail(n, std::string(what) + ": " + *why);
+  return static_cast<float>(v);
+}
+
 Vec3 read_vec(const DataContext& file, const DataNode& n, std::string_view what, float fill) {
   file.expect(n, DataKind::Array, what);
   if (n.size() < 2 || n.size() > 3) file.fail(n, std::string(what) + ": expected 2 or 3 numbers");
   Vec3 v{0, 0, fill};
   float* parts[3] = {&v.x, &v.y, &v.z};
-  for (std::size_t i = 0; i < n.size(); ++i) {
-    *parts[i] = static_cast<float>(file.expect(n[i], DataKind::Float, what).as_double());
-  }
+  for (std::size_t i = 0; i < n.size(); ++i) *parts[i] = read_float(file, n[i], what);
   return v;
 }
 
@@ -127,9 +131,9 @@ Object& FileSceneProvider::build_object(World& world, const Parsed& file, const 
     if (!object) inner.ctx.fail(inner.root, "a template file needs \"object\"");
     FileIds inner_ids;
     std::vector<std::pair<Component*, const DataNode*>> inner_settings;
-    built = &build_object(world, inner, *object, parent, inner_ids, inner_settings, depth + 1);
     // The check reads every template file on its own; its instances add nothing.
     std::vector<AssetUse>* uses = std::exchange(m_uses, nullptr);
+    built = &build_object(world, inner, *object, parent, inner_ids, inner_settings, depth + 1);
     apply_settings(inner, inner_ids, inner_settings);
     m_uses = uses;
     if (name) built->set_name(ctx.expect(*name, DataKind::String, "\"name\"").as_string());
@@ -146,7 +150,7 @@ Object& FileSceneProvider::build_object(World& world, const Parsed& file, const 
   if (const DataNode* n = tag) o.set_tag(ctx.expect(*n, DataKind::String, "\"tag\"").as_string());
   if (const DataNode* n = position) o.transform().position = read_vec(ctx, *n, "\"position\"", 0);
   if (const DataNode* n = rotation) {
-    o.transform().rotation = static_cast<float>(ctx.expect(*n, DataKind::Float, "\"rotation\"").as_double());
+    o.transform().rotation = read_float(ctx, *n, "\"rotation\"");
   }
   if (const DataNode* n = scale) o.transform().scale = read_vec(ctx, *n, "\"scale\"", 1);
   if (const DataNode* n = active) o.set_active(ctx.expect(*n, DataKind::Bool, "\"active\"").as_bool());

@@ -46,7 +46,9 @@ std::string_view asset_kind_name(AssetKind kind);
 // table's file name without ".csv", then the column's header name), e.g.
 // "Turret.TR_GUNFIRE_INDEX"; or "TABLE" alone when the table's keys index it
 // (one template per turret: "Turret"). Every value such a column holds must
-// name a non-empty entry of the list.
+// name a non-empty entry of the list. A selector ending in "@SCENE" selects only in
+// that scene's file, for a component whose list means different things in two
+// scenes ("Stage.STAGE_BG_GRASS@GamePlay", "Stage_DEF.STAGE_BG_MAP@3_Battle").
 using SelectedBy = std::initializer_list<std::string_view>;
 
 class Settings {

@@ -1,6 +1,7 @@
 #include "engine/core/settings_io.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "engine/core/object.hpp"
@@ -8,6 +9,19 @@
 namespace engine {
 
 namespace {
+
+AssetUse make_use(const Component& c, std::string_view name, AssetKind kind, bool list,
+                  std::vector<std::string> names, SelectedBy selected_by) {
+  AssetUse u;
+  u.kind = kind;
+  u.component = c.type().name();
+  u.setting = std::string(name);
+  u.object = c.object().path();
+  u.list = list;
+  u.names = std::move(names);
+  for (std::string_view column : selected_by) u.selected_by.emplace_back(column);
+  return u;
+}
 
 class SettingsReader final : public Settings {
  public:
@@ -25,7 +39,7 @@ class SettingsReader final : public Settings {
     if (auto* n = take(name)) v = expect(*n, DataKind::Int, name).as_int();
   }
   void field(std::string_view name, float& v) override {
-    if (auto* n = take(name)) v = static_cast<float>(expect(*n, DataKind::Float, name).as_double());
+    if (auto* n = take(name)) v = to_float(*n, name);
   }
   void field(std::string_view name, double& v) override {
     if (auto* n = take(name)) v = expect(*n, DataKind::Float, name).as_double();
@@ -37,9 +51,7 @@ class SettingsReader final : public Settings {
     list(name, v, [&](const DataNode& n) { return to_int(n, name); });
   }
   void field(std::string_view name, std::vector<float>& v) override {
-    list(name, v, [&](const DataNode& n) {
-      return static_cast<float>(expect(n, DataKind::Float, name).as_double());
-    });
+    list(name, v, [&](const DataNode& n) { return to_float(n, name); });
   }
   void field(std::string_view name, std::vector<double>& v) override {
     list(name, v, [&](const DataNode& n) { return expect(n, DataKind::Float, name).as_double(); });
@@ -108,14 +120,7 @@ class SettingsReader final : public Settings {
   }
   void use(const DataNode& n, std::string_view name, AssetKind kind, bool list,
            std::vector<std::string> names, SelectedBy selected_by) {
-    AssetUse u;
-    u.kind = kind;
-    u.component = m_component.type().name();
-    u.setting = std::string(name);
-    u.object = m_component.object().path();
-    u.list = list;
-    u.names = std::move(names);
-    for (std::string_view c : selected_by) u.selected_by.emplace_back(c);
+    AssetUse u = make_use(m_component, name, kind, list, std::move(names), selected_by);
     u.file = m_file.file();
     u.line = n.line();
     m_uses->push_back(std::move(u));
@@ -135,6 +140,11 @@ class SettingsReader final : public Settings {
       m_file.fail(n, subject(name) + ": " + std::to_string(v) + " does not fit in 32 bits");
     }
     return static_cast<int>(v);
+  }
+  float to_float(const DataNode& n, std::string_view name) const {
+    const double v = expect(n, DataKind::Float, name).as_double();
+    if (auto why = float_range_problem(v)) m_file.fail(n, subject(name) + ": " + *why);
+    return static_cast<float>(v);
   }
   template <class T, class F>
   void list(std::string_view name, std::vector<T>& out, F&& item) {
@@ -206,15 +216,7 @@ class AssetLister final : public Settings {
  private:
   void add(std::string_view name, AssetKind kind, bool list, std::vector<std::string> names,
            SelectedBy selected_by) {
-    AssetUse u;
-    u.kind = kind;
-    u.component = m_component.type().name();
-    u.setting = std::string(name);
-    u.object = m_component.object().path();
-    u.list = list;
-    u.names = std::move(names);
-    for (std::string_view c : selected_by) u.selected_by.emplace_back(c);
-    out.push_back(std::move(u));
+    out.push_back(make_use(m_component, name, kind, list, std::move(names), selected_by));
   }
   Component& m_component;
 };
@@ -281,6 +283,13 @@ std::string_view asset_kind_name(AssetKind kind) {
     case AssetKind::Clip: return "clip";
   }
   return "asset";
+}
+
+std::optional<std::string> float_range_problem(double value) {
+  if (std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max()) return std::nullopt;
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%g", value);
+  return std::string(buffer) + " is beyond the float range";
 }
 
 std::optional<std::string> bad_asset_name(std::string_view name) {

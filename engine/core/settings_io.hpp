@@ -40,13 +40,19 @@ struct AssetUse {
 // Applies `node` (an object of setting name to value) to the component. Every
 // name of a scene, template, sprite or clip must be a plain file name (no folder
 // separator, not "." or "..", no control character), else an error at its line.
-// With `uses`, every such name the node sets is added to it.
+// With `uses`, every such name the node sets is added to it. A list the node does
+// not set is not checked: the scene does without it (a list that a part of the game
+// not in this scene would fill).
 void read_settings(Component& component, const DataNode& node, const DataContext& file,
                    const FileIds& ids, std::vector<AssetUse>* uses = nullptr);
 
 // The names of scenes, templates, sprites and clips the component's settings hold
 // now, in declaration order (file and line left empty).
 std::vector<AssetUse> asset_settings(Component& component);
+
+// Why a number read into a float setting cannot be one ("1e+39 is beyond the float
+// range"), or nothing. Every float a file sets goes through it.
+std::optional<std::string> float_range_problem(double value);
 
 // Why `name` cannot be the name of a data file, or nothing when it can. The empty
 // name (none) is fine.

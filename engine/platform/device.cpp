@@ -24,9 +24,8 @@ struct LanguageEntry {
   std::string_view name;
 };
 
-// Sorted by code for binary search. Chinese is handled apart: its name depends
-// on script and region.
-constexpr std::array<LanguageEntry, 49> languages{{
+// Sorted by code for binary search.
+constexpr std::array<LanguageEntry, 50> languages{{
     {"af", "Afrikaans"},      {"ar", "Arabic"},     {"be", "Belarusian"}, {"bg", "Bulgarian"},
     {"bs", "SerboCroatian"},  {"ca", "Catalan"},    {"cs", "Czech"},      {"da", "Danish"},
     {"de", "German"},         {"el", "Greek"},      {"en", "English"},    {"es", "Spanish"},
@@ -39,7 +38,7 @@ constexpr std::array<LanguageEntry, 49> languages{{
     {"pl", "Polish"},         {"pt", "Portuguese"}, {"ro", "Romanian"},   {"ru", "Russian"},
     {"sh", "SerboCroatian"},  {"sk", "Slovak"},     {"sl", "Slovenian"},  {"sr", "SerboCroatian"},
     {"sv", "Swedish"},        {"th", "Thai"},       {"tr", "Turkish"},    {"uk", "Ukrainian"},
-    {"vi", "Vietnamese"},
+    {"vi", "Vietnamese"},     {"zh", "Chinese"},
 }};
 
 static_assert(std::is_sorted(languages.begin(), languages.end(),
@@ -66,18 +65,6 @@ std::vector<std::string> subtags(std::string_view tag) {
     tag.remove_prefix(end + 1);
   }
   return out;
-}
-
-std::string chinese_name(const std::vector<std::string>& parts) {
-  std::string_view region;
-  for (std::size_t i = 1; i < parts.size(); ++i) {
-    if (parts[i] == "hans") return "ChineseSimplified";
-    if (parts[i] == "hant") return "ChineseTraditional";
-    if (parts[i].size() == 2 && region.empty()) region = parts[i];
-  }
-  if (region == "cn" || region == "sg" || region == "my") return "ChineseSimplified";
-  if (region == "tw" || region == "hk" || region == "mo") return "ChineseTraditional";
-  return "Chinese";
 }
 
 bool is_device_id(std::string_view text) {
@@ -193,7 +180,6 @@ std::string language_name_for_locale(std::string_view tag) {
   const std::vector<std::string> parts = subtags(tag);
   if (parts.empty()) return "Unknown";
   const std::string& language = parts.front();
-  if (language == "zh") return chinese_name(parts);
   const auto it = std::lower_bound(
       languages.begin(), languages.end(), language,
       [](const LanguageEntry& entry, std::string_view code) { return entry.code < code; });

@@ -38,10 +38,9 @@ class Device {
 
 // Maps a locale tag to an English language name. Accepts BCP 47 ("zh-Hant-TW")
 // and POSIX ("pt_BR.UTF-8@euro") forms, case-insensitively. Only the language
-// decides, except for Chinese: script Hans or region CN/SG/MY gives
-// "ChineseSimplified", script Hant or region TW/HK/MO gives "ChineseTraditional"
-// (a script wins over a region), plain "zh" gives "Chinese". Serbian, Croatian
-// and Bosnian all give "SerboCroatian". Anything unrecognised is "Unknown".
+// decides: every Chinese locale, whatever its script or region, gives "Chinese",
+// the one name the game's language choice knows for it. Serbian, Croatian and
+// Bosnian all give "SerboCroatian". Anything unrecognised is "Unknown".
 std::string language_name_for_locale(std::string_view tag);
 
 // The per-user folder of Brimhold's data: $XDG_DATA_HOME/Brimhold/Brimhold/, or

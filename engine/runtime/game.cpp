@@ -6,18 +6,27 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/ui/label.hpp"
 #include "engine/ui/ui_query.hpp"
+#include "engine/ui/ui_root.hpp"
 
 namespace engine {
 
-std::string first_scene_of(const std::filesystem::path& game_data) {
+const char* build_version() { return BRIMHOLD_VERSION; }
+
+std::string first_scene_of(const std::filesystem::path& game_data, const SceneProvider* scenes) {
   const auto path = game_data / "config" / "game.json";
   const DataNode root = load_data_file(path);
   DataContext ctx(path.string());
   ctx.expect(root, DataKind::Object, "the file");
   const DataNode* first = root.find("first_scene");
   if (!first) ctx.fail(root, "\"first_scene\" is missing");
-  return ctx.expect(*first, DataKind::String, "\"first_scene\"").as_string();
+  const std::string& name = ctx.expect(*first, DataKind::String, "\"first_scene\"").as_string();
+  if (scenes && !scenes->has_scene(name)) {
+    ctx.fail(*first, "\"first_scene\" names the scene \"" + name +
+                         "\", which does not exist (no file scenes/" + name + ".json)");
+  }
+  return name;
 }
 
 Game::Game(GameConfig config, const ComponentRegistrar& register_components)
@@ -65,6 +74,7 @@ Game::Game(GameConfig config, const ComponentRegistrar& register_components)
   m_world.set_service<AudioBackend>(&m_audio);
   m_world.set_service<RecordingAudio>(&m_audio);
   m_world.set_service<LaunchOptions>(&m_launch);
+  m_world.set_service<StartState>(&m_start);
   m_rendering.join(m_world);
   m_rendering.render().add_final(m_ui.overlay());
 
@@ -82,12 +92,30 @@ Game::~Game() {
 }
 
 void Game::boot() {
-  m_scenes->check_all();
-  m_animation.check_all();
-  const std::string first =
-      m_config.first_scene.empty() ? first_scene_of(m_config.game_data) : m_config.first_scene;
-  m_world.load_scene_now(first);
+  try {
+    m_start.asset_uses = m_scenes->check_all();
+    m_animation.check_all();
+    const std::string first = m_config.first_scene.empty()
+                                  ? first_scene_of(m_config.game_data, m_scenes)
+                                  : m_config.first_scene;
+    m_world.load_scene_now(first);
+  } catch (const std::exception& e) {
+    m_start.fail(e.what());
+    throw;
+  }
   note_scene();
+}
+
+void Game::show_start_error(const std::string& message) {
+  m_start.fail(message);
+  Object& root = m_world.create_object("StartError");
+  root.add_component<UIRoot>();
+  Object& text = m_world.create_object("Message", &root);
+  auto& label = text.add_component<Label>();
+  label.set_size(680, 1200);
+  label.set_font_size(26);
+  label.set_color(Color::rgb(0xff6060));
+  label.set_text(message);
 }
 
 void Game::step() { frame(m_config.step); }

@@ -36,6 +36,7 @@
 #include "engine/anim/animation_system.hpp"
 #include "engine/render/render_services.hpp"
 #include "engine/ui/ui_world.hpp"
+#include "engine/runtime/build_info.hpp"
 #include "engine/runtime/script.hpp"
 
 namespace engine {
@@ -45,6 +46,19 @@ struct LaunchOptions {
   int language = -1;  // 0 to 9 for this run; -1 keeps the stored or device language
   bool headless = true;
   std::filesystem::path game_data;  // the data/ folder: tables, scenes, config
+};
+
+// How the start went: a world service. The data-file check fills asset_uses for the
+// game's own checks (names that table columns index); a game check that finds the
+// start cannot go on calls fail(), after which a headless run ends with its report
+// and exit status 1, while the window keeps showing the error.
+struct StartState {
+  std::vector<AssetUse> asset_uses;  // every name the scene and template files set
+  std::optional<std::string> failure;
+
+  void fail(std::string message) {
+    if (!failure) failure = std::move(message);
+  }
 };
 
 struct GameConfig {
@@ -74,9 +88,15 @@ class Game final {
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
-  // Checks every scene and template file, then loads the first scene. Throws
-  // DataError (naming file and line) or SceneError.
+  // Checks every scene and template file and that the configuration's first scene
+  // exists, then loads the first scene. Throws DataError (naming file and line) or
+  // SceneError; the start state then holds the same message.
   void boot();
+  // Why the start failed (the boot or a game check), or nothing.
+  const std::optional<std::string>& start_failure() const { return m_start.failure; }
+  StartState& start_state() { return m_start; }
+  // After a failed boot: a screen of its own that shows the reason, for the window.
+  void show_start_error(const std::string& message);
 
   // One frame of the fixed step, with the script's due commands first.
   void step();
@@ -158,13 +178,16 @@ class Game final {
   UiWorld m_ui;
   AnimationSystem m_animation;
   LaunchOptions m_launch;
+  StartState m_start;
   std::size_t m_script_next = 0;
   std::uint64_t m_seen_loads = 0;
   std::vector<SceneVisit> m_visits;
   std::function<nlohmann::ordered_json()> m_player_summary;
 };
 
-// The first scene named by DATA/config/game.json.
-std::string first_scene_of(const std::filesystem::path& game_data);
+// The first scene named by DATA/config/game.json. With `scenes`, a scene that does
+// not exist is a DataError at the setting's line.
+std::string first_scene_of(const std::filesystem::path& game_data,
+                           const SceneProvider* scenes = nullptr);
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 #include "engine/runtime/script.hpp"
 
 #include <charconv>
+#include <cmath>
+#include <system_error>
+#include <type_traits>
 #include <fstream>
 #include <sstream>
 
@@ -21,11 +24,14 @@ std::vector<std::string> words(std::string_view line) {
   return out;
 }
 
+// A whole number, or a finite decimal one: "nan" and "inf" are not times or places.
 template <class T>
 bool number(const std::string& text, T& out) {
   const char* end = text.data() + text.size();
   auto [p, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && p == end;
+  if (ec != std::errc() || p != end) return false;
+  if constexpr (std::is_floating_point_v<T>) return std::isfinite(out);
+  return true;
 }
 
 }  // namespace
@@ -52,7 +58,10 @@ std::vector<ScriptCommand> parse_script(std::string_view text, std::string_view 
     const std::string& cmd = w[2];
     if (cmd == "tap") {
       c.kind = ScriptCommand::Kind::Tap;
-      if (w.size() != 5 || !number(w[3], c.x) || !number(w[4], c.y)) fail("expected \"tap X Y\"");
+      if (w.size() != 5) fail("expected \"tap X Y\"");
+      if (!number(w[3], c.x) || !number(w[4], c.y)) {
+        fail("\"tap " + w[3] + " " + w[4] + "\": X and Y must be finite numbers");
+      }
     } else if (cmd == "tap-path") {
       c.kind = ScriptCommand::Kind::TapPath;
       if (w.size() != 4) fail("expected \"tap-path OBJECT/PATH\"");
@@ -80,10 +89,15 @@ std::vector<ScriptCommand> parse_script(std::string_view text, std::string_view 
 }
 
 std::vector<ScriptCommand> load_script(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    throw ScriptError(path.string() + ": a folder, not a script file");
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ScriptError(path.string() + ": cannot open the script file");
   std::ostringstream text;
   text << in.rdbuf();
+  if (in.bad()) throw ScriptError(path.string() + ": cannot read the script file");
   return parse_script(text.str(), path.string());
 }
 

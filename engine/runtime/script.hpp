@@ -8,7 +8,8 @@
 //
 // T is game seconds; commands run in file order at the start of the first frame
 // whose game time has reached T. Blank lines and lines starting with '#' are
-// skipped. A malformed line is an error naming the file and line.
+// skipped. A malformed line is an error naming the file and line; times and
+// coordinates must be finite numbers (a "nan" time would hold back every later line).
 
 #include <filesystem>
 #include <optional>

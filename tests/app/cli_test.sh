@@ -34,6 +34,32 @@ printf '{\n  "objects": [\n    {"name": "A",}\n  ]\n}\n' >"$work/data/scenes/0_L
 check "a malformed scene exits 1" '[ $? -eq 1 ]'
 check "the error names the file and line" 'grep -q "0_Logo.json:3: trailing comma" "$work/err"'
 
+cp -r "$data" "$work/data2"
+: >"$work/data2/tables/Zombie.csv"
+"$game" --headless --seconds 5 --data-dir "$work/store2" --game-data "$work/data2" --report "$work/r4.json" >/dev/null 2>"$work/err"
+check "an empty table stops a headless start with exit 1" '[ $? -eq 1 ]'
+check "the report of a failed start names the table" 'grep -q "Zombie.csv: the table has no rows" "$work/r4.json"'
+check "the failed start stays on the logo" '! grep -q "1_Consent" "$work/r4.json"'
+
+cp -r "$data" "$work/data3"
+sed -i 's/"NextScene": "1_Consent"/"NextScene": "1_Nowhere"/' "$work/data3/scenes/0_Logo.json"
+"$game" --headless --seconds 1 --data-dir "$work/store2" --game-data "$work/data3" --report "$work/r5.json" >/dev/null 2>"$work/err"
+check "a setting naming a missing scene exits 1" '[ $? -eq 1 ]'
+check "and names the file that names it" 'grep -q "0_Logo.json:[0-9]*: setting \"NextScene\" of GDriver names the scene \"1_Nowhere\"" "$work/err"'
+check "the failed boot still writes its report" 'grep -q "1_Nowhere" "$work/r5.json"'
+
+"$game" --version >"$work/out" 2>"$work/err"
+check "--version prints the version" '[ $? -eq 0 ] && grep -Eq "^brimhold [0-9]+\.[0-9]+" "$work/out"'
+
+"$game" --headless --seconds 1e18 >/dev/null 2>"$work/err"
+check "a frame count that overflows exits 2" '[ $? -eq 2 ] && grep -q "more frames than a run can count" "$work/err"'
+"$game" --headless --script "$work" >/dev/null 2>"$work/err"
+check "a script that is a folder exits 2" '[ $? -eq 2 ] && grep -q "is a folder" "$work/err"'
+
+printf 'at nan back\n' >"$work/nan.txt"
+"$game" --headless --seconds 1 --data-dir "$work/store" --script "$work/nan.txt" >/dev/null 2>"$work/err"
+check "a script time that is not a number exits 2" '[ $? -eq 2 ] && grep -q "nan.txt:1:" "$work/err"'
+
 printf 'at 1 fly\n' >"$work/s.txt"
 "$game" --headless --seconds 1 --data-dir "$work/store" --script "$work/s.txt" >/dev/null 2>"$work/err"
 check "a malformed script exits 2" '[ $? -eq 2 ]'

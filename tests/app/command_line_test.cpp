@@ -21,6 +21,10 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_EQ(*o.game_data, "g");
   const auto s = parse_command_line({"--screenshot", "a.png", "--at", "2.5"});
   EXPECT_EQ(*s.screenshot_at, 2.5);
+  EXPECT_TRUE(parse_command_line({"--version"}).version);
+  // The longest runs that still count exactly are allowed.
+  const auto longest = parse_command_line({"--headless", "--seconds", "1e12", "--step", "0.001"});
+  EXPECT_EQ(app::headless_frames(longest), 1000000000000000LL);
 }
 
 TEST(CommandLineTest, BadArgumentsGiveOneLineReasons) {
@@ -34,6 +38,11 @@ TEST(CommandLineTest, BadArgumentsGiveOneLineReasons) {
       {{"--seed", "-3"}, "--seed needs a number"},
       {{"--screenshot", "a.png"}, "needs --at"},
       {{"--at", "1"}, "goes with --screenshot"},
+      // Frame counts a run cannot count, or no frame at all.
+      {{"--headless", "--seconds", "1e18"}, "more frames than a run can count"},
+      {{"--headless", "--step", "1e-300"}, "more frames than a run can count"},
+      {{"--headless", "--seconds", "0.001"}, "shorter than one --step"},
+      {{"--script", BRIMHOLD_SOURCE_DIR}, "is a folder, not a script file"},
   };
   for (const auto& [args, expected] : cases) {
     try {

@@ -68,7 +68,9 @@ TEST_F(Loot, GoldWaitsOnTheFieldThenFliesAndCreditsOnlyOnArrival) {
 }
 
 TEST_F(Loot, LootAtTheScreenCentreStartsItsTokenAtTheCanvasCentre) {
-  engine::Object* t = UIEF_W_Script::instance->Make_Gem_UI(0, 0, 0, 2);
+  // The world point at the middle of the main camera's view.
+  const engine::Vec2 centre = w.game().world_of({360, 640});
+  engine::Object* t = UIEF_W_Script::instance->Make_Gem_UI(centre.x, centre.y, 0, 2);
   ASSERT_NE(t, nullptr);
   const engine::UIRoot* root = engine::UIRoot::of(*t);
   ASSERT_NE(root, nullptr);

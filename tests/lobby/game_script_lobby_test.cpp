@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "battle/lobby_stage.hpp"
+#include "battle/wave_manager_lobby.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "lobby/main_scene_world.hpp"
@@ -17,17 +17,6 @@ namespace {
 
 using lobby::GameScript_Lobby;
 using lobbytest::MainSceneWorld;
-
-class FixedStage final : public engine::Component, public battle::LobbyStage {
-  BRIM_COMPONENT(FixedStage)
- public:
-  void on_create() override { m_hook.offer(world(), *this, *this); }
-  int Now_Stage() const override { return stage; }
-  int stage = 0;
-
- private:
-  save::Hook<battle::LobbyStage> m_hook;
-};
 
 bool played(const MainSceneWorld& w, const std::string& clip) {
   const auto clips = w.sounds();
@@ -51,8 +40,7 @@ TEST(LobbyPlayerData, CreditsStayInTheWorkingCopiesUntilTheSavePointWritesThem) 
   w.data().gem = 999;
   lobby.skills.Skill_Gauge_Stream = {1, 2, 3, 4, 5};
   lobby.Added_Stream_Time = 59.9f;
-  auto& stage = w.game().world().create_object("Spawner").add_component<FixedStage>();
-  stage.stage = 7;
+  battle::Wave_Manager_Lobby::instance->Now_Stage = 7;
   lobby.PlayerData_Save();
 
   const save::GameData stored = w.stored();
@@ -65,7 +53,8 @@ TEST(LobbyPlayerData, CreditsStayInTheWorkingCopiesUntilTheSavePointWritesThem) 
   EXPECT_EQ(stored.Maxstageclear[0], 7);
   EXPECT_EQ(stored.Skill_Coldtime, (std::vector<int>{1, 2, 3, 4, 5}));
 
-  stage.stage = 3;  // back to stage 3 after a return: the best stage stays
+  // Back to stage 3 after a return: the best stage stays.
+  battle::Wave_Manager_Lobby::instance->Now_Stage = 3;
   lobby.PlayerData_Save();
   EXPECT_EQ(w.stored().Now_Wave, 3);
   EXPECT_EQ(w.stored().Maxstageclear[0], 7);
@@ -100,8 +89,8 @@ TEST(LobbyPlayerData, OneGainRaisesAtMostOneLevelAndRefillsTicketsUpToTheirLimit
   MainSceneWorld w;
   GameScript_Lobby& lobby = *GameScript_Lobby::instance;
   save::GameData& d = w.data();
-  d.DefTicket = 0;    // below the defense limit (2): refilled
-  d.RaidTicket = 5;   // above the raid limit (1): kept
+  d.DefTicket = 0;   // below the defense limit (2): refilled
+  d.RaidTicket = 5;  // above the raid limit (1): kept
   save::DataStreamManager::instance->Time_defense_T = 12;
   save::DataStreamManager::instance->Time_raid_T = 34;
 

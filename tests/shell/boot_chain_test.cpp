@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/runtime/game.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/progress_bar.hpp"
@@ -120,6 +122,55 @@ TEST(BootChainTest, AMalformedTableKeepsTheGameOnTheLogoWithTheMessage) {
   ASSERT_FALSE(g->errors().empty());
 }
 
+// Copies the shipped data and changes one table's text.
+void with_table(const fs::path& to, const std::string& table,
+                const std::function<std::string(const std::string&)>& change) {
+  fs::copy(kData, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  const fs::path file = to / "tables" / (table + ".csv");
+  std::ifstream in(file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << change(text);
+}
+
+TEST(BootChainTest, AnEmptyHeaderOnlyOrShortTableStopsTheStartNamingTheTable) {
+  struct Case {
+    const char* table;
+    std::function<std::string(const std::string&)> change;
+    const char* problem;
+  };
+  const auto header = [](const std::string& t) { return t.substr(0, t.find('\n')); };
+  const Case cases[] = {
+      {"Zombie", [](const std::string&) { return std::string(); }, "Zombie.csv: the table has no rows"},
+      {"Zombie_B", header, "Zombie_B.csv: the table has no rows"},
+      {"Stage", [](const std::string& t) { return t.substr(0, t.find("\n51,")); },
+       "Stage.csv: row 51 is missing (lobby stages 1 to 100)"},
+  };
+  for (const auto& c : cases) {
+    TempDir store(std::string("boot_short_store_") + c.table);
+    TempDir data(std::string("boot_short_data_") + c.table);
+    with_table(data.path(), c.table, c.change);
+    auto g = boot(store.path(), data.path());
+    g->run_seconds(3);
+    EXPECT_EQ(g->world().scene_name(), "0_Logo") << c.table;
+    ASSERT_TRUE(g->start_failure()) << c.table;
+    EXPECT_NE(g->start_failure()->find(c.problem), std::string::npos) << *g->start_failure();
+    auto* label = g->find<engine::Label>("UI/Error");
+    ASSERT_NE(label, nullptr);
+    EXPECT_NE(label->text().find(c.problem), std::string::npos) << label->text();
+    ASSERT_FALSE(g->errors().empty());
+    EXPECT_NE(g->errors().front().find("the game cannot start: "), std::string::npos) << g->errors().front();
+  }
+}
+
+TEST(BootChainTest, AGoodStartStoresTheBuildsVersionAndFailsNothing) {
+  TempDir store("boot_version");
+  auto g = boot(store.path());
+  g->run_seconds(2);
+  EXPECT_FALSE(g->start_failure());
+  EXPECT_EQ(g->prefs().get_string("VERSION"), engine::build_version());
+}
+
 TEST(BootChainTest, TheEventCheckStoresTheMatchingRowAndZeroesOtherwise) {
   TempDir store("boot_event");
   auto g = boot(store.path());
@@ -155,6 +206,29 @@ TEST(BootChainTest, MusicRuleMutesWithoutRestartAndSwitchingBackOnRestarts) {
   EXPECT_FALSE(audio.events().back().muted);
 }
 
+TEST(BootChainTest, OneTrackPlaysAtATimeThroughTheComicIntoTheMainScene) {
+  TempDir store("boot_tracks");
+  auto g = boot(store.path());
+  auto audible = [&] {
+    int n = 0;
+    for (const auto& root : g->world().persistent_roots()) {
+      for (auto* s : root->get_in_subtree<engine::AudioSource>()) n += s->is_playing() && !s->mute();
+    }
+    for (const auto& root : g->world().scene_roots()) {
+      for (auto* s : root->get_in_subtree<engine::AudioSource>()) n += s->is_playing() && !s->mute();
+    }
+    return n;
+  };
+  ASSERT_TRUE(g->run_until([&] { return g->world().scene_name() == "2_Comic"; }, 10));
+  g->run_seconds(1);
+  EXPECT_EQ(audible(), 1) << "the comic's own music, the app-wide track muted";
+  EXPECT_TRUE(g->find<engine::AudioSource>("Services/BGM")->mute());
+  ASSERT_TRUE(g->run_until([&] { return g->world().scene_name() == "GamePlay"; }, 20));
+  g->run_frames(2);
+  EXPECT_EQ(audible(), 1);
+  EXPECT_FALSE(g->find<engine::AudioSource>("Services/BGM")->mute());
+}
+
 TEST(BootChainTest, FrameSettingPicksTheTargetAndIgnoresOtherValues) {
   TempDir store("boot_frame");
   auto g = boot(store.path());
@@ -163,6 +237,13 @@ TEST(BootChainTest, FrameSettingPicksTheTargetAndIgnoresOtherValues) {
     g->prefs().set_int("frame", setting);
     shell::FrameManager::instance->SetFrame();
     EXPECT_EQ(g->world().time().target_frame_rate(), fps) << setting;
+  }
+  // The main and the battle controller apply the setting as they are created.
+  for (const char* scene : {"GamePlay", "3_Battle"}) {
+    g->world().time().set_target_frame_rate(60);
+    g->prefs().set_int("frame", 2);
+    g->world().load_scene_now(scene);
+    EXPECT_EQ(g->world().time().target_frame_rate(), 15) << scene;
   }
 }
 

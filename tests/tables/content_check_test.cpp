@@ -328,6 +328,11 @@ TEST(ContentCheckTest, FindsEachKindOfFaultAndNamesItsPlace) {
        },
        {"data/tables/Name.csv:2: row 1, column 10 (GE): the text holds a carriage return (the file "
         "must use LF line ends)"}},
+      {"a text that is not UTF-8",
+       [](ContentTables& t) {
+         edit<RefDataText>(t.refDataText, 1, [](RefDataText& r) { r.JP = "\xc3\x28"; });
+       },
+       {"data/tables/Name.csv:2: row 1, column 3 (JP): the text is not valid UTF-8"}},
       {"a text with a trailing blank",
        [](ContentTables& t) {
          edit<RefLanguage>(t.refLanguage, 15, [](RefLanguage& r) { r.KO = "x "; });
@@ -357,6 +362,60 @@ TEST(ContentCheckTest, RowsBuiltInCodeAreNamedByTheirDictionary) {
             "refZombie_B: row 1, column 4 (E_ATSPEED): 0 is not above 0");
   EXPECT_EQ(problems.front().row, 1);
   EXPECT_EQ(problems.front().column, 4);
+}
+
+engine::AssetUse clip_list(std::vector<std::string> names, std::vector<std::string> selected_by) {
+  engine::AssetUse u;
+  u.kind = engine::AssetKind::Clip;
+  u.component = "EffectManager_Gunfire";
+  u.setting = "AudioSound";
+  u.object = "Gunfire";
+  u.list = true;
+  u.names = std::move(names);
+  u.selected_by = std::move(selected_by);
+  u.file = "data/scenes/0_Logo.json";
+  u.line = 42;
+  return u;
+}
+
+TEST(ContentCheckTest, EveryValueATableColumnSelectsNamesAnEntryOfItsList) {
+  ContentTables t = valid_tables();
+  const int gunfire_of[] = {0, 0, 1, 2, 3, 1};  // by turret key
+  for (int key = 1; key <= 5; ++key) {
+    edit<RefTurret>(t.refTurret, key, [&](RefTurret& r) { r.TR_GUNFIRE_INDEX = gunfire_of[key]; });
+  }
+  const std::vector<std::string> gunfire = {"sfx_gun_1", "", "sfx_gun_3"};
+  EXPECT_EQ(messages(check_selected_names(t, {clip_list(gunfire, {"Turret.TR_GUNFIRE_INDEX"})})),
+            (std::vector<std::string>{
+                "data/tables/Turret.csv:3: row 2, column 15 (TR_GUNFIRE_INDEX): 1 selects an empty entry of "
+                "EffectManager_Gunfire.AudioSound on \"Gunfire\" (data/scenes/0_Logo.json:42), which has 3 entries",
+                "data/tables/Turret.csv:5: row 4, column 15 (TR_GUNFIRE_INDEX): 3 selects no entry of "
+                "EffectManager_Gunfire.AudioSound on \"Gunfire\" (data/scenes/0_Logo.json:42), which has 3 entries",
+                "data/tables/Turret.csv:6: row 5, column 15 (TR_GUNFIRE_INDEX): 1 selects an empty entry of "
+                "EffectManager_Gunfire.AudioSound on \"Gunfire\" (data/scenes/0_Logo.json:42), which has 3 entries",
+            }));
+  // A list the table's keys index: one entry per turret 1..5, 0 unused.
+  EXPECT_EQ(messages(check_selected_names(t, {clip_list({"", "a", "b", "c", "d", "e"}, {"Turret"})})),
+            std::vector<std::string>{});
+  const auto short_list = messages(check_selected_names(t, {clip_list({"", "a", "b", "c", "d"}, {"Turret"})}));
+  ASSERT_EQ(short_list.size(), 1u);
+  EXPECT_NE(short_list[0].find("row 5: the key 5 selects no entry"), std::string::npos) << short_list[0];
+  // A selector for another scene leaves this one alone; one for its own scene applies.
+  EXPECT_EQ(messages(check_selected_names(t, {clip_list(gunfire, {"Turret.TR_GUNFIRE_INDEX@3_Battle"})})),
+            std::vector<std::string>{});
+  EXPECT_EQ(messages(check_selected_names(t, {clip_list(gunfire, {"Turret.TR_GUNFIRE_INDEX@0_Logo"})})).size(),
+            3u);
+  // A selector that names nothing is a fault of the list, never a silent pass.
+  EXPECT_EQ(messages(check_selected_names(t, {clip_list(gunfire, {"Turrets.TR_GUNFIRE_INDEX", "Turret.TR_NAME",
+                                                                   "Turret.TR_FIRE"})})),
+            (std::vector<std::string>{
+                "data/scenes/0_Logo.json:42: setting \"AudioSound\" of EffectManager_Gunfire: "
+                "\"Turrets.TR_GUNFIRE_INDEX\" names no table",
+                "data/scenes/0_Logo.json:42: setting \"AudioSound\" of EffectManager_Gunfire: "
+                "\"Turret.TR_NAME\" names no whole-number column of Turret",
+                "data/scenes/0_Logo.json:42: setting \"AudioSound\" of EffectManager_Gunfire: "
+                "\"Turret.TR_FIRE\" names no whole-number column of Turret",
+            }));
 }
 
 }  // namespace

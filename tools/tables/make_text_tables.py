@@ -92,10 +92,12 @@ SCENE_BLOCKS = [
     ("Language", "1330..1333", "quest page"),
     ("Language", "1340..1343", "return reward and its scene"),
     ("Language", "1350..1351", "consent screen"),
+    ("Language", "1360..1379", "logo, comic pages and loading scenes"),
     ("Language_2", "1000..1007", "guide popups 0..7"),
     ("Language_2", "1008..1011", "comic tutorial pages"),
     ("Language_2", "1012..1029", "longer descriptions (exit question, return, break, plus, packs, tickets, consent, battle end)"),
     ("Language_2", "1030..1034", "first screen: what became of the stored progress (kept aside, read in part, file moved aside, not copied, file moved aside with what read)"),
+    ("Language_2", "1040..1049", "start screen messages"),
 ]
 
 OUTPUTS = [

@@ -1,5 +1,6 @@
 // Settings that name scenes, templates, sprites and clips: read and dumped as texts,
-// listed by kind, and verified by the start-up check of the data files.
+// listed by kind, and verified by the start-up check of the data files; and float
+// settings beyond the float range.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@ class Named final : public engine::Component {
  public:
   void settings(engine::Settings& s) override {
     s.field("Count", count);
+    s.field("Speed", speed);
+    s.field("Speeds", speeds);
     s.scene("Next", next);
     s.template_name("Popup", popup);
     s.template_name("Items", items, {"Turret"});
@@ -25,6 +28,8 @@ class Named final : public engine::Component {
     s.clip("Shot", shot);
   }
   int count = 0;
+  float speed = 0;
+  std::vector<float> speeds;
   std::string next, popup, shot;
   std::vector<std::string> items, icons;
 };
@@ -131,6 +136,21 @@ TEST_F(AssetSettingsTest, TheCheckNamesTheFileAndLineOfABadOrMissingName) {
   EXPECT_EQ(check_error(), "");
 }
 
+TEST_F(AssetSettingsTest, AFloatBeyondTheFloatRangeIsAnErrorAtItsLine) {
+  for (const char* settings : {R"({"Speed": 1e39})", R"({"Speeds": [1, -3.5e38]})"}) {
+    start_scene(settings);
+    const std::string what = check_error();
+    EXPECT_NE(what.find("start.json:3:"), std::string::npos) << what;
+    EXPECT_NE(what.find("is beyond the float range"), std::string::npos) << what;
+  }
+  write("scenes/start.json", "{\"objects\": [\n {\"name\": \"A\", \"position\": [0, 1e300]}]}");
+  const std::string what = check_error();
+  EXPECT_NE(what.find("start.json:2: \"position\": 1e+300 is beyond the float range"), std::string::npos)
+      << what;
+  start_scene(R"({"Speed": 3.4e38, "Speeds": [-3.4e38]})");
+  EXPECT_EQ(check_error(), "");
+}
+
 TEST_F(AssetSettingsTest, ATemplateIsCheckedInItsOwnFileNotAtEachInstance) {
   write("templates/holder.json",
         "{\"object\": {\"name\": \"H\",\n \"components\": [{\"type\": \"Named\", \"settings\": "
@@ -144,7 +164,7 @@ TEST_F(AssetSettingsTest, ATemplateIsCheckedInItsOwnFileNotAtEachInstance) {
   engine::FileSceneProvider files(root, factory);
   const auto uses = files.check_all();
   ASSERT_EQ(uses.size(), 1u);
-  EXPECT_NE(uses[0].file.find("holder.json"), std::string::npos);
+  EXPECT_NE(uses[0].file.find("holder.json"), std::string::npos) << uses[0].file;
 }
 
 }  // namespace

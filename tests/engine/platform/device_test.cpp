@@ -65,15 +65,15 @@ TEST(LanguageNameForLocale, Table) {
       {"ca", "Catalan"},
       {"de_DE.UTF-8", "German"},
       {"ca_ES@valencia", "Catalan"},
-      // Chinese: script first, then region, then plain.
-      {"zh-Hans", "ChineseSimplified"},
-      {"zh-CN", "ChineseSimplified"},
-      {"zh_SG", "ChineseSimplified"},
-      {"zh-Hans-HK", "ChineseSimplified"},
-      {"zh-Hant", "ChineseTraditional"},
-      {"zh-TW", "ChineseTraditional"},
-      {"zh-HK", "ChineseTraditional"},
-      {"zh-Hant-CN", "ChineseTraditional"},
+      // Chinese, whatever the script or region.
+      {"zh-Hans", "Chinese"},
+      {"zh-CN", "Chinese"},
+      {"zh_SG", "Chinese"},
+      {"zh-Hans-HK", "Chinese"},
+      {"zh-Hant", "Chinese"},
+      {"zh-TW", "Chinese"},
+      {"zh-HK", "Chinese"},
+      {"zh-Hant-CN", "Chinese"},
       {"zh", "Chinese"},
       {"ZH", "Chinese"},
       {"zh-US", "Chinese"},
@@ -171,15 +171,14 @@ TEST(SystemDevice, LanguageComesFromTheSystemLocale) {
   TempFolder folder;
   const SystemDevice device(folder.path());
   // On Linux SDL reads the POSIX locale variables (which ones depends on its
-  // version, so all are set). Language and region both have to reach the
-  // mapping for Chinese, and the first preference wins.
+  // version, so all are set). The first preference wins.
   struct Case {
     const char* language;
     const char* locale;
     const char* name;
   };
-  const Case cases[] = {{"zh_TW:en_US", "zh_TW.UTF-8", "ChineseTraditional"},
-                        {"zh_CN", "zh_CN.UTF-8", "ChineseSimplified"},
+  const Case cases[] = {{"zh_TW:en_US", "zh_TW.UTF-8", "Chinese"},
+                        {"zh_CN", "zh_CN.UTF-8", "Chinese"},
                         {"de_AT:fr", "de_AT.UTF-8", "German"}};
   for (const Case& c : cases) {
     const ScopedEnv language("LANGUAGE", c.language);

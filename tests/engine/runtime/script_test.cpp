@@ -36,6 +36,11 @@ TEST(ScriptTest, MalformedLinesNameTheFileAndLine) {
       {"\nat 1 jump", "s.txt:2: unknown command \"jump\""},
       {"at 1 send Main Set_Lv seven", "s.txt:1: \"seven\" is not a whole number"},
       {"at -1 back", "s.txt:1: \"-1\" is not a time"},
+      // A time that is not a finite number would hold back every later line.
+      {"at 1 back\nat nan back\nat 2 back", "s.txt:2: \"nan\" is not a time"},
+      {"at inf back", "s.txt:1: \"inf\" is not a time"},
+      {"at 1 tap nan 5", "s.txt:1: \"tap nan 5\": X and Y must be finite numbers"},
+      {"at 1 tap 5 -inf", "X and Y must be finite numbers"},
   };
   for (const auto& [text, expected] : cases) {
     try {
@@ -44,5 +49,14 @@ TEST(ScriptTest, MalformedLinesNameTheFileAndLine) {
     } catch (const engine::ScriptError& e) {
       EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
     }
+  }
+}
+
+TEST(ScriptTest, AFolderIsNotAScript) {
+  try {
+    engine::load_script(BRIMHOLD_SOURCE_DIR);
+    ADD_FAILURE() << "a folder loaded as a script";
+  } catch (const engine::ScriptError& e) {
+    EXPECT_NE(std::string(e.what()).find("a folder, not a script file"), std::string::npos) << e.what();
   }
 }

@@ -1,0 +1,376 @@
+#include "battle/enemy_normal.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/enemy_normal_items.hpp"
+#include "battle/spawn_pool.hpp"
+#include "battle/wave_manager_lobby.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/message.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/triggers.hpp"
+#include "engine/core/world.hpp"
+#include "engine/platform/pref_store.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "rules/data_base_script.hpp"
+#include "save/data_manager.hpp"
+#include "save/pref_keys.hpp"
+#include "save/stream_hooks.hpp"
+#include "tables/data_table_manager.hpp"
+
+namespace battle {
+
+namespace {
+
+constexpr float kArrive = 0.01f;
+constexpr float kFlashSeconds = 0.1f;
+const engine::Color kHitTint = engine::Color::rgb(0xff0000);
+const engine::Color kWhite = engine::Color::rgb(0xffffff);
+
+// The spawner of the enemy's own world.
+Wave_Manager_Lobby* spawner(const engine::World& world) {
+  Wave_Manager_Lobby* w = Wave_Manager_Lobby::instance.get();
+  return w && &w->world() == &world ? w : nullptr;
+}
+
+// Moves `from` toward `to` by `step` (never past it); a negative step moves away.
+engine::Vec3 move_towards(engine::Vec3 from, engine::Vec3 to, float step) {
+  const float dx = to.x - from.x, dy = to.y - from.y;
+  const float distance = std::sqrt(dx * dx + dy * dy);
+  if (distance <= step || distance == 0) return {to.x, to.y, 0};
+  const float k = step / distance;
+  return {from.x + dx * k, from.y + dy * k, 0};
+}
+
+}  // namespace
+
+void LobbyEnemy::settings(engine::Settings& s) {
+  s.field("Immune", Immune);
+  s.field("WaitMove_Time", WaitMove_Time);
+  s.ref("ThisCollider", ThisCollider);
+  s.ref("Sprite_This", Sprite_This);
+  s.ref("EF_CONDITION", EF_CONDITION);
+  s.template_name("FX_DIE", FX_DIE);
+  s.template_name("FX_BONE", FX_BONE);
+  s.template_name("FX_BYE", FX_BYE);
+  s.template_name("FX_Ground_WAVE", FX_Ground_WAVE);
+}
+
+void LobbyEnemy::on_first_frame() {
+  if (ThisCollider) ThisCollider->set_enabled(false);
+}
+
+bool LobbyEnemy::pref_hides(const char* key) const {
+  return engine::prefs_of(world()).get_int(key) != 0;
+}
+
+bool LobbyEnemy::immune_to(int number) const {
+  return number >= 0 && number < static_cast<int>(Immune.size()) && number < kImmuneSlots &&
+         Immune[static_cast<std::size_t>(number)] != 0;
+}
+
+void LobbyEnemy::start_walking_delay() {
+  // Nothing hits an enemy before it reaches its entry point, not even in the physics
+  // pass of the frame it was spawned in, which comes before its first frame.
+  if (ThisCollider) ThisCollider->set_enabled(false);
+  Bool_Move = false;
+  start_routine(Walk_Delay(WaitMove_Time));
+}
+
+engine::Routine LobbyEnemy::Walk_Delay(float seconds) {
+  co_await engine::seconds(seconds);
+  Bool_Move = true;
+}
+
+void LobbyEnemy::show_condition_visuals() {
+  const std::size_t n = std::min<std::size_t>(EF_CONDITION.size(), kConditionSlots);
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool on = conditions.BOOL_CONDITION[i];
+    if (m_shown[i] == on) continue;
+    m_shown[i] = on;
+    if (engine::Object* visual = EF_CONDITION[i].get()) visual->set_active(on);
+  }
+}
+
+void LobbyEnemy::on_frame() {
+  if (Death_Bool) return;
+  const float dt = world().time().delta();
+  Speed_Move_First = Speed_Move ? 10.0f : 1.0f;
+  show_condition_visuals();
+  Speed_Condition = conditions.speed_factor();
+  conditions.tick(dt, MAX_HP,
+                  [this](int number, int amount) { return condition_damage(number, amount); });
+  if (Death_Bool) return;
+  if (run_clock(dt)) return;
+  if (Bool_Move) walk(dt);
+  draw_bar();
+}
+
+void LobbyEnemy::walk(float dt) {
+  engine::Vec3& position = object().transform().position;
+  const engine::Vec3 target = POS_MOVE[static_cast<std::size_t>(Move_State)];
+  const float dx = target.x - position.x, dy = target.y - position.y;
+  if (dx * dx + dy * dy <= kArrive * kArrive) {
+    Speed_Move = false;
+    if (Move_State == 0) {
+      Move_State = 1;
+      if (ThisCollider) ThisCollider->set_enabled(true);
+    } else {
+      Move_State = (Move_State + 1) % kLoopPoints;
+    }
+    return;
+  }
+  position = move_towards(position, target, Speed * Speed_Condition * Speed_Move_First * dt);
+}
+
+void LobbyEnemy::GetDamage(int damage) {
+  show_bar();
+  // An enemy that died or left this frame is still there until the frame ends; it
+  // takes nothing more.
+  if (!Alive || Death_Bool) return;
+  HP -= damage;
+  if (HP <= 0) {
+    die();
+    return;
+  }
+  if (m_flash.valid()) stop_routine(m_flash);
+  m_flash = start_routine(Flash());
+  for (int number : EnemyConditions::kExtraHits) {
+    if (!conditions.active(number)) continue;
+    if (!condition_damage(number, damage / EnemyConditions::extra_hit_divisor(number))) return;
+  }
+}
+
+bool LobbyEnemy::condition_damage(int number, int amount) {
+  if (Alive) HP -= amount;
+  if (!pref_hides(save::keys::texton1)) {
+    items::condition_number(world(), number, object().world_position() + UPPOS_2, amount);
+  }
+  if (HP <= 0) {
+    Alive = false;
+    die();
+    return false;
+  }
+  return true;
+}
+
+engine::Routine LobbyEnemy::Flash() {
+  for (auto& sprite : Sprite_This) {
+    if (sprite) sprite->set_color(kHitTint);
+  }
+  co_await engine::seconds(kFlashSeconds);
+  for (auto& sprite : Sprite_This) {
+    if (sprite) sprite->set_color(kWhite);
+  }
+}
+
+void LobbyEnemy::Condition_Hit(std::vector<float> hit) {
+  // The number arrives as a float: anything that is not a slot's number (kind 15,
+  // a stray value, not a number at all) is refused before it indexes anything.
+  if (hit.size() < 2 || !(hit[0] >= 1 && hit[0] < kConditionSlots)) return;
+  Condition_Hit(static_cast<int>(hit[0]), hit[1]);
+}
+
+void LobbyEnemy::Condition_Hit(int number, float seconds) {
+  if (!EnemyConditions::applicable(number) || Death_Bool) return;
+  const int roll = world().random().range_int(1, 100);
+  if (immune_to(number)) {
+    marker(true);
+    return;
+  }
+  if (Resist >= roll) {
+    marker(false);
+    return;
+  }
+  if (conditions.active(number)) return;
+  conditions.set(number, true);
+  start_routine(Condition_Time(number, seconds));
+}
+
+engine::Routine LobbyEnemy::Condition_Time(int number, float seconds) {
+  co_await engine::seconds(seconds);
+  conditions.set(number, false);
+}
+
+void LobbyEnemy::marker(bool immune) {
+  if (pref_hides(save::keys::texton1)) return;
+  items::marker(world(), immune, object().world_position() + UPPOS_);
+}
+
+engine::Object* LobbyEnemy::spawn_effect(const std::string& name) {
+  if (name.empty()) return nullptr;
+  // Effects end through Des_Second, so they can come from the scene's pool.
+  engine::Object& fx =
+      spawn_pooled(world(), name, object().world_position(), nullptr, object().world_rotation());
+  fx.transform().scale = object().transform().scale;
+  return &fx;
+}
+
+void LobbyEnemy::give_experience() {
+  // The lobby controller is the component that offers the main scene's save point;
+  // it takes experience by name, like every other credit of the fight.
+  auto* save_point = save::Hook<save::LobbySavePoint>::find(world());
+  if (auto* lobby = dynamic_cast<engine::Component*>(save_point)) {
+    engine::send(lobby->object(), "GetExp", Exp);
+  }
+}
+
+// --- Enemy_Normal ------------------------------------------------------------------
+
+void Enemy_Normal::declare(engine::TypeBuilder<Enemy_Normal>& t) {
+  declare_protocol(t);
+  t.on("Set_Start_X_pos", &Enemy_Normal::Set_Start_X_pos);
+}
+
+void Enemy_Normal::settings(engine::Settings& s) {
+  LobbyEnemy::settings(s);
+  s.ref("Hp_Bar", Hp_Bar);
+  s.ref("HPBAR_ACTIVE", HPBAR_ACTIVE);
+}
+
+void Enemy_Normal::on_first_frame() {
+  LobbyEnemy::on_first_frame();
+  if (HPBAR_ACTIVE) HPBAR_ACTIVE->set_active(false);
+}
+
+void Enemy_Normal::Crate_This() {
+  auto* tables = tables::DataTableManager::Instance.get();
+  auto* book = rules::DataBaseScript::instance.get();
+  const tables::RefZombie* row = tables ? tables->refZombie.find(INDEX_MON) : nullptr;
+  if (!row || !book) {
+    engine::log().error(object().path() + ": no zombie row " + std::to_string(INDEX_MON) +
+                        " or no rule book; the enemy leaves");
+    Death_Bool = true;
+    world().destroy(object());
+    return;
+  }
+  if (auto* w = spawner(world())) w->Make_Enemy();
+  Speed = row->E_MOVESPEED;
+  Default_Hp = row->E_HP;
+  Gold_Numb = row->E_GOLD;
+  Resist = row->E_REGIST;
+  HP = MAX_HP = rules::DataBaseScript::Enemy_Hp_By_Lv(Default_Hp, LV);
+  Gold = book->Get_Gold_by_enemy(LV);
+  if (Gold < 2) Gold = 1;
+  Exp = rules::DataBaseScript::Get_Exp_by_enemy(LV);
+  Persent_Drop_Chest = book->Get_Drop_Persent_Chest_By_Level(LV);
+  // The four corners, each moved by its own small offset so that a wave does not
+  // walk in lockstep.
+  static constexpr engine::Vec3 kCorners[] = {
+      {-1, 2, 0}, {-1, -0.12f, 0}, {1, 0.12f, 0}, {1, 2, 0}};
+  engine::Random& random = world().random();
+  for (int i = 0; i < 4; ++i) {
+    const float ox = random.range_float(-0.05f, 0.05f);
+    const float oy = random.range_float(-0.05f, 0.05f);
+    POS_MOVE[static_cast<std::size_t>(i + 1)] = {kCorners[i].x + ox, kCorners[i].y + oy, 0};
+  }
+  start_walking_delay();
+}
+
+void Enemy_Normal::show_bar() {
+  if (HPBAR_ACTIVE && !HPBAR_ACTIVE->active_self()) HPBAR_ACTIVE->set_active(true);
+}
+
+void Enemy_Normal::draw_bar() {
+  X_SIZE = MAX_HP > 0 ? static_cast<float>(HP / MAX_HP) : 0.0f;
+  if (Hp_Bar) Hp_Bar->transform().scale.x = X_SIZE;
+}
+
+void Enemy_Normal::die() {
+  if (Death_Bool) return;
+  Death_Bool = true;
+  const engine::Vec3 here = object().world_position();
+  for (int i = 0; i < Gold_Numb; ++i) items::drop(world(), items::kCoin, here, Gold);
+  if (Persent_Drop_Chest >= world().random().range_float(0.01f, 100.0f)) {
+    items::drop(world(), items::kChest, here, 0);
+  }
+  if (!pref_hides(save::keys::effect_on)) spawn_effect(FX_DIE);
+  if (!pref_hides(save::keys::bone_on)) spawn_effect(FX_BONE);
+  if (auto* w = spawner(world())) w->Death_Enemy();
+  give_experience();
+  world().destroy(object());
+}
+
+void Enemy_Normal::Death_This_Fault() {
+  if (Death_Bool) return;
+  Death_Bool = true;
+  if (!pref_hides(save::keys::effect_on)) spawn_effect(FX_BYE);
+  world().destroy(object());
+}
+
+// --- Enemy_Normal_Boss -------------------------------------------------------------
+
+void Enemy_Normal_Boss::declare(engine::TypeBuilder<Enemy_Normal_Boss>& t) {
+  declare_protocol(t);
+  t.on("Ground_Wave", &Enemy_Normal_Boss::Ground_Wave);
+}
+
+void Enemy_Normal_Boss::settings(engine::Settings& s) {
+  LobbyEnemy::settings(s);
+}
+
+void Enemy_Normal_Boss::Crate_This() {
+  auto* tables = tables::DataTableManager::Instance.get();
+  auto* book = rules::DataBaseScript::instance.get();
+  const tables::RefZombie_B* row = tables ? tables->refZombie_B.find(INDEX_MON) : nullptr;
+  if (!row || !book) {
+    engine::log().error(object().path() + ": no boss row " + std::to_string(INDEX_MON) +
+                        " or no rule book; the boss escapes");
+    Death_This_Fault();
+    return;
+  }
+  if (auto* w = spawner(world())) w->Make_Enemy_Boss();
+  Default_Hp = row->E_HP;
+  HP = MAX_HP = rules::DataBaseScript::Enemy_Hp_By_Lv(row->E_HP, LV);
+  Time_Des = Time_Des_Max = row->E_TIME;
+  Speed = row->E_MOVESPEED;
+  Resist = row->E_REGIST;
+  Gold = book->Get_Gold_by_enemy_boss(LV);
+  if (Gold < 2) Gold = 1;
+  const auto drop = rules::DataBaseScript::Get_Drop_Material_By_Level(LV);
+  Index_Drop_Mat = static_cast<int>(drop[0]);
+  Persent_Drop_Mat = drop[1];
+  Exp = rules::DataBaseScript::Get_Exp_by_enemy_boss(LV);
+  POS_MOVE = {{{0, 2.05f, 0}, {-1, 2.05f, 0}, {-1, 0, 0}, {1, 0, 0}, {1, 2.05f, 0}}};
+  start_walking_delay();
+}
+
+void Enemy_Normal_Boss::Ground_Wave() {
+  if (!FX_Ground_WAVE.empty()) spawn_pooled(world(), FX_Ground_WAVE, object().world_position());
+}
+
+bool Enemy_Normal_Boss::run_clock(float dt) {
+  Time_Des -= dt;
+  X_SIZE = MAX_HP > 0 ? static_cast<float>(HP / MAX_HP) : 0.0f;
+  if (Time_Des > 0) return false;
+  Death_This_Fault();
+  return true;
+}
+
+void Enemy_Normal_Boss::die() {
+  if (Death_Bool) return;
+  Death_Bool = true;
+  const engine::Vec3 here = object().world_position();
+  engine::Random& random = world().random();
+  const int coins = random.range_int(6, 11);
+  for (int i = 0; i < coins; ++i) items::drop(world(), items::kCoin, here, Gold);
+  if (Persent_Drop_Mat >= random.range_float(0.01f, 100.0f)) {
+    items::drop(world(), items::kMaterial, here, Index_Drop_Mat);
+  }
+  spawn_effect(FX_DIE);
+  if (!pref_hides(save::keys::bone_on)) spawn_effect(FX_BONE);
+  if (auto* w = spawner(world())) w->Death_Boss();
+  give_experience();
+  world().destroy(object());
+}
+
+void Enemy_Normal_Boss::Death_This_Fault() {
+  if (Death_Bool) return;
+  Death_Bool = true;
+  spawn_effect(FX_BYE);
+  if (auto* w = spawner(world())) w->Default_Boss();
+  world().destroy(object());
+}
+
+}  // namespace battle

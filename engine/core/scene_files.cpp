@@ -1,6 +1,10 @@
 #include "engine/core/scene_files.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "engine/core/log.hpp"
@@ -191,11 +195,43 @@ void FileSceneProvider::apply_settings(
   }
 }
 
+void FileSceneProvider::read_ahead(const std::vector<std::filesystem::path>& paths) const {
+  std::vector<std::optional<DataNode>> trees(paths.size());
+  std::atomic<std::size_t> next{0};
+  const auto read = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) {
+      try {
+        trees[i] = load_data_file(paths[i]);
+      } catch (...) {
+        // Left for the build, which reads the file again in its turn and reports it.
+      }
+    }
+  };
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::thread> helpers;
+  for (unsigned t = 1; t < std::min(cores, 4u); ++t) {
+    try {
+      helpers.emplace_back(read);
+    } catch (const std::system_error&) {
+      break;  // fewer helpers, same result
+    }
+  }
+  read();
+  for (std::thread& helper : helpers) helper.join();
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (!trees[i] || !trees[i]->is_object()) continue;
+    const std::string key = paths[i].string();
+    if (m_cache.contains(key)) continue;
+    m_cache.emplace(key, std::make_unique<Parsed>(Parsed{key, DataContext(key), std::move(*trees[i])}));
+  }
+}
+
 std::vector<AssetUse> FileSceneProvider::check_all() const {
   World scratch;
   FileSceneProvider checker(m_root, m_factory);
   std::vector<AssetUse> uses;
   checker.m_uses = &uses;
+  std::vector<std::pair<std::string, bool>> names;  // file name, whether a scene
   for (const char* folder : {"scenes", "templates"}) {
     const auto dir = m_root / folder;
     if (!std::filesystem::is_directory(dir)) continue;
@@ -204,21 +240,24 @@ std::vector<AssetUse> FileSceneProvider::check_all() const {
       if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
-    for (const auto& f : files) {
-      const std::string name = f.stem().string();
-      scratch.begin_build();
-      try {
-        if (std::string_view(folder) == "scenes") {
-          checker.build_scene(scratch, name);
-        } else {
-          checker.build_template(scratch, name, nullptr);
-        }
-      } catch (...) {
-        scratch.end_build();
-        throw;
+    for (const auto& f : files) names.emplace_back(f.stem().string(), std::string_view(folder) == "scenes");
+  }
+  std::vector<std::filesystem::path> paths;
+  for (const auto& [name, scene] : names) paths.push_back(scene ? scene_path(name) : template_path(name));
+  checker.read_ahead(paths);
+  for (const auto& [name, scene] : names) {
+    scratch.begin_build();
+    try {
+      if (scene) {
+        checker.build_scene(scratch, name);
+      } else {
+        checker.build_template(scratch, name, nullptr);
       }
+    } catch (...) {
       scratch.end_build();
+      throw;
     }
+    scratch.end_build();
   }
   for (const AssetUse& u : uses) {
     if (u.kind != AssetKind::Scene && u.kind != AssetKind::Template) continue;

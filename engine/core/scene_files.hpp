@@ -61,6 +61,10 @@ class FileSceneProvider final : public SceneProvider {
     DataNode root;
   };
   const Parsed& parsed(const std::filesystem::path& path) const;
+  // Reads these files into the cache side by side on a few threads (reading is most
+  // of the check's time, and each file's tree is its own). A file that does not read
+  // is left out: building it reads it again and reports the problem as ever.
+  void read_ahead(const std::vector<std::filesystem::path>& paths) const;
   // A template by name; nullptr when there is no such file.
   const Parsed* parsed_template(std::string_view name) const;
   Object& build_object(World& world, const Parsed& file, const DataNode& node, Object* parent,

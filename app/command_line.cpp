@@ -57,6 +57,9 @@ const char* usage_text() {
          "                           errors, player\n"
          "  --screenshot FILE --at S write a PNG of the frame at game time S\n"
          "  --lang N                 language 0 to 9 for this run\n"
+         "  --autoplay               a player policy plays the main scene's fight (auto\n"
+         "                           attack, taps, skills, chests, the boss); with --report\n"
+         "                           a \"progress\" entry per simulated minute\n"
          "  --version                the game's version\n"
          "  --help                   this text\n";
 }
@@ -103,6 +106,8 @@ Options parse_command_line(const std::vector<std::string>& args) {
       const double s = number<double>(a, value());
       if (!(s >= 0) || !std::isfinite(s)) throw UsageError("--at must be 0 or more");
       o.screenshot_at = s;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
     } else if (a == "--lang") {
       const int n = number<int>(a, value());
       if (n < 0 || n > 9) throw UsageError("--lang must be 0 to 9");

@@ -26,6 +26,7 @@ struct Options {
   std::optional<std::string> screenshot;
   std::optional<double> screenshot_at;
   int lang = -1;
+  bool autoplay = false;
 };
 
 class UsageError final : public std::runtime_error {

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/autoplay.hpp"
 #include "app/command_line.hpp"
 #include "engine/core/log.hpp"
 #include "engine/data/data_reader.hpp"
@@ -29,6 +30,13 @@
 namespace {
 
 using app::kHeadlessSeconds;
+
+// The --autoplay policy of this run, when asked for.
+std::unique_ptr<app::AutoPlayer> g_autoplay;
+
+void after_frame(engine::Game& game) {
+  if (g_autoplay) g_autoplay->after_frame(game);
+}
 
 std::filesystem::path default_store_dir() {
   try {
@@ -70,7 +78,9 @@ bool finish(const engine::Game& game, const app::Options& o, const char* mode) {
   bool ok = true;
   if (o.report) {
     std::ofstream out(*o.report, std::ios::binary | std::ios::trunc);
-    out << game.report().dump(2) << "\n";
+    auto report = game.report();
+    if (g_autoplay) report["progress"] = g_autoplay->progress();
+    out << report.dump(2) << "\n";
     if (!out) {
       std::fprintf(stderr, "brimhold: cannot write the report to %s\n", o.report->c_str());
       ok = false;
@@ -131,7 +141,10 @@ int run_headless(const app::Options& o) {
   const auto failed = [&game] { return game.start_failure().has_value(); };
   if (o.screenshot) {
     const auto shot_frame = std::min(frames, app::frame_at(*o.screenshot_at, o.step));
-    for (; ran < shot_frame && !failed(); ++ran) game.step();
+    for (; ran < shot_frame && !failed(); ++ran) {
+      game.step();
+      after_frame(game);
+    }
     if (!failed()) {
       shot_ok = write_screenshot(game.render().draw_frame_now(), *o.screenshot);
       if (shot_ok) {
@@ -140,7 +153,10 @@ int run_headless(const app::Options& o) {
       }
     }
   }
-  for (; ran < frames && !failed(); ++ran) game.step();
+  for (; ran < frames && !failed(); ++ran) {
+    game.step();
+    after_frame(game);
+  }
   const bool report_ok = finish(game, o, "headless");
   if (failed()) {
     std::fprintf(stderr, "brimhold: the start failed: %s\n", game.start_failure()->c_str());
@@ -201,6 +217,7 @@ int run_window(const app::Options& o) {
   bool shot_ok = true;
   while (!window->quit_requested()) {
     game.frame(pacer.next_frame());
+    after_frame(game);
     const double elapsed = game.world().time().real_time();
     if (shot_pending && elapsed >= *o.screenshot_at) {
       shot_pending = false;
@@ -233,6 +250,7 @@ int main(int argc, char** argv) {
     std::fputs(app::usage_text(), stdout);
     return 0;
   }
+  if (options.autoplay) g_autoplay = std::make_unique<app::AutoPlayer>();
   if (options.version) {
     std::printf("brimhold %s\n", engine::build_version());
     return 0;

@@ -1,17 +1,21 @@
 #include "battle/register.hpp"
 
+#include "battle/attack_trigger.hpp"
+#include "battle/attack_zombie.hpp"
+#include "battle/bomb_trigger.hpp"
 #include "battle/damage_numbers.hpp"
 #include "battle/effect_looks.hpp"
 #include "battle/effect_manager.hpp"
-#include "battle/enemy_normal.hpp"
-#include "battle/wave_manager_lobby.hpp"
 #include "battle/effect_relays.hpp"
+#include "battle/enemy_normal.hpp"
 #include "battle/item_manager.hpp"
 #include "battle/loot.hpp"
 #include "battle/reward_tokens.hpp"
 #include "battle/spawn_pool.hpp"
 #include "battle/system_popups.hpp"
+#include "battle/turret_script.hpp"
 #include "battle/uief_w_script.hpp"
+#include "battle/wave_manager_lobby.hpp"
 
 namespace battle {
 
@@ -61,6 +65,16 @@ void register_battle_components(engine::ComponentFactory& factory) {
   factory.add<System_Reward_One>();
   factory.add<System_Reward_Pair>();
   factory.add<System_Reward_List>();
+  factory.add<Turret_Script>();
+  factory.add<Turret_Collider>();
+  factory.add<Turret_Select>();
+  factory.add<Attack_Trigger>();
+  factory.add<Bim_Shotgun>();
+  factory.add<Bomb_Trigger>();
+  factory.add<Bomb_Trigger_Moreshot>();
+  factory.add<Attack_Zombie>();
+  factory.add<Bone_Part>();
+  factory.add<mag>();
 }
 
 }  // namespace battle

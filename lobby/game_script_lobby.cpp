@@ -16,6 +16,7 @@
 #include "save/data_stream_manager.hpp"
 #include "save/pref_keys.hpp"
 #include "sdk/social_manager.hpp"
+#include "sdk/tavix_manager.hpp"
 #include "tables/data_table_manager.hpp"
 
 namespace lobby {
@@ -53,6 +54,14 @@ void GameScript_Lobby::declare(engine::TypeBuilder<GameScript_Lobby>& t) {
   t.on("GetMaterial", &GameScript_Lobby::GetMaterial);
   t.on("GetExp", &GameScript_Lobby::GetExp);
   t.on("SetUI_Items", &GameScript_Lobby::SetUI_Items);
+  t.on("SetTurret_In_With_Data", &GameScript_Lobby::SetTurret_In_With_Data);
+  t.on("Set_Skill_Data", &GameScript_Lobby::Set_Skill_Data);
+  t.on("Stream_Skill_Click_Coldtime", &GameScript_Lobby::Stream_Skill_Click_Coldtime);
+  t.on("toattack", &GameScript_Lobby::toattack);
+  t.on("toauto", &GameScript_Lobby::toauto);
+  t.on("toskill", &GameScript_Lobby::toskill);
+  t.on("camsize", &GameScript_Lobby::camsize);
+  t.on("SetCam", &GameScript_Lobby::SetCam);
   declare_inventory(t);
 }
 
@@ -70,22 +79,70 @@ void GameScript_Lobby::settings(engine::Settings& s) {
   s.ref("Ani_RedGem", Ani_RedGem);
   s.ref("Ani_Material", Ani_Material);
   s.ref("OB_UI_OB_SKILL", OB_UI_OB_SKILL);
+  s.ref("OB_TILE_TURRET_BOX", OB_TILE_TURRET_BOX);
+  s.ref("OB_TILE_TURRET_SELECT", OB_TILE_TURRET_SELECT);
+  s.ref("OB_TILE_TURRET_SELECT_Range", OB_TILE_TURRET_SELECT_Range);
+  s.ref("OB_TILE_GREEN_GRID_OB", OB_TILE_GREEN_GRID_OB);
+  s.ref("Ob_Attack_Grid_Green_Onoff", Ob_Attack_Grid_Green_Onoff);
+  s.ref("OB_UI_SKILL_ON", OB_UI_SKILL_ON);
+  s.ref("OB_UI_SKILL_OFF", OB_UI_SKILL_OFF);
+  s.ref("Label_UI_Skill", Label_UI_Skill);
+  s.ref("Bar_UI_SKILL", Bar_UI_SKILL);
+  s.ref("Label_Skill_LastTime", Label_Skill_LastTime);
+  s.field("Max_Attack_Sec", Max_Attack_Sec);
+  s.ref("Sprite_Btn_Auto", Sprite_Btn_Auto);
+  s.ref("Label_Auto", Label_Auto);
+  s.ref("Cam_Ani", Cam_Ani);
+  s.ref("Sprite_Tap_Camsize", Sprite_Tap_Camsize);
+  s.ref("BattleCar_Ob", BattleCar_Ob);
 }
 
 void GameScript_Lobby::on_create() {
   engine::prefs_of(world()).set_int(save::keys::SAVE, 0);
+  save::apply_frame_setting(world());
   instance = this;
   m_save_point.offer(world(), *this, *this);
-  save::apply_frame_setting(world());
+  m_turret_select.offer(world(), *this, *this);
+  Selected_Equiped_Turret_Inven = 0;
+  Selected_Turret_Inven = 0;
+  UI_STATE_T_ARTIFACT = 2;
+  UI_STATE_T_SHOP = 2;
   PlayerData_Load();
+  OB_TURRET.assign(kSlots, {});
+  for (int slot = 0; slot < kSlots; ++slot) SetTurret_In_With_Data(slot);
+  show_flash(false);
+  Max_Time_AutoAttack = rules::DataBaseScript::Get_Auto_Attack_Speed();
 }
 
-void GameScript_Lobby::on_first_frame() { SetUI_Items(); }
+void GameScript_Lobby::on_first_frame() {
+  tell_screens("SetUI");
+  SetUI_Items();
+  tell_screens("Check_UI_Runes");
+  SetUI_AutoBtn();
+  tell_screens("Tuto_Start");
+  // The review check only makes sure the record holder exists.
+  save::DataManager::Instance(world());
+  Send_Start_Rank_Data();
+  Tavix::TavixManager::ShowBanner();
+}
 
-void GameScript_Lobby::on_frame() { Added_Stream_Time += world().time().delta(); }
+void GameScript_Lobby::on_frame() {
+  CheckRay();
+  Check_BackBtn();
+  SetUI_Stream_Skill();
+  Added_Stream_Time += world().time().delta();
+  tell_screens("Stream_UI_Ticket");
+  Check_Attack_Limit();
+  Check_Slot_Pick();
+  if (m_flash_left > 0) {
+    m_flash_left -= world().time().delta();
+    if (m_flash_left <= 0) show_flash(false);
+  }
+}
 
 void GameScript_Lobby::on_destroyed() {
   m_save_point.withdraw();
+  m_turret_select.withdraw();
   if (instance.get() == this) instance.reset();
 }
 
@@ -237,9 +294,7 @@ bool GameScript_Lobby::Get_Turret(int turret) {
     fx->AudioPlay_Success(0);
     fx->SystemMessage_GET_TURRET(turret);
   }
-  for (int tile = 0; tile < rules::DataBaseScript::kTiles; ++tile) {
-    engine::send(object(), "SetTurret_In_With_Data", tile);
-  }
+  for (int tile = 0; tile < kSlots; ++tile) SetTurret_In_With_Data(tile);
   return true;
 }
 

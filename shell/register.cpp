@@ -31,6 +31,7 @@ void register_game_components(engine::ComponentFactory& factory) {
   factory.add<lobby::UIButtonMessageInt>();
   factory.add<lobby::UI_Comic_Tuto>();
   factory.add<lobby::GameScript_Lobby>();
+  factory.add<lobby::Car_Setting>();
 
   factory.add<Main_DontDes>();
   factory.add<FrameManager>();

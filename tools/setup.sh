@@ -7,10 +7,13 @@ packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libssl-dev openssl libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev sqlite3
-  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  # libbox2d-dev: only the weapons benchmark measures against Box2D; the game never links it
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libbox2d-dev
   python3
   fontconfig libfontconfig-dev fonts-noto-cjk fonts-noto-core fonts-dejavu-core
   xvfb xauth
+  # python3-matplotlib: tools/plot_progress.py draws an --autoplay report's progress
+  python3-matplotlib
 )
 
 missing=()

@@ -25,7 +25,6 @@ void ComponentType::seal() {
 
 Component::~Component() = default;
 
-World& Component::world() const { return m_object->world(); }
 
 bool Component::active() const { return m_enabled && m_object->active() && !m_dead; }
 

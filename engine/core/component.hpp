@@ -234,7 +234,7 @@ class Component : public Tracked {
   virtual void on_app_quit() {}
 
   Object& object() const { return *m_object; }
-  World& world() const;
+  World& world() const { return *m_world; }
 
   bool enabled() const { return m_enabled; }
   void set_enabled(bool on);
@@ -255,6 +255,7 @@ class Component : public Tracked {
   friend class Object;
   friend class World;
   Object* m_object = nullptr;
+  World* m_world = nullptr;  // the object's, kept here: asked on every frame of every component
   const ComponentType* m_type = nullptr;
   std::uint64_t m_sequence = 0;
   bool m_enabled = true;

@@ -42,6 +42,7 @@ World::~World() {
 void World::destroy_all() {
   while (!m_scene_roots.empty()) kill(*m_scene_roots.back());
   while (!m_persistent_roots.empty()) kill(*m_persistent_roots.back());
+  merge_frame_adds();  // before the memory of what was killed goes
   m_graveyard.clear();
 }
 
@@ -72,7 +73,10 @@ void World::adopt(std::unique_ptr<Object> object, Object* parent) {
 
 std::unique_ptr<Object> World::detach(Object& object) {
   auto& list = siblings_of(object);
-  for (auto it = list.begin(); it != list.end(); ++it) {
+  // From the back: what goes soonest (shots, sparks) came last, so the search and
+  // the shift of the objects after it stay short however many roots the scene has.
+  for (auto it = list.end(); it != list.begin();) {
+    --it;
     if (it->get() == &object) {
       std::unique_ptr<Object> owned = std::move(*it);
       list.erase(it);
@@ -95,6 +99,7 @@ Object& World::create_object(std::string name, Object* parent) {
 Component& World::attach(Object& object, const ComponentType& type) {
   auto c = type.make();
   c->m_object = &object;
+  c->m_world = this;
   c->m_type = &type;
   c->m_sequence = m_next_component_sequence++;
   // Types without a first-frame call are ready for per-frame calls at once.
@@ -247,6 +252,7 @@ void World::flush_destroyed() {
       if (r) kill(*r);
     }
   }
+  merge_frame_adds();  // before the memory of what was killed goes
   m_graveyard.clear();
 }
 
@@ -299,37 +305,41 @@ void World::refresh_frame_entry(Component& c) {
   if (want == c.m_in_frame_list) return;
   c.m_in_frame_list = want;
   const FrameEntry key{c.m_object->m_id, c.m_sequence, &c};
+  // Both changes wait for the next merge, so that a burst of objects shown and
+  // hidden (a pool at work) costs one pass over the list, not one per object.
   if (want) {
-    if (m_iterating_frame_list) {
-      m_frame_adds.push_back(key);
-    } else {
-      m_frame_list.insert(std::upper_bound(m_frame_list.begin(), m_frame_list.end(), key), key);
-    }
+    m_frame_adds.push_back(key);
     return;
   }
   auto it = std::lower_bound(m_frame_list.begin(), m_frame_list.end(), key);
   if (it == m_frame_list.end() || it->component != &c) return;  // still among the adds
-  if (m_iterating_frame_list) {
-    it->component = nullptr;
-    ++m_frame_holes;
-  } else {
-    m_frame_list.erase(it);
-  }
+  it->component = nullptr;
+  ++m_frame_holes;
 }
 
 void World::merge_frame_adds() {
+  if (m_iterating_frame_list) {
+    // Mid-iteration the list keeps its shape; only adds of what went again are let go.
+    std::erase_if(m_frame_adds, [](const FrameEntry& e) { return !e.component->m_in_frame_list; });
+    return;
+  }
   if (m_frame_holes) {
     std::erase_if(m_frame_list, [](const FrameEntry& e) { return e.component == nullptr; });
     m_frame_holes = 0;
   }
   if (m_frame_adds.empty()) return;
+  // Only what still wants its calls, each once (shown, hidden and shown again
+  // before a merge leaves two adds).
+  std::erase_if(m_frame_adds, [](const FrameEntry& e) { return !e.component->m_in_frame_list; });
   std::sort(m_frame_adds.begin(), m_frame_adds.end());
-  for (const auto& e : m_frame_adds) {
-    if (!e.component->m_in_frame_list) continue;
-    auto it = std::lower_bound(m_frame_list.begin(), m_frame_list.end(), e);
-    if (it != m_frame_list.end() && it->component == e.component) continue;
-    m_frame_list.insert(it, e);
-  }
+  m_frame_adds.erase(std::unique(m_frame_adds.begin(), m_frame_adds.end(),
+                                 [](const FrameEntry& a, const FrameEntry& b) {
+                                   return a.component == b.component;
+                                 }),
+                     m_frame_adds.end());
+  const auto old_size = static_cast<std::ptrdiff_t>(m_frame_list.size());
+  m_frame_list.insert(m_frame_list.end(), m_frame_adds.begin(), m_frame_adds.end());
+  std::inplace_merge(m_frame_list.begin(), m_frame_list.begin() + old_size, m_frame_list.end());
   m_frame_adds.clear();
 }
 
@@ -354,6 +364,7 @@ void World::run_first_frames() {
 }
 
 void World::run_frame_calls() {
+  merge_frame_adds();
   m_iterating_frame_list = true;
   for (std::size_t i = 0; i < m_frame_list.size(); ++i) {
     Component* c = m_frame_list[i].component;
@@ -472,6 +483,7 @@ void World::apply_scene_load(const std::string& name) {
   if (!m_provider) throw SceneError("no scene provider to load \"" + name + "\"");
   if (!m_provider->has_scene(name)) throw SceneError("there is no scene named \"" + name + "\"");
   while (!m_scene_roots.empty()) kill(*m_scene_roots.back());
+  merge_frame_adds();  // before the memory of what was killed goes
   m_graveyard.clear();
   m_scene_name = name;
   ++m_scene_loads;

@@ -429,6 +429,63 @@ Image box(std::string_view name) {
   return img;
 }
 
+Image gun(int type) {
+  Image img = make_image(64, 96);
+  Painter p(img);
+  const Color steel = Color::rgb(0x59606e), dark = Color::rgb(0x1f232b);
+  switch (type) {
+    case 1:
+      for (float x : {22.0f, 42.0f}) {
+        p.fill_round_rect({x - 4, 4, 8, 56}, 3, steel);
+        p.stroke_round_rect({x - 4, 4, 8, 56}, 3, 2, dark);
+      }
+      break;
+    case 2:
+      p.fill_round_rect({20, 14, 24, 46}, 6, steel);
+      p.stroke_round_rect({20, 14, 24, 46}, 6, 3, dark);
+      p.fill_rect({17, 10, 30, 10}, dark);
+      break;
+    case 3:
+      p.fill_rect({28, 0, 8, 64}, steel);
+      p.fill_rect({25, 8, 14, 6}, Color::rgb(0x7fe3ff));
+      p.fill_rect({25, 30, 14, 6}, Color::rgb(0x7fe3ff));
+      break;
+    case 4:
+      p.fill_rect({29, 14, 6, 44}, steel);
+      for (int i = 0; i < 4; ++i) {
+        p.stroke_circle({32, 20 + static_cast<float>(i) * 10}, 9, 3, Color::rgb(0xc58cff));
+      }
+      p.fill_circle({32, 12}, 9, Color::rgb(0xd8f0ff));
+      break;
+    default:
+      p.fill_round_rect({12, 10, 40, 50}, 6, steel);
+      for (float x : {22.0f, 42.0f}) {
+        for (float y : {20.0f, 40.0f}) p.fill_circle({x, y}, 7, dark);
+      }
+      break;
+  }
+  p.fill_circle({32, 66}, 22, Color::rgb(0x6c7382));
+  p.stroke_circle({32, 66}, 22, 4, dark);
+  return img;
+}
+
+Image ring() {
+  Image img = make_image(128, 128);
+  Painter p(img);
+  p.stroke_circle({64, 64}, 58, 9, kWhite);
+  return img;
+}
+
+Image shot(int n) {
+  Image img = make_image(32, 32);
+  Painter p(img);
+  const Color glow = hsv(golden(static_cast<std::uint64_t>(n) + 11), 0.55f, 1.0f);
+  p.fill_circle({16, 16}, 15, glow.with_alpha(0.35f));
+  p.fill_circle({16, 16}, 10, glow);
+  p.fill_circle({16, 16}, 5, kWhite);
+  return img;
+}
+
 }  // namespace
 
 std::uint64_t name_hash(std::string_view name) {
@@ -449,6 +506,12 @@ PlaceholderName parse_placeholder_name(std::string_view name) {
     return out;
   };
   if (starts_with(name, "t_")) return numbered(K::Turret, 2);
+  if (starts_with(name, "gun_")) return numbered(K::Gun, 4);
+  if (starts_with(name, "bim_")) return numbered(K::Shot, 4);
+  if (name == "turret_ring") {
+    out.kind = K::Ring;
+    return out;
+  }
   if (starts_with(name, "m_")) return numbered(K::Material, 2);
   if (starts_with(name, "bc_")) return numbered(K::BattleCar, 3);
   if (starts_with(name, "MAP_")) return numbered(K::MapTile, 4);
@@ -522,6 +585,12 @@ Image draw_placeholder(std::string_view name) {
       return star_image(true, what.number);
     case K::StarEmpty:
       return star_image(false, -1);
+    case K::Gun:
+      return gun(n);
+    case K::Ring:
+      return ring();
+    case K::Shot:
+      return shot(n);
     case K::Chest:
       return chest(what.lit);
     case K::Digit:

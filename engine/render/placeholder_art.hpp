@@ -5,6 +5,11 @@
 // the sprite, so every name shows something distinct and readable at phone size:
 //
 //   "t_N"              turret: a plate, a head, one to three barrels
+//   "gun_N"            the fight's turret gun by type: 1 twin guns, 2 a fat cannon,
+//                      3 a long rail, 4 a coil, 5 a rocket box
+//   "turret_ring"      a white ring (tinted by star grade in the templates)
+//   "bim_..."          projectiles and blasts: a bright glowing blob, elongated
+//                      for shots, colour from the number or the name
 //   "m_N"              material: a faceted gem, four cuts
 //   "bc_N"             battle car, seen from above
 //   "zN", "ssN"        bosses: a horned head / a spiked one-eyed body
@@ -42,6 +47,9 @@ enum class PlaceholderKind : std::uint8_t {
   HexRune,
   StarFull,
   StarEmpty,
+  Gun,
+  Ring,
+  Shot,
   Chest,
   Digit,
   Box

@@ -25,7 +25,10 @@ using lobbytest::MainSceneWorld;
 
 class Loot : public ::testing::Test {
  protected:
-  void SetUp() override { engine::log().reset_counts(); }
+  void SetUp() override {
+    engine::log().reset_counts();
+    w.clear_board();  // no turret kills anything: the loot is the test's own
+  }
   void TearDown() override { EXPECT_EQ(engine::log().count(engine::LogLevel::Error), 0u); }
 
   engine::World& world() { return w.game().world(); }

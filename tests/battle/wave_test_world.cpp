@@ -9,7 +9,9 @@
 namespace battletest {
 
 WaveWorld::WaveWorld(const std::function<void(lobbytest::MainSceneWorld&)>& before_scene)
-    : m_main("GamePlay", before_scene) {}
+    : m_main("GamePlay", before_scene) {
+  m_main.clear_board();  // the waves meet no turret unless a test places one
+}
 
 bool WaveWorld::run_to_wave(int wave, double max_seconds) {
   return game().run_until(

@@ -1,6 +1,7 @@
 # Tests of the main scene's controller (paths relative to tests/).
 brimhold_test(lobby_tests
   lobby/game_script_lobby_test.cpp
+  lobby/game_script_lobby_battle_test.cpp
   lobby/turret_inventory_test.cpp
   lobby/main_scene_world.cpp
 )

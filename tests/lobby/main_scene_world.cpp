@@ -9,6 +9,12 @@
 
 namespace lobbytest {
 
+void MainSceneWorld::clear_board() {
+  if (engine::Object* car = m_game->world().find_path("Field/BattleCar")) {
+    m_game->world().destroy_now(*car);
+  }
+}
+
 MainSceneWorld::MainSceneWorld(const std::string& scene,
                                const std::function<void(MainSceneWorld&)>& before_scene) {
   engine::GameConfig config;

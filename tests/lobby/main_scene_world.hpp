@@ -27,6 +27,9 @@ class MainSceneWorld {
   save::GameData& data() { return holder().gameData; }
   // The record as the store holds it now.
   save::GameData stored();
+  // Takes the battle car with its board off the field (the control turret of a fresh
+  // record included), for tests that place every fighter themselves.
+  void clear_board();
   // Clips played since the world was made, in order.
   std::vector<std::string> sounds() const;
 

@@ -1,0 +1,139 @@
+// The main scene at work, from a mid-game record: 25 turrets of every type on the
+// board at level 30 (the control turret a top-grade one), all five skills learned,
+// player level 30, stage 30.
+//
+//   BM_MainSceneFrameFullLoad  one whole headless frame (Game::step at 1/64 s plus the
+//                              --autoplay policy) of "GamePlay": the stage's own waves
+//                              and 100 more enemies that do not fall (hit points raised),
+//                              so the 25 turrets fire at their rate all the time; taps
+//                              at the limit, auto attack and the skills running; the
+//                              shots, hits, numbers, loot and the whole UI included.
+//   BM_AutoplayHours/H         H simulated hours of --autoplay play (1/64 s frames),
+//                              one run per iteration. Counters: objects and resident
+//                              memory after hour 1 and at the end, peak resident memory,
+//                              the stage reached, and simulated seconds per wall second.
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+
+#include "app/autoplay.hpp"
+#include "battle/enemy_normal.hpp"
+#include "battle/wave_manager_lobby.hpp"
+#include "engine/core/message.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/world.hpp"
+#include "engine/runtime/game.hpp"
+#include "save/data_manager.hpp"
+#include "shell/register.hpp"
+
+namespace {
+
+constexpr int kStage = 30;
+constexpr int kFramesPerSecond = 64;
+
+// kB of a /proc/self/status line ("VmRSS", "VmHWM").
+double status_kb(const std::string& key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1));
+  }
+  return 0;
+}
+
+std::unique_ptr<engine::Game> mid_game() {
+  engine::GameConfig config;
+  config.game_data = BRIMHOLD_DATA_DIR;
+  config.first_scene = "0_Logo";
+  auto game = std::make_unique<engine::Game>(config, shell::register_game_components);
+  game->boot();
+  game->step();
+  save::GameData& d = save::DataManager::Instance(game->world()).gameData;
+  for (int slot = 0; slot < 25; ++slot) {
+    // Every type and grade: keys 1..50 cover five types at five grades twice.
+    d.Inven_Equiped_Turret_Index[slot] = slot == 12 ? 50 : 1 + (slot * 2) % 50;
+    d.Inven_Equiped_Turret_Lv[slot] = 30;
+    d.Inven_Equiped_Turret_Plus[slot] = 2;
+  }
+  for (int i = 0; i < 5; ++i) {
+    d.Skill_Unlock[i] = true;
+    d.Skill_Lv[i] = 5;
+  }
+  d.playerLevel = 30;
+  d.Now_Wave = kStage;
+  d.Maxstageclear[0] = kStage;
+  game->world().load_scene_now("GamePlay");
+  game->step();
+  return game;
+}
+
+void BM_MainSceneFrameFullLoad(benchmark::State& state) {
+  auto game = mid_game();
+  app::AutoPlayer player;
+  engine::World& world = game->world();
+  auto step = [&] {
+    game->step();
+    player.after_frame(*game);
+  };
+  for (int i = 0; i < 8 * kFramesPerSecond; ++i) step();  // the first wave is on the field
+  battle::Wave_Manager_Lobby& spawner = *battle::Wave_Manager_Lobby::instance;
+  const engine::Vec3 origin = spawner.Pos_Enemy_Make->world_position();
+  std::vector<engine::Ref<battle::Enemy_Normal>> standing;
+  for (int i = 0; i < 100; ++i) {
+    const int key = i % 12 + 1;
+    const float offset = 1.0f - 2.0f * static_cast<float>(i) / 100;
+    engine::Object& e = world.spawn("enemy_" + std::to_string(key), origin + engine::Vec3{offset, 0, 0}, 0);
+    engine::send(e, "setnumb_Index", key);
+    engine::send(e, "Set_Lv", 100);
+    engine::send(e, "Crate_This");
+    engine::send(e, "Set_Start_X_pos", offset);
+    standing.emplace_back(e.get<battle::Enemy_Normal>());
+    if (i % 4 == 0) step();
+  }
+  for (auto& e : standing) {
+    if (e) e->HP = e->MAX_HP = 1e15;
+  }
+  for (int i = 0; i < 4 * kFramesPerSecond; ++i) step();  // walked in, turrets at their rate
+  for (auto _ : state) step();
+  int alive = 0;
+  for (auto& e : standing) alive += e ? 1 : 0;
+  state.counters["standing_enemies"] = alive;
+  state.counters["objects"] = static_cast<double>(world.object_count());
+}
+BENCHMARK(BM_MainSceneFrameFullLoad)->Unit(benchmark::kMicrosecond)->MinTime(3);
+
+void BM_AutoplayHours(benchmark::State& state) {
+  const int hours = static_cast<int>(state.range(0));
+  double objects_1 = 0, objects_end = 0, rss_1 = 0, rss_end = 0, stage = 0;
+  for (auto _ : state) {
+    auto game = mid_game();
+    app::AutoPlayer player;
+    engine::World& world = game->world();
+    for (int h = 1; h <= hours; ++h) {
+      for (long long f = 0; f < 3600LL * kFramesPerSecond; ++f) {
+        game->step();
+        player.after_frame(*game);
+      }
+      if (h == 1) {
+        objects_1 = static_cast<double>(world.object_count());
+        rss_1 = status_kb("VmRSS");
+      }
+    }
+    objects_end = static_cast<double>(world.object_count());
+    rss_end = status_kb("VmRSS");
+    stage = battle::Wave_Manager_Lobby::instance ? battle::Wave_Manager_Lobby::instance->Now_Stage : 0;
+  }
+  state.counters["objects_h1"] = objects_1;
+  state.counters["objects_end"] = objects_end;
+  state.counters["rss_h1_MB"] = rss_1 / 1024;
+  state.counters["rss_end_MB"] = rss_end / 1024;
+  state.counters["peak_rss_MB"] = status_kb("VmHWM") / 1024;
+  state.counters["stage"] = stage;
+  state.counters["sim_s_per_wall_s"] =
+      benchmark::Counter(3600.0 * hours * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_AutoplayHours)->Arg(1)->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

@@ -7,8 +7,6 @@
 // frame shown at S through the offscreen renderer, 720 x 1280, in both modes; a
 // headless run then goes on to its end.
 
-#include <SDL.h>
-
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -19,6 +17,7 @@
 #include "app/command_line.hpp"
 #include "engine/core/log.hpp"
 #include "engine/data/data_reader.hpp"
+#include "engine/platform/device.hpp"
 #include "engine/render/offscreen_video.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/audio/sdl_mixer_audio.hpp"
@@ -40,11 +39,11 @@ void after_frame(engine::Game& game) {
 }
 
 std::filesystem::path default_store_dir() {
-  char* path = SDL_GetPrefPath("Brimhold", "Brimhold");
-  if (!path) return std::filesystem::path(".brimhold");
-  std::filesystem::path p(path);
-  SDL_free(path);
-  return p;
+  try {
+    return engine::system_preference_folder();
+  } catch (const engine::DeviceError&) {
+    return std::filesystem::path(".brimhold");
+  }
 }
 
 engine::GameConfig make_config(const app::Options& o) {

@@ -31,26 +31,59 @@ if [ ! -x "$binary" ]; then
 fi
 
 exec python3 - "$binary" "$runs" "$@" <<'EOF'
-import json, os, shutil, statistics, sys, tempfile, time
+import json, os, shutil, statistics, subprocess, sys, tempfile, time
 
 binary, runs, extra = os.path.abspath(sys.argv[1]), int(sys.argv[2]), sys.argv[3:]
 step = 1.0 / 64  # the headless frame
 os.makedirs("build", exist_ok=True)
 scratch = tempfile.mkdtemp(prefix="brimhold-measure-", dir="build")
 
+# Each run is spawned and timed by a small C program of our own, not by this
+# script: a process inherits the peak resident set of the process it was spawned
+# from (the kernel keeps the larger across exec), and python's own 13 MB would
+# otherwise stand in for the game's peak whenever the game's is smaller.
+probe_source = r"""
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+extern char** environ;
+int main(int argc, char** argv) {
+  struct timespec a, b;
+  clock_gettime(CLOCK_MONOTONIC, &a);
+  posix_spawn_file_actions_t quiet;  /* the game's output is dropped */
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  if (posix_spawn(&pid, argv[1], &quiet, NULL, argv + 1, environ) != 0) return 2;
+  int status;
+  struct rusage usage;
+  if (wait4(pid, &status, 0, &usage) < 0) return 2;
+  clock_gettime(CLOCK_MONOTONIC, &b);
+  printf("%lld %ld %d\n", (long long)(b.tv_sec - a.tv_sec) * 1000000000LL + (b.tv_nsec - a.tv_nsec),
+         usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  return 0;
+}
+"""
+probe = os.path.join(scratch, "spawn_probe")
+with open(probe + ".c", "w") as f:
+    f.write(probe_source)
+if subprocess.run(["cc", "-O2", "-o", probe, probe + ".c"]).returncode != 0:
+    shutil.rmtree(scratch, ignore_errors=True)
+    sys.exit("boot_measure: cannot build the spawn probe (a C compiler, cc, is needed)")
+
 def run(args, home):
     """Spawns the game with HOME replaced, output dropped: (ms, peak MB, status)."""
     env = {k: v for k, v in os.environ.items() if k not in ("HOME", "XDG_CACHE_HOME")}
     env["HOME"] = home
-    null = os.open(os.devnull, os.O_WRONLY)
-    start = time.perf_counter_ns()
-    pid = os.posix_spawn(binary, [binary] + args + extra, env,
-                         file_actions=[(os.POSIX_SPAWN_DUP2, null, 1),
-                                       (os.POSIX_SPAWN_DUP2, null, 2)])
-    _, status, usage = os.wait4(pid, 0)
-    ms = (time.perf_counter_ns() - start) / 1e6
-    os.close(null)
-    return ms, usage.ru_maxrss / 1024.0, os.waitstatus_to_exitcode(status)
+    out = subprocess.run([probe, binary] + args + extra, env=env, stdin=subprocess.DEVNULL,
+                         stdout=subprocess.PIPE, check=True).stdout
+    ns, kb, status = out.split()
+    return int(ns) / 1e6, int(kb) / 1024.0, int(status)
 
 def folder(name):
     path = os.path.join(scratch, name)

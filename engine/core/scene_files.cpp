@@ -1,7 +1,10 @@
 #include "engine/core/scene_files.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "engine/core/log.hpp"
@@ -209,9 +212,44 @@ std::set<std::string, std::less<>> data_files(const std::filesystem::path& dir) 
 
 }  // namespace
 
+void FileSceneProvider::read_ahead(const std::vector<std::filesystem::path>& paths) const {
+  std::vector<std::optional<DataNode>> trees(paths.size());
+  std::atomic<std::size_t> next{0};
+  const auto read = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) {
+      try {
+        trees[i] = load_data_file(paths[i]);
+      } catch (...) {
+        // Left for the build, which reads the file again in its turn and reports it.
+      }
+    }
+  };
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::thread> helpers;
+  for (unsigned t = 1; t < std::min(cores, 4u); ++t) {
+    try {
+      helpers.emplace_back(read);
+    } catch (const std::system_error&) {
+      break;  // fewer helpers, same result
+    }
+  }
+  read();
+  for (std::thread& helper : helpers) helper.join();
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (!trees[i] || !trees[i]->is_object()) continue;
+    const std::string key = paths[i].string();
+    if (m_cache.contains(key)) continue;
+    m_cache.emplace(key, std::make_unique<Parsed>(Parsed{key, DataContext(key), std::move(*trees[i])}));
+  }
+}
+
 std::vector<AssetUse> FileSceneProvider::check_all() {
   m_scene_files = data_files(m_root / "scenes");
   m_template_files = data_files(m_root / "templates");
+  std::vector<std::filesystem::path> paths;
+  for (const std::string& name : *m_scene_files) paths.push_back(scene_path(name));
+  for (const std::string& name : *m_template_files) paths.push_back(template_path(name));
+  read_ahead(paths);
   World scratch;
   std::vector<AssetUse> uses;
   m_uses = &uses;

@@ -50,6 +50,8 @@ class FileSceneProvider final : public SceneProvider {
   // component call, so that every file problem shows before the game starts, and
   // checks that every scene and template a setting names exists (the error names
   // the file and line of the setting). Throws DataError for the first problem.
+  // Once all pass, the files read are kept: scenes and templates are built from
+  // them afterwards without reading the files again.
   // Returns every name of a scene, template, sprite or clip the files set, for the
   // checks that need more than the files (list indexes that tables select).
   //
@@ -65,6 +67,10 @@ class FileSceneProvider final : public SceneProvider {
     DataNode root;
   };
   const Parsed& parsed(const std::filesystem::path& path) const;
+  // Reads these files into the cache side by side on a few threads (reading is most
+  // of the check's time, and each file's tree is its own). A file that does not read
+  // is left out: building it reads it again and reports the problem as ever.
+  void read_ahead(const std::vector<std::filesystem::path>& paths) const;
   // A template by name; nullptr when there is no such file.
   const Parsed* parsed_template(std::string_view name) const;
   Object& build_object(World& world, const Parsed& file, const DataNode& node, Object* parent,

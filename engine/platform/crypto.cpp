@@ -197,6 +197,34 @@ std::string to_hex(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
+void prepare_crypto() {
+  // OpenSSL is started here, before the worker's holder exists, so that its clean-up
+  // at exit is registered first and so runs after the worker has been joined.
+  start_openssl();
+  struct Worker {
+    std::thread thread;
+    ~Worker() {
+      if (thread.joinable()) thread.join();
+    }
+  };
+  static Worker worker{[] {
+    try {
+      return std::thread([] {
+        // What the first uses do: the default provider is loaded and the two
+        // algorithms fetched and kept by OpenSSL for every later call. A failure
+        // here is met again, and reported, by the use itself.
+        try {
+          md5(std::string_view());
+          make_context(TdesKey{}, false, true);
+        } catch (const CryptoError&) {
+        }
+      });
+    } catch (const std::system_error&) {
+      return std::thread();  // no thread to be had: the first use does the set-up
+    }
+  }()};
+}
+
 Bytes random_bytes(std::size_t count) {
   start_openssl();
   Bytes out(count);

@@ -1,9 +1,12 @@
 #include "engine/platform/device.hpp"
 
-#include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <system_error>
@@ -109,17 +112,69 @@ std::string load_or_create_device_id(const std::filesystem::path& folder) {
   return id;
 }
 
-std::filesystem::path system_pref_folder() {
-  struct SdlFree {
-    void operator()(char* p) const { SDL_free(p); }
-  };
-  const std::unique_ptr<char, SdlFree> path(SDL_GetPrefPath("Brimhold", "Brimhold"));
-  if (!path) throw DeviceError(std::string("no preference folder: ") + SDL_GetError());
-  const std::string_view text(path.get());
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+// One entry of a POSIX locale variable without its codeset and modifier ("de_AT"
+// of "de_AT.UTF-8@euro"); empty for "C" and "POSIX", which name no language.
+std::string_view locale_language_part(std::string_view entry) {
+  entry = entry.substr(0, entry.find_first_of(".@"));
+  if (entry == "C" || entry == "POSIX") return {};
+  return entry;
+}
+
+// "de_AT" as the tag "de-AT".
+std::string tag_form(std::string_view entry) {
+  std::string tag(entry);
+  std::replace(tag.begin(), tag.end(), '_', '-');
+  return tag;
 }
 
 }  // namespace
+
+std::filesystem::path system_preference_folder() {
+  // The per-user data folder of the desktop: $XDG_DATA_HOME, else ~/.local/share.
+  std::string path;
+  if (const char* data_home = std::getenv("XDG_DATA_HOME"); data_home && *data_home) {
+    path = data_home;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    path = std::string(home) + (std::string_view(home).ends_with('/') ? "" : "/") + ".local/share";
+  } else {
+    throw DeviceError("no preference folder: neither XDG_DATA_HOME nor HOME is set");
+  }
+  if (!path.ends_with('/')) path += '/';
+  path += "Brimhold/Brimhold/";
+  // Made one level at a time, private to the user, as the desktop's own folders are.
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    const std::string level = path.substr(0, slash);
+    if (::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) {
+      throw DeviceError("no preference folder: cannot create " + level + ": " +
+                        std::strerror(errno));
+    }
+  }
+  return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+std::string preferred_locale_tag() {
+  // The locale that names the language of messages, in the order the C library
+  // itself takes them, then GNU's LANGUAGE list of further preferences. "C" and
+  // "POSIX" name no language and pass the question on.
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    const std::string_view entry = locale_language_part(value);
+    if (!entry.empty()) return tag_form(entry);
+  }
+  if (const char* list = std::getenv("LANGUAGE")) {
+    std::string_view rest(list);
+    while (!rest.empty()) {
+      const std::size_t colon = rest.find(':');
+      const std::string_view entry = locale_language_part(rest.substr(0, colon));
+      if (!entry.empty()) return tag_form(entry);
+      if (colon == std::string_view::npos) break;
+      rest.remove_prefix(colon + 1);
+    }
+  }
+  return {};
+}
 
 std::string language_name_for_locale(std::string_view tag) {
   const std::vector<std::string> parts = subtags(tag);
@@ -133,7 +188,10 @@ std::string language_name_for_locale(std::string_view tag) {
 }
 
 SystemDevice::SystemDevice(std::filesystem::path data_folder)
-    : m_data_folder(data_folder.empty() ? system_pref_folder() : std::move(data_folder)) {
+    : m_data_folder(data_folder.empty() ? system_preference_folder() : std::move(data_folder)) {
+  // The game's first use of the system is its record, read with MD5 and Triple DES
+  // soon after: OpenSSL's set-up goes on beside the rest of the start.
+  prepare_crypto();
   std::error_code ec;
   std::filesystem::create_directories(m_data_folder, ec);
   if (ec) throw DeviceError("cannot create " + path_text(m_data_folder) + ": " + ec.message());
@@ -141,14 +199,8 @@ SystemDevice::SystemDevice(std::filesystem::path data_folder)
 }
 
 std::string SystemDevice::language_name() const {
-  struct SdlFree {
-    void operator()(SDL_Locale* p) const { SDL_free(p); }
-  };
-  const std::unique_ptr<SDL_Locale, SdlFree> locales(SDL_GetPreferredLocales());
-  if (!locales || locales.get()->language == nullptr) return "Unknown";
-  std::string tag = locales.get()->language;
-  if (locales.get()->country != nullptr) tag += std::string("-") + locales.get()->country;
-  return language_name_for_locale(tag);
+  const std::string tag = preferred_locale_tag();
+  return tag.empty() ? "Unknown" : language_name_for_locale(tag);
 }
 
 FixedDevice::FixedDevice(std::string language_name, std::string device_id,

@@ -43,8 +43,17 @@ class Device {
 // Bosnian all give "SerboCroatian". Anything unrecognised is "Unknown".
 std::string language_name_for_locale(std::string_view tag);
 
-// The system's device. data_folder empty means SDL's per-user preference folder
-// for Brimhold; a given folder is created if missing. Throws DeviceError when the
+// The per-user folder of Brimhold's data: $XDG_DATA_HOME/Brimhold/Brimhold/, or
+// ~/.local/share/Brimhold/Brimhold/ without it (the folder SDL would give), made
+// if missing. Throws DeviceError when neither variable is set or it cannot be made.
+std::filesystem::path system_preference_folder();
+
+// The user's preferred locale as a tag ("de-AT"): the first of LC_ALL,
+// LC_MESSAGES and LANG that names a language, else the first entry of LANGUAGE
+// that does; empty when none does. Read from the environment at each call.
+std::string preferred_locale_tag();
+
+// The system's device. data_folder empty means system_preference_folder(); a given folder is created if missing. Throws DeviceError when the
 // folder cannot be found or created or the id file cannot be read or written.
 class SystemDevice final : public Device {
  public:

@@ -16,6 +16,14 @@ check "the report lists no errors" 'grep -q "\"errors\": \[\]" "$work/r.json"'
 check "the run prints what happened" 'grep -q "scene 0_Logo" "$work/out"'
 check "the store is in the data dir" '[ -f "$work/store/prefs.sqlite3" ]'
 
+# A headless run, the battle scene included, opens no window, draws no text and
+# plays no sound: none of SDL2's libraries nor fontconfig is loaded.
+LD_DEBUG=files "$game" --headless --seconds 12 --data-dir "$work/headless" --report "$work/h.json" \
+  >/dev/null 2>"$work/libs"
+check "the headless run reaches the battle scene" 'grep -q "\"name\": \"GamePlay\"" "$work/h.json"'
+check "a headless run loads no SDL2 library nor fontconfig" \
+  '! grep -E "file=lib(SDL2|fontconfig)" "$work/libs"'
+
 "$game" --headless --seconds >/dev/null 2>"$work/err"
 check "a bad argument exits 2" '[ $? -eq 2 ]'
 check "a bad argument prints the reason and the usage" 'grep -q "needs a value" "$work/err" && grep -q "usage:" "$work/err"'

@@ -143,9 +143,14 @@ TEST(SystemDevice, UnusableFolderIsAnError) {
 // Sets an environment variable for one scope and puts back what was there.
 class ScopedEnv final {
  public:
+  // A null value unsets the variable.
   ScopedEnv(const char* name, const char* value) : m_name(name) {
     if (const char* old = std::getenv(name)) m_old = old;
-    setenv(name, value, 1);
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
   }
   ~ScopedEnv() {
     if (m_old) {
@@ -181,6 +186,64 @@ TEST(SystemDevice, LanguageComesFromTheSystemLocale) {
     const ScopedEnv lang("LANG", c.locale);
     EXPECT_EQ(device.language_name(), c.name) << c.language;
   }
+}
+
+TEST(SystemDevice, LocaleVariablesAreTakenInTheCLibrarysOrder) {
+  // LC_ALL, then LC_MESSAGES, then LANG; "C" and "POSIX" name no language and
+  // pass on, to LANGUAGE's list last.
+  struct Case {
+    const char* all;
+    const char* messages;
+    const char* lang;
+    const char* language;
+    const char* tag;
+  };
+  const Case cases[] = {
+      {"fr_FR.UTF-8", "de_DE.UTF-8", "it_IT.UTF-8", "es", "fr-FR"},
+      {nullptr, "de_DE.UTF-8", "it_IT.UTF-8", nullptr, "de-DE"},
+      {"", "", "pt_BR.UTF-8@euro", nullptr, "pt-BR"},
+      {"C.UTF-8", nullptr, "ja_JP.UTF-8", nullptr, "ja-JP"},
+      {nullptr, nullptr, "C.UTF-8", "POSIX:ko_KR:en", "ko-KR"},
+      {nullptr, nullptr, "POSIX", nullptr, ""},
+      {nullptr, nullptr, nullptr, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    const ScopedEnv all("LC_ALL", c.all);
+    const ScopedEnv messages("LC_MESSAGES", c.messages);
+    const ScopedEnv lang("LANG", c.lang);
+    const ScopedEnv language("LANGUAGE", c.language);
+    EXPECT_EQ(preferred_locale_tag(), c.tag) << (c.lang ? c.lang : "(no LANG)");
+  }
+  TempFolder folder;
+  const ScopedEnv all("LC_ALL", nullptr);
+  const ScopedEnv messages("LC_MESSAGES", nullptr);
+  const ScopedEnv lang("LANG", "C");
+  const ScopedEnv language("LANGUAGE", nullptr);
+  EXPECT_EQ(SystemDevice(folder.path()).language_name(), "Unknown");
+}
+
+TEST(SystemDevice, PreferenceFolderIsTheDesktopsDataFolder) {
+  TempFolder folder;
+  {
+    const ScopedEnv data("XDG_DATA_HOME", (folder.path() / "data").c_str());
+    const auto made = system_preference_folder();
+    EXPECT_EQ(made, folder.path() / "data/Brimhold/Brimhold/");
+    EXPECT_TRUE(std::filesystem::is_directory(made));
+  }
+  {
+    const ScopedEnv data("XDG_DATA_HOME", nullptr);
+    const ScopedEnv home("HOME", (folder.path() / "home/").c_str());
+    EXPECT_EQ(system_preference_folder(), folder.path() / "home/.local/share/Brimhold/Brimhold/");
+    EXPECT_EQ(SystemDevice().data_folder(), system_preference_folder());
+  }
+  {
+    std::ofstream(folder.path() / "a file") << "x";
+    const ScopedEnv data("XDG_DATA_HOME", (folder.path() / "a file").c_str());
+    EXPECT_THROW(system_preference_folder(), DeviceError);
+  }
+  const ScopedEnv data("XDG_DATA_HOME", nullptr);
+  const ScopedEnv home("HOME", nullptr);
+  EXPECT_THROW(system_preference_folder(), DeviceError);
 }
 #endif
 

@@ -18,6 +18,8 @@ import json
 import pathlib
 import sys
 
+from generated_files import write_or_check
+
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 TABLES = ROOT / "data" / "tables"
 TEMPLATES = ROOT / "data" / "templates"
@@ -219,24 +221,9 @@ def anim_files():
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    TEMPLATES.mkdir(parents=True, exist_ok=True)
-    changed = []
-    (ROOT / "data" / "anims").mkdir(parents=True, exist_ok=True)
     targets = [(TEMPLATES / n, t) for n, t in files().items()]
     targets += [(ROOT / "data" / "anims" / n, t) for n, t in anim_files().items()]
-    for path, text in targets:
-        name = path.name
-        old = path.read_text(encoding="utf-8") if path.exists() else None
-        if old != text:
-            changed.append(name)
-            if not check:
-                path.write_text(text, encoding="utf-8")
-    if check and changed:
-        print("out of date: " + ", ".join(changed), file=sys.stderr)
-        return 1
-    return 0
-
+    return write_or_check(targets, sys.argv[1:])
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -25,6 +25,8 @@ import json
 import pathlib
 import sys
 
+from generated_files import write_or_check
+
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 TABLES = ROOT / "data" / "tables"
 TEMPLATES = ROOT / "data" / "templates"
@@ -398,21 +400,7 @@ def files():
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    TEMPLATES.mkdir(parents=True, exist_ok=True)
-    changed = []
-    for name, text in files().items():
-        path = TEMPLATES / name
-        old = path.read_text(encoding="utf-8") if path.exists() else None
-        if old != text:
-            changed.append(name)
-            if not check:
-                path.write_text(text, encoding="utf-8")
-    if check and changed:
-        print("out of date: " + ", ".join(changed), file=sys.stderr)
-        return 1
-    return 0
-
+    return write_or_check([(TEMPLATES / n, t) for n, t in files().items()], sys.argv[1:])
 
 if __name__ == "__main__":
     sys.exit(main())

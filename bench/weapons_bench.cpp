@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,8 +31,8 @@
 #include "engine/core/message.hpp"
 #include "engine/core/triggers.hpp"
 #include "engine/runtime/game.hpp"
+#include "lobby/main_scene_world.hpp"
 #include "rules/data_base_script.hpp"
-#include "shell/register.hpp"
 #include "tables/data_table_manager.hpp"
 
 namespace {
@@ -74,14 +73,6 @@ struct Census {
 class Fight {
  public:
   explicit Fight(Load load) {
-    engine::GameConfig config;
-    config.game_data = std::filesystem::path(BRIMHOLD_SOURCE_DIR) / "data";
-    config.first_scene = "0_Logo";
-    m_game = std::make_unique<engine::Game>(config, shell::register_game_components);
-    m_game->boot();
-    m_game->step();
-    world().load_scene_now("GamePlay");
-    m_game->step();
     // The bench places its own enemies; no waves come.
     if (engine::Object* s = world().find_path("Field/Wave_Manager_Lobby")) world().destroy_now(*s);
     place_turrets();
@@ -100,10 +91,10 @@ class Fight {
     }
   }
 
-  engine::World& world() { return m_game->world(); }
-  engine::Game& game() { return *m_game; }
+  engine::World& world() { return m_main.game().world(); }
+  engine::Game& game() { return m_main.game(); }
 
-  void run(double seconds) { m_game->run_seconds(seconds); }
+  void run(double seconds) { m_main.game().run_seconds(seconds); }
 
   Census census() {
     Census c;
@@ -168,7 +159,7 @@ class Fight {
     }
   }
 
-  std::unique_ptr<engine::Game> m_game;
+  lobbytest::MainSceneWorld m_main;
   std::vector<battle::Turret_Script*> m_turrets;
   float m_rate = 1;
 };

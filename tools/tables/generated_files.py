@@ -1,5 +1,6 @@
-"""Writes a generator's files, or with --check only reports the ones that are out of date."""
+"""Shared by the template generators: reading a content table, and writing their files (with --check only reporting the ones out of date)."""
 
+import csv
 import sys
 
 
@@ -18,3 +19,10 @@ def write_or_check(targets, argv):
         print("out of date: " + ", ".join(changed), file=sys.stderr)
         return 1
     return 0
+
+
+def read_table(path):
+    """The rows of a shipped content table as dicts keyed by its header; blank lines skipped."""
+    with open(path, newline="", encoding="utf-8") as f:
+        rows = list(csv.reader(f))
+    return [dict(zip(rows[0], row)) for row in rows[1:] if row]

@@ -13,12 +13,11 @@ Run from the repository root:  tools/tables/make_enemy_templates.py [--check]
 With --check nothing is written; the exit status is 1 when a file would change.
 """
 
-import csv
 import json
 import pathlib
 import sys
 
-from generated_files import write_or_check
+from generated_files import read_table, write_or_check
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 TABLES = ROOT / "data" / "tables"
@@ -34,16 +33,7 @@ WAIT_MOVE = 0.2
 
 
 def read_keys(name, fields):
-    with open(TABLES / name, newline="", encoding="utf-8") as f:
-        rows = list(csv.reader(f))
-    header = rows[0]
-    out = []
-    for row in rows[1:]:
-        if not row:
-            continue
-        rec = dict(zip(header, row))
-        out.append((int(rec["E_INDEX"]), {k: rec[k] for k in fields}))
-    return out
+    return [(int(rec["E_INDEX"]), {k: rec[k] for k in fields}) for rec in read_table(TABLES / name)]
 
 
 def sprite(sprite_name, size, order, color=None):

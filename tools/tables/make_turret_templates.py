@@ -20,12 +20,11 @@ Run from the repository root:  tools/tables/make_turret_templates.py [--check]
 With --check nothing is written; the exit status is 1 when a file would change.
 """
 
-import csv
 import json
 import pathlib
 import sys
 
-from generated_files import write_or_check
+from generated_files import read_table, write_or_check
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 TABLES = ROOT / "data" / "tables"
@@ -97,16 +96,8 @@ def lifetime(seconds):
 
 
 def read_turrets():
-    with open(TABLES / "Turret.csv", newline="", encoding="utf-8") as f:
-        rows = list(csv.reader(f))
-    header = rows[0]
-    out = []
-    for row in rows[1:]:
-        if not row:
-            continue
-        rec = dict(zip(header, row))
-        out.append((int(rec["TR_INDEX"]), rec["TR_NAME"], int(rec["TR_STAR"]), int(rec["TR_TYPE"])))
-    return out
+    return [(int(r["TR_INDEX"]), r["TR_NAME"], int(r["TR_STAR"]), int(r["TR_TYPE"]))
+            for r in read_table(TABLES / "Turret.csv")]
 
 
 def turret_template(key, name, star, kind):

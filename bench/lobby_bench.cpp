@@ -19,6 +19,7 @@
 #include <string>
 
 #include "app/autoplay.hpp"
+#include "bench/instructions.hpp"
 #include "battle/enemy_normal.hpp"
 #include "battle/wave_manager_lobby.hpp"
 #include "engine/core/message.hpp"
@@ -96,7 +97,11 @@ void BM_MainSceneFrameFullLoad(benchmark::State& state) {
     if (e) e->HP = e->MAX_HP = 1e15;
   }
   for (int i = 0; i < 4 * kFramesPerSecond; ++i) step();  // walked in, turrets at their rate
-  for (auto _ : state) step();
+  {
+    benchtools::MeasuredLoop measured("BM_MainSceneFrameFullLoad");
+    for (auto _ : state) step();
+    measured.count(state.iterations());
+  }
   int alive = 0;
   for (auto& e : standing) alive += e ? 1 : 0;
   state.counters["standing_enemies"] = alive;

@@ -9,6 +9,10 @@
 //   BM_FightHitsOurs /     the colliders of the 400-shot scene (a snapshot, shots
 //   BM_FightHitsBox2D      flying on at their speeds) through our trigger pass and
 //                          through Box2D's sensor contacts, side by side
+//   BM_BareEngineFrame     a whole engine frame of a world as large as the 400-shot
+//                          scene (as many objects, shown and hidden, the same
+//                          colliders flying on) with no game component at all: what
+//                          the engine alone costs at that size
 //
 // Counters report what the scene held while it was timed, so a change that thins
 // the fight out shows in the figures.
@@ -23,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/instructions.hpp"
 #include "battle/attack_trigger.hpp"
 #include "battle/enemy_normal.hpp"
 #include "battle/item_manager.hpp"
@@ -195,7 +200,11 @@ void fresh_fight(const benchmark::State&) { g_fight.reset(); }
 
 void BM_FightFrame(benchmark::State& state) {
   Fight& fight = shared_fight(static_cast<Load>(state.range(0)));
-  for (auto _ : state) fight.game().step();
+  {
+    benchtools::MeasuredLoop measured("BM_FightFrame/load:" + std::to_string(state.range(0)));
+    for (auto _ : state) fight.game().step();
+    measured.count(state.iterations());
+  }
   report(state, fight);
 }
 BENCHMARK(BM_FightFrame)
@@ -255,6 +264,7 @@ struct Snapshot {
     std::string tag;
   };
   std::vector<Shape> shapes;
+  std::size_t objects = 0, shown = 0;  // the whole scene
 };
 
 Snapshot take_snapshot(Fight& fight) {
@@ -265,7 +275,9 @@ Snapshot take_snapshot(Fight& fight) {
     engine::Object* o = stack.back();
     stack.pop_back();
     for (const auto& child : o->children()) stack.push_back(child.get());
+    ++snap.objects;
     if (!o->active() || o->destroy_marked()) continue;
+    ++snap.shown;
     for (const auto& comp : o->components()) {
       auto* c = dynamic_cast<engine::Collider*>(comp.get());
       if (!c || !c->live()) continue;
@@ -314,6 +326,18 @@ struct OursFromSnapshot {
       }
     }
     triggers.run_substep();
+  }
+
+  // The rest of the scene's objects, as plain ones: shown ones under one root,
+  // hidden ones under another, as many as the scene had.
+  void fill_up_to(std::size_t objects, std::size_t shown) {
+    const std::size_t have = world.object_count();
+    engine::Object& on = world.create_object("shown");
+    engine::Object& off = world.create_object("hidden");
+    off.set_active(false);
+    for (std::size_t i = have + 2; i < objects; ++i) {
+      world.create_object("plain", i < shown ? &on : &off);
+    }
   }
 
   void step() {
@@ -390,6 +414,26 @@ void BM_FightHitsOurs(benchmark::State& state) {
   state.counters["contacts"] = static_cast<double>(ours.triggers.contact_count());
 }
 BENCHMARK(BM_FightHitsOurs)->Unit(benchmark::kMicrosecond);
+
+// The engine's own frame (every phase, the trigger pass by its clock) on a world of
+// the 400-shot scene's size and colliders, without the game.
+void BM_BareEngineFrame(benchmark::State& state) {
+  const Snapshot& snap = shared_snapshot();
+  OursFromSnapshot bare(snap);
+  bare.fill_up_to(snap.objects, snap.shown);
+  for (auto _ : state) {
+    bare.world.frame(1.0 / 64);
+    for (engine::Object* o : bare.movers) {
+      engine::Vec3& p = o->transform().position;
+      p.x = wrap(p.x, kMinX, kMaxX);
+      p.y = wrap(p.y, kMinY, kMaxY);
+    }
+  }
+  state.counters["objects"] = static_cast<double>(bare.world.object_count());
+  state.counters["colliders"] = static_cast<double>(bare.triggers.live_colliders());
+  state.counters["scene_objects"] = static_cast<double>(snap.objects);
+}
+BENCHMARK(BM_BareEngineFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_FightHitsBox2D(benchmark::State& state) {
   Box2DFromSnapshot box2d(shared_snapshot());

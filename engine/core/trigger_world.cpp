@@ -487,30 +487,37 @@ bool TriggerWorld::place_moving(bool may_refuse) {
     m_members.push_back(r);
   }
   if (may_refuse && outside > 16 + m_members.size() / 8) return false;
-  // Counting sort of (cell, rank). The counts go two places up, so that placing
-  // moves each cell's start one place up, onto its end; then cell c is
-  // [start[c], start[c + 1]).
+  // Counting sort of (cell, rank): cell c is [start[c], start[c + 1]), its moved
+  // entries first, in ascending rank, up to split[c], then those that held still.
   const std::size_t cols = static_cast<std::size_t>(g.frame.cols);
   const std::size_t cells = cols * static_cast<std::size_t>(g.frame.rows);
-  g.moving_start.assign(cells + 2, 0);
+  g.moving_start.assign(cells + 1, 0);
   std::uint32_t* start = g.moving_start.data();
   for (const std::uint32_t r : m_members) {
     const Hot& h = m_hot[r];
     const HighCell& c = m_high[r];
     for (int y = h.y0; y <= c.y1; ++y) {
-      std::uint32_t* row = start + static_cast<std::size_t>(y) * cols + 2;
+      std::uint32_t* row = start + static_cast<std::size_t>(y) * cols + 1;
       for (int x = h.x0; x <= c.x1; ++x) ++row[x];
     }
   }
-  for (std::size_t k = 2; k < cells + 2; ++k) start[k] += start[k - 1];
-  g.moving.resize(start[cells + 1]);
+  for (std::size_t k = 1; k <= cells; ++k) start[k] += start[k - 1];
+  g.moving.resize(start[cells]);
+  g.moving_split.assign(start, start + cells);
+  g.fill.assign(start + 1, start + cells + 1);
   std::uint32_t* entries = g.moving.data();
+  std::uint32_t* const front = g.moving_split.data();
+  std::uint32_t* const back = g.fill.data();
   for (const std::uint32_t r : m_members) {
     const Hot& h = m_hot[r];
     const HighCell& c = m_high[r];
+    const bool moved = h.entry < kHeldStill;
     for (int y = h.y0; y <= c.y1; ++y) {
-      std::uint32_t* row = start + static_cast<std::size_t>(y) * cols + 1;
-      for (int x = h.x0; x <= c.x1; ++x) entries[row[x]++] = r;
+      const std::size_t row = static_cast<std::size_t>(y) * cols;
+      for (int x = h.x0; x <= c.x1; ++x) {
+        const std::size_t cell = row + static_cast<std::size_t>(x);
+        entries[moved ? front[cell]++ : --back[cell]] = r;
+      }
     }
   }
   return true;
@@ -595,41 +602,48 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
   return found;
 }
 
-void TriggerWorld::pair_moving() {
-  // Every pair of entries of a cell of the moving part with a side that moved,
-  // of different objects, bounds meeting, as keys into m_found_moving, sorted.
-  // Entries of a cell are in ascending rank, so the scanner of a pair is its
-  // lower side if that one moved, else the higher.
+std::size_t TriggerWorld::scan_moving(std::uint32_t i, std::size_t found) {
+  // The partners of the moved collider i in the moving part, as keys into m_found
+  // from place `found` on: every entry whose bounds meet i's, of another object,
+  // that i is the scanner for. That is every entry that held still, and every
+  // moved one of higher rank: those after i in the cell's moved entries, which
+  // hold i itself in every cell its bounds cover.
   const Grid& g = m_grid;
-  m_found_moving.clear();
+  const Hot a = m_hot[i];
+  const HighCell high = m_high[i];
   const std::size_t cols = static_cast<std::size_t>(g.frame.cols);
-  const std::size_t cells = cols * static_cast<std::size_t>(g.frame.rows);
+  const WorldShape* const shapes = m_last_shape.data();
+  const std::uint32_t* const order = m_order.data();
+  const Hot* const hot = m_hot.data();
+  const WorldShape shape = shapes[order[i]];
+  const std::uint64_t scanner = static_cast<std::uint64_t>(i) << 32;
   const std::uint32_t* const entries = g.moving.data();
-  for (std::size_t cell = 0; cell < cells; ++cell) {
-    const std::uint32_t begin = g.moving_start[cell], end = g.moving_start[cell + 1];
-    if (end - begin < 2) continue;
-    const int x = static_cast<int>(cell % cols), y = static_cast<int>(cell / cols);
-    for (std::uint32_t p = begin; p + 1 < end; ++p) {
-      const std::uint32_t lo = entries[p];
-      const Hot a = m_hot[lo];
-      const bool lo_moved = a.entry < kHeldStill;
-      for (std::uint32_t q = p + 1; q < end; ++q) {
-        const std::uint32_t hi = entries[q];
-        const Hot& b = m_hot[hi];
-        const bool own_x = std::max(a.x0, b.x0) == x, own_y = std::max(a.y0, b.y0) == y;
-        const bool take = (lo_moved | (b.entry < kHeldStill)) & (a.object != b.object) &
-                          own_x & own_y &
-                          (a.min_x <= b.max_x) & (b.min_x <= a.max_x) & (a.min_y <= b.max_y) &
-                          (b.min_y <= a.max_y);
-        if (!take) continue;
-        const std::uint32_t scanner = lo_moved ? lo : hi, partner = lo_moved ? hi : lo;
-        if (overlaps(m_last_shape[m_order[scanner]], m_last_shape[m_order[partner]])) {
-          m_found_moving.push_back(pack(scanner, partner));
-        }
-      }
+  const std::uint32_t* const starts = g.moving_start.data();
+  const std::uint32_t* const splits = g.moving_split.data();
+  std::uint64_t* out = m_found.data() + found;
+  for (int y = a.y0; y <= high.y1; ++y) {
+    for (int x = a.x0; x <= high.x1; ++x) {
+      const std::size_t cell = static_cast<std::size_t>(y) * cols + static_cast<std::size_t>(x);
+      const std::uint32_t begin = starts[cell], split = splits[cell], end = starts[cell + 1];
+      if (end - begin < 2) continue;  // i alone
+      // A key per entry at most.
+      found = static_cast<std::size_t>(out - m_found.data());
+      if (found + (end - begin) > m_found.size()) m_found.resize(2 * (found + (end - begin)));
+      out = m_found.data() + found;
+      const bool column_ok = x == a.x0, row_ok = y == a.y0;
+      auto test = [&](std::uint32_t j) {
+        const Hot& b = hot[j];
+        const bool take = (a.object != b.object) & (column_ok | (b.x0 == x)) &
+                          (row_ok | (b.y0 == y)) & (a.min_x <= b.max_x) & (b.min_x <= a.max_x) &
+                          (a.min_y <= b.max_y) & (b.min_y <= a.max_y);
+        if (take && overlaps(shape, shapes[order[j]])) *out++ = scanner | j;
+      };
+      std::uint32_t p = split;
+      while (entries[--p] != i) test(entries[p]);
+      for (p = split; p < end; ++p) test(entries[p]);
     }
   }
-  std::sort(m_found_moving.begin(), m_found_moving.end());
+  return static_cast<std::size_t>(out - m_found.data());
 }
 
 void TriggerWorld::find_pairs() {
@@ -654,13 +668,19 @@ void TriggerWorld::find_pairs() {
     build_grid();
     place_moving(false);
   }
+  // Scanners in ascending rank, each scanner's keys in ascending partner order:
+  // the keys come out ascending, with no sort of the whole list.
   std::size_t count = 0;
   for (const std::uint32_t i : m_scanners) {
     const std::size_t first = count;
     count = scan(i, count);
-    // This scanner's keys into ascending partner order: a few at most, so by
-    // insertion.
+    count = scan_moving(i, count);
+    // A few keys at most, so by insertion; a large shape's many by a sort.
     std::uint64_t* found = m_found.data();
+    if (count - first > 24) {
+      std::sort(found + first, found + count);
+      continue;
+    }
     for (std::size_t k = first + 1; k < count; ++k) {
       const std::uint64_t key = found[k];
       std::size_t at = k;
@@ -669,13 +689,6 @@ void TriggerWorld::find_pairs() {
     }
   }
   m_found.resize(count);
-  pair_moving();
-  if (!m_found_moving.empty()) {
-    m_found_resting.swap(m_found);
-    m_found.resize(m_found_resting.size() + m_found_moving.size());
-    std::merge(m_found_resting.begin(), m_found_resting.end(), m_found_moving.begin(),
-               m_found_moving.end(), m_found.begin());
-  }
 }
 
 // ---- the comparison -------------------------------------------------------------

@@ -239,14 +239,16 @@ class TriggerWorld final : public System {
     GridFrame frame;
     Aabb reach;   // what the frame was made to cover
     Aabb extent;  // the resting members' bounds together
-    // Cell c: resting blocks [start[c], start[c + 1]), moving ranks
-    // [moving_start[c], moving_start[c + 1]).
+    // Cell c: resting blocks [start[c], start[c + 1]), moving part ranks
+    // [moving_start[c], moving_start[c + 1]): the moved ones ascending up to
+    // moving_split[c], then those that held still.
     std::vector<std::uint32_t> start;
     std::vector<RestBlock> blocks;
     std::vector<std::uint32_t> moving_start;
+    std::vector<std::uint32_t> moving_split;
     std::vector<std::uint32_t> moving;
     std::vector<std::uint8_t> member;  // by slot: in the resting part
-    std::vector<std::uint32_t> fill;   // scratch of a build
+    std::vector<std::uint32_t> fill;   // scratch of a build or a placing
   };
   // An event to deliver, by the slots of its lower and higher collider.
   struct Event {
@@ -271,7 +273,7 @@ class TriggerWorld final : public System {
   void build_grid();
   bool place_moving(bool may_refuse);
   std::size_t scan(std::uint32_t i, std::size_t found);
-  void pair_moving();
+  std::size_t scan_moving(std::uint32_t i, std::size_t found);
   void find_pairs();
   void collect_retests();
   void compare_with_previous();
@@ -324,11 +326,8 @@ class TriggerWorld final : public System {
   // Usable colliders outside the resting part that held still two sub-steps.
   std::size_t m_still_outside = 0;
   // Pair keys (see trigger_world.cpp): the pairs found by this sub-step's tests,
-  // and the previous contacts that had to be tested again, both ascending. The
-  // found ones come from the two parts of the grid, in two lists first.
+  // and the previous contacts that had to be tested again, both ascending.
   std::vector<std::uint64_t> m_found;
-  std::vector<std::uint64_t> m_found_resting;
-  std::vector<std::uint64_t> m_found_moving;
   std::vector<std::uint64_t> m_retest;
   std::vector<EventKey> m_event_keys;
   std::vector<EventKey> m_sorted_keys;

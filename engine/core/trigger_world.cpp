@@ -741,7 +741,39 @@ void TriggerWorld::collect_retests() {
   }
   // Ranks shifted by joins and leaves keep their order; keys change order only
   // when a collider started or stopped moving, or a resting contact woke.
-  if (!ascending) std::sort(m_retest.begin(), m_retest.end());
+  if (!ascending) sort_keys(m_retest);
+}
+
+void TriggerWorld::sort_keys(std::vector<std::uint64_t>& keys) {
+  // Keys group by their scanner, a rank: many keys are bucketed by it, a counting
+  // sort, and each bucket, a few keys, is then sorted on its own.
+  const std::size_t n = m_hot.size();
+  if (keys.size() < 64 || keys.size() * 4 < n) {
+    std::sort(keys.begin(), keys.end());
+    return;
+  }
+  m_bucket_end.assign(n + 1, 0);
+  for (const std::uint64_t k : keys) ++m_bucket_end[pair_lo(k) + 1];
+  for (std::size_t b = 1; b <= n; ++b) m_bucket_end[b] += m_bucket_end[b - 1];
+  m_sorted_pairs.resize(keys.size());
+  std::uint64_t* const sorted = m_sorted_pairs.data();
+  for (const std::uint64_t k : keys) sorted[m_bucket_end[pair_lo(k)]++] = k;
+  // Placing moved each bucket's start onto its end.
+  for (std::size_t b = 0, begin = 0; b < n; ++b) {
+    const std::size_t end = m_bucket_end[b];
+    if (end - begin > 16) {
+      std::sort(sorted + begin, sorted + end);
+    } else {
+      for (std::size_t k = begin + 1; k < end; ++k) {
+        const std::uint64_t key = sorted[k];
+        std::size_t at = k;
+        for (; at > begin && sorted[at - 1] > key; --at) sorted[at] = sorted[at - 1];
+        sorted[at] = key;
+      }
+    }
+    begin = end;
+  }
+  keys.swap(m_sorted_pairs);
 }
 
 void TriggerWorld::compare_with_previous() {

@@ -276,6 +276,7 @@ class TriggerWorld final : public System {
   std::size_t scan_moving(std::uint32_t i, std::size_t found);
   void find_pairs();
   void collect_retests();
+  void sort_keys(std::vector<std::uint64_t>& keys);
   void compare_with_previous();
   void deliver(const std::vector<Event>& events);
   void deliver_side(const Event& e, bool to_lo);
@@ -329,6 +330,7 @@ class TriggerWorld final : public System {
   // and the previous contacts that had to be tested again, both ascending.
   std::vector<std::uint64_t> m_found;
   std::vector<std::uint64_t> m_retest;
+  std::vector<std::uint64_t> m_sorted_pairs;
   std::vector<EventKey> m_event_keys;
   std::vector<EventKey> m_sorted_keys;
   std::vector<std::uint32_t> m_bucket_end;

@@ -573,6 +573,7 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
       const I4 needs_full = full | load(b->box);
       t &= needs_full | (dx * dx + dy * dy <= r * r);
       const unsigned lanes_taken = lanes(t);
+      if (lanes_taken == 0) continue;
       if (!shared && lanes(t & needs_full) == 0) {
         // The common case, without a branch per taker: every lane is written,
         // and only the takers are counted.

@@ -206,7 +206,34 @@ bool TriggerWorld::slot_before(std::uint32_t a, std::uint32_t b) const {
   return x.object_id != y.object_id ? x.object_id < y.object_id : x.sequence < y.sequence;
 }
 
-void TriggerWorld::add(Collider& c) {
+bool TriggerWorld::layer_bit(const std::string& name, std::uint32_t& bit) {
+  auto it = std::find(m_layer_names.begin(), m_layer_names.end(), name);
+  if (it == m_layer_names.end()) {
+    if (m_layer_names.size() == 32) return false;
+    it = m_layer_names.insert(it, name);
+  }
+  bit = 1u << (it - m_layer_names.begin());
+  return true;
+}
+
+bool TriggerWorld::add(Collider& c) {
+  Filter filter{0, 0};
+  bool named = layer_bit(c.layer(), filter.layer);
+  for (const std::string& name : c.meets()) {
+    std::uint32_t bit = 0;
+    if (name == "*") {
+      filter.meets = ~0u;
+    } else if (layer_bit(name, bit)) {
+      filter.meets |= bit;
+    } else {
+      named = false;
+    }
+  }
+  if (!named) {
+    log().error("Collider on \"" + c.object().path() +
+                "\": a trigger pass has room for 32 layer names, and this one names more");
+    return false;
+  }
   std::uint32_t slot;
   if (!m_free.empty()) {
     slot = m_free.back();
@@ -218,8 +245,11 @@ void TriggerWorld::add(Collider& c) {
     m_last_known.push_back(0);
     m_was_still.push_back(0);
     m_grid.member.push_back(0);
+    m_slot_filter.emplace_back();
   }
   m_slots[slot] = {&c, c.object().id(), c.sequence()};
+  m_slot_filter[slot] = filter;
+  if (filter.meets != ~0u) ++m_choosy;
   c.m_registry = this;
   c.m_slot = slot;
   m_ranks_shifted = true;
@@ -228,6 +258,7 @@ void TriggerWorld::add(Collider& c) {
       std::upper_bound(m_order.begin(), m_order.end(), slot,
                        [this](std::uint32_t a, std::uint32_t b) { return slot_before(a, b); }),
       slot);
+  return true;
 }
 
 void TriggerWorld::remove(Collider& c) {
@@ -241,6 +272,7 @@ void TriggerWorld::remove(Collider& c) {
   // The slot's contacts are dropped by the next comparison; only then may the slot
   // be handed out again.
   m_slots[slot].collider = nullptr;
+  if (m_slot_filter[slot].meets != ~0u) --m_choosy;
   m_last_known[slot] = 0;
   // Only colliders that held still are in resting contacts and the resting grid.
   if (m_was_still[slot]) m_resting_stale = true;
@@ -302,6 +334,7 @@ void TriggerWorld::gather() {
   const std::size_t n = m_order.size();
   m_rank.assign(m_slots.size(), kNoRank);
   m_hot.resize(n);
+  m_filter.resize(n);
   m_high.resize(n);
   m_usable.resize(n);
   m_moved.resize(n);
@@ -330,6 +363,7 @@ void TriggerWorld::gather() {
     m_moved[r] = moved;
     h.entry = moved ? static_cast<std::uint32_t>(r) : static_cast<std::uint32_t>(r) | kHeldStill;
     m_rank[slot] = static_cast<std::uint32_t>(r);
+    m_filter[r] = m_slot_filter[slot];
     if (moved) {
       if (m_was_still[slot]) m_resting_stale = true;
       if (m_grid.member[slot]) m_grid.valid = false;
@@ -436,7 +470,7 @@ void TriggerWorld::build_grid() {
     g.fill[c] = 0;
   }
   // Unused places: bounds no shape can meet.
-  RestBlock empty{};
+  RestBlock empty{};  // layer and meets 0: no filter lets it pair
   for (int k = 0; k < 4; ++k) {
     empty.min_x[k] = empty.min_y[k] = std::numeric_limits<float>::infinity();
     empty.max_x[k] = empty.max_y[k] = -std::numeric_limits<float>::infinity();
@@ -464,6 +498,8 @@ void TriggerWorld::build_grid() {
         b.low_x[k] = h.x0;
         b.low_y[k] = h.y0;
         b.box[k] = box;
+        b.layer[k] = static_cast<std::int32_t>(m_slot_filter[slot].layer);
+        b.meets[k] = static_cast<std::int32_t>(m_slot_filter[slot].meets);
         b.slot[k] = slot;
         b.rank[k] = r;
       }
@@ -528,6 +564,7 @@ bool TriggerWorld::place_moving(bool may_refuse) {
 // cover. Both low corners are at or before any cell they share, so in cell (x, y)
 // that is: (x is the scanner's low column or the other's) and (y is the
 // scanner's low row or the other's).
+template <bool kFiltered>
 std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
   // The partners of the moved collider i in the resting part, as keys into
   // m_found from place `found` on: every member whose bounds meet i's, unless it
@@ -552,6 +589,8 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
   const F4 min_y = splat(a.min_y), max_y = splat(a.max_y);
   const F4 cx = splat(shape.center.x), cy = splat(shape.center.y), radius = splat(shape.radius);
   const I4 full = splat(shape.kind == ColliderShape::Box ? -1 : 0);
+  const I4 layer = splat(static_cast<std::int32_t>(m_filter[i].layer));
+  const I4 meets = splat(static_cast<std::int32_t>(m_filter[i].meets));
   auto scan_cell = [&](int x, int y, auto one_cell) {
     const std::size_t cell = static_cast<std::size_t>(y) * cols + static_cast<std::size_t>(x);
     const RestBlock* b = g.blocks.data() + g.start[cell];
@@ -564,6 +603,9 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
     for (; b != end; ++b) {
       I4 t = (min_x <= load(b->max_x)) & (load(b->min_x) <= max_x);
       t &= (min_y <= load(b->max_y)) & (load(b->min_y) <= max_y);
+      if constexpr (kFiltered) {
+        t &= ((meets & load(b->layer)) != splat(0)) & ((load(b->meets) & layer) != splat(0));
+      }
       // A scanner within a single cell shares no other cell with anything.
       if constexpr (!decltype(one_cell)::value) {
         t &= (load(b->low_x) == column) | column_ok;
@@ -603,6 +645,7 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
   return found;
 }
 
+template <bool kFiltered>
 std::size_t TriggerWorld::scan_moving(std::uint32_t i, std::size_t found) {
   // The partners of the moved collider i in the moving part, as keys into m_found
   // from place `found` on: every entry whose bounds meet i's, of another object,
@@ -617,6 +660,8 @@ std::size_t TriggerWorld::scan_moving(std::uint32_t i, std::size_t found) {
   const std::uint32_t* const order = m_order.data();
   const Hot* const hot = m_hot.data();
   const WorldShape shape = shapes[order[i]];
+  const Filter* const filters = m_filter.data();
+  const Filter filter = filters[i];
   const std::uint64_t scanner = static_cast<std::uint64_t>(i) << 32;
   const std::uint32_t* const entries = g.moving.data();
   const std::uint32_t* const starts = g.moving_start.data();
@@ -634,9 +679,12 @@ std::size_t TriggerWorld::scan_moving(std::uint32_t i, std::size_t found) {
       const bool column_ok = x == a.x0, row_ok = y == a.y0;
       auto test = [&](std::uint32_t j) {
         const Hot& b = hot[j];
-        const bool take = (a.object != b.object) & (column_ok | (b.x0 == x)) &
-                          (row_ok | (b.y0 == y)) & (a.min_x <= b.max_x) & (b.min_x <= a.max_x) &
-                          (a.min_y <= b.max_y) & (b.min_y <= a.max_y);
+        bool take = (a.object != b.object) & (column_ok | (b.x0 == x)) & (row_ok | (b.y0 == y)) &
+                    (a.min_x <= b.max_x) & (b.min_x <= a.max_x) & (a.min_y <= b.max_y) &
+                    (b.min_y <= a.max_y);
+        if constexpr (kFiltered) {
+          take &= ((filter.meets & filters[j].layer) != 0) & ((filters[j].meets & filter.layer) != 0);
+        }
         if (take && overlaps(shape, shapes[order[j]])) *out++ = scanner | j;
       };
       std::uint32_t p = split;
@@ -674,8 +722,13 @@ void TriggerWorld::find_pairs() {
   std::size_t count = 0;
   for (const std::uint32_t i : m_scanners) {
     const std::size_t first = count;
-    count = scan(i, count);
-    count = scan_moving(i, count);
+    if (m_choosy == 0) {
+      count = scan<false>(i, count);
+      count = scan_moving<false>(i, count);
+    } else {
+      count = scan<true>(i, count);
+      count = scan_moving<true>(i, count);
+    }
     // A few keys at most, so by insertion; a large shape's many by a sort.
     std::uint64_t* found = m_found.data();
     if (count - first > 24) {

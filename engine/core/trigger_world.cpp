@@ -476,6 +476,7 @@ void TriggerWorld::build_grid() {
     empty.max_x[k] = empty.max_y[k] = -std::numeric_limits<float>::infinity();
   }
   g.blocks.assign(g.start[cells], empty);
+  g.rest_filter.assign(cells, Filter{0, 0});
   for (const std::uint32_t r : m_members) {
     const Hot& h = m_hot[r];
     const HighCell& c = m_high[r];
@@ -502,6 +503,8 @@ void TriggerWorld::build_grid() {
         b.meets[k] = static_cast<std::int32_t>(m_slot_filter[slot].meets);
         b.slot[k] = slot;
         b.rank[k] = r;
+        g.rest_filter[cell].layer |= m_slot_filter[slot].layer;
+        g.rest_filter[cell].meets |= m_slot_filter[slot].meets;
       }
     }
   }
@@ -556,6 +559,21 @@ bool TriggerWorld::place_moving(bool may_refuse) {
       }
     }
   }
+  if (m_choosy != 0) {
+    g.moving_filter.assign(cells, Filter{0, 0});
+    for (const std::uint32_t r : m_members) {
+      const Hot& h = m_hot[r];
+      const HighCell& c = m_high[r];
+      const Filter f = m_filter[r];
+      for (int y = h.y0; y <= c.y1; ++y) {
+        Filter* const row = g.moving_filter.data() + static_cast<std::size_t>(y) * cols;
+        for (int x = h.x0; x <= c.x1; ++x) {
+          row[x].layer |= f.layer;
+          row[x].meets |= f.meets;
+        }
+      }
+    }
+  }
   return true;
 }
 
@@ -593,6 +611,11 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
   const I4 meets = splat(static_cast<std::int32_t>(m_filter[i].meets));
   auto scan_cell = [&](int x, int y, auto one_cell) {
     const std::size_t cell = static_cast<std::size_t>(y) * cols + static_cast<std::size_t>(x);
+    if constexpr (kFiltered) {
+      // Nothing in the cell meets i, or i meets nothing in it.
+      const Filter f = g.rest_filter[cell];
+      if ((f.layer & m_filter[i].meets) == 0 || (f.meets & m_filter[i].layer) == 0) return;
+    }
     const RestBlock* b = g.blocks.data() + g.start[cell];
     const RestBlock* const end = g.blocks.data() + g.start[cell + 1];
     const std::size_t room = found + 4 * static_cast<std::size_t>(end - b);
@@ -672,6 +695,12 @@ std::size_t TriggerWorld::scan_moving(std::uint32_t i, std::size_t found) {
       const std::size_t cell = static_cast<std::size_t>(y) * cols + static_cast<std::size_t>(x);
       const std::uint32_t begin = starts[cell], split = splits[cell], end = starts[cell + 1];
       if (end - begin < 2) continue;  // i alone
+      if constexpr (kFiltered) {
+        // Nothing in the cell meets i, or i meets nothing in it (i's own bits are
+        // among the cell's, so this looks past i).
+        const Filter f = g.moving_filter[cell];
+        if ((f.layer & filter.meets) == 0 || (f.meets & filter.layer) == 0) continue;
+      }
       // A key per entry at most.
       found = static_cast<std::size_t>(out - m_found.data());
       if (found + (end - begin) > m_found.size()) m_found.resize(2 * (found + (end - begin)));

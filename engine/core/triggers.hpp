@@ -217,6 +217,11 @@ class TriggerWorld final : public System {
   struct SlotPair {
     std::uint32_t a, b;
   };
+  // A collider's layer bit and the layer bits it meets (all of them for every
+  // layer): two colliders pair when each one's meets holds the other's layer.
+  struct Filter {
+    std::uint32_t layer = 1, meets = ~0u;
+  };
   // Where a uniform grid lies: square cells of side 1 / inverse from (x, y),
   // cols x rows of them. Cell coordinates are clamped into the grid.
   struct GridFrame {
@@ -271,13 +276,13 @@ class TriggerWorld final : public System {
     std::vector<std::uint32_t> moving_start;
     std::vector<std::uint32_t> moving_split;
     std::vector<std::uint32_t> moving;
+    // By cell, the layers of its entries and the layers they meet together, of
+    // the resting part and (while some collider meets only some layers) the
+    // moving part: a scanner passes over a cell where nothing can pair with it.
+    std::vector<Filter> rest_filter;
+    std::vector<Filter> moving_filter;
     std::vector<std::uint8_t> member;  // by slot: in the resting part
     std::vector<std::uint32_t> fill;   // scratch of a build or a placing
-  };
-  // A collider's layer bit and the layer bits it meets (all of them for every
-  // layer): two colliders pair when each one's meets holds the other's layer.
-  struct Filter {
-    std::uint32_t layer = 1, meets = ~0u;
   };
   // An event to deliver, by the slots of its lower and higher collider.
   struct Event {

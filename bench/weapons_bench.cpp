@@ -262,6 +262,8 @@ struct Snapshot {
     engine::Vec2 velocity;
     float rotation = 0;
     std::string tag;
+    std::string layer;
+    std::vector<std::string> meets;
   };
   std::vector<Shape> shapes;
   std::size_t objects = 0, shown = 0;  // the whole scene
@@ -285,6 +287,8 @@ Snapshot take_snapshot(Fight& fight) {
       s.shape = c->world_shape();
       s.rotation = o->world_rotation();
       s.tag = o->tag();
+      s.layer = c->layer();
+      s.meets = c->meets();
       if (auto* body = o->get<engine::Body2D>()) s.velocity = body->velocity();
       snap.shapes.push_back(s);
     }
@@ -318,6 +322,8 @@ struct OursFromSnapshot {
       } else {
         c.set_box({s.shape.half.x * 2, s.shape.half.y * 2});
       }
+      c.set_layer(s.layer);
+      c.set_meets(s.meets);
       if (s.velocity.x != 0 || s.velocity.y != 0) {
         auto& body = o.add_component<engine::Body2D>();
         body.set_gravity_scale(0);
@@ -357,10 +363,27 @@ class Counter final : public b2ContactListener {
   std::uint64_t begins = 0, ends = 0;
 };
 
+// Box2D's filter bits for a layer and for the layers it meets, the same rule as
+// ours: two fixtures pair when each one's mask holds the other's category.
+struct Box2DLayers {
+  std::vector<std::string> names;
+  std::uint16_t bit(const std::string& name) {
+    auto it = std::find(names.begin(), names.end(), name);
+    if (it == names.end()) it = names.insert(names.end(), name);
+    return static_cast<std::uint16_t>(1u << (it - names.begin()));
+  }
+  std::uint16_t mask(const std::vector<std::string>& meets) {
+    std::uint16_t m = 0;
+    for (const std::string& name : meets) m |= name == "*" ? 0xFFFF : bit(name);
+    return m;
+  }
+};
+
 struct Box2DFromSnapshot {
   b2World world{b2Vec2(0, 0)};
   Counter counter;
   std::vector<b2Body*> movers;
+  Box2DLayers layers;
 
   explicit Box2DFromSnapshot(const Snapshot& snap) {
     world.SetContactListener(&counter);
@@ -376,6 +399,8 @@ struct Box2DFromSnapshot {
       b2Body* body = world.CreateBody(&def);
       b2FixtureDef fixture;
       fixture.isSensor = true;
+      fixture.filter.categoryBits = layers.bit(s.layer);
+      fixture.filter.maskBits = layers.mask(s.meets);
       b2CircleShape circle;
       b2PolygonShape box;
       if (s.shape.kind == engine::ColliderShape::Circle) {

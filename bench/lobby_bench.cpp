@@ -111,7 +111,7 @@ BENCHMARK(BM_MainSceneFrameFullLoad)->Unit(benchmark::kMicrosecond)->MinTime(3);
 
 void BM_AutoplayHours(benchmark::State& state) {
   const int hours = static_cast<int>(state.range(0));
-  double objects_1 = 0, objects_end = 0, rss_1 = 0, rss_end = 0, stage = 0;
+  double objects_1 = 0, objects_end = 0, rss_1 = 0, rss_end = 0, stage = 0, kills = 0, gold = 0;
   for (auto _ : state) {
     auto game = mid_game();
     app::AutoPlayer player;
@@ -129,6 +129,9 @@ void BM_AutoplayHours(benchmark::State& state) {
     objects_end = static_cast<double>(world.object_count());
     rss_end = status_kb("VmRSS");
     stage = battle::Wave_Manager_Lobby::instance ? battle::Wave_Manager_Lobby::instance->Now_Stage : 0;
+    const save::GameData& d = save::DataManager::Instance(world).gameData;
+    kills = d.Infor_KillMonster;
+    gold = static_cast<double>(d.gold);
   }
   state.counters["objects_h1"] = objects_1;
   state.counters["objects_end"] = objects_end;
@@ -136,6 +139,8 @@ void BM_AutoplayHours(benchmark::State& state) {
   state.counters["rss_end_MB"] = rss_end / 1024;
   state.counters["peak_rss_MB"] = status_kb("VmHWM") / 1024;
   state.counters["stage"] = stage;
+  state.counters["kills"] = kills;
+  state.counters["gold"] = gold;
   state.counters["sim_s_per_wall_s"] =
       benchmark::Counter(3600.0 * hours * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -125,6 +126,10 @@ void BM_AutoplayHours(benchmark::State& state) {
         objects_1 = static_cast<double>(world.object_count());
         rss_1 = status_kb("VmRSS");
       }
+      // Each hour's figures on the error stream, to see whether anything grows.
+      const auto* spawner = battle::Wave_Manager_Lobby::instance.get();
+      std::fprintf(stderr, "hour %2d: stage %5d, objects %6zu, resident %.1f MB\n", h,
+                   spawner ? spawner->Now_Stage : 0, world.object_count(), status_kb("VmRSS") / 1024);
     }
     objects_end = static_cast<double>(world.object_count());
     rss_end = status_kb("VmRSS");

@@ -329,8 +329,7 @@ void GameScript_Lobby::SetUI_Collider_Range(int slot, int inventory) {
   circle->transform().scale = {0, 0, 1};
   const save::GameData& data = record();
   const int turret = inventory != 0 ? at_or_zero(data.Inven_Turret_Index, inventory)
-                                    : at_or_zero(data.Inven_Equiped_Turret_Index,
-                                                 Selected_Equiped_Turret_Inven);
+                                    : at_or_zero(data.Inven_Equiped_Turret_Index, slot);
   if (turret == 0) return;
   const tables::DataTableManager* tables = tables::DataTableManager::Instance.get();
   if (const tables::RefTurret* row = tables ? tables->refTurret.find(turret) : nullptr) {
@@ -363,9 +362,8 @@ battle::LobbyPanelState GameScript_Lobby::Turret_Select_State() const {
 }
 
 void GameScript_Lobby::Click_Select_Turret(int slot) {
-  if (slot < 0 || slot >= kSlots) return;
-  Selected_Equiped_Turret_Inven = slot;
-  engine::send(object(), "Click_Select_Turret", slot);
+  if (slot < 0 || slot >= kSlots || !Turret_Page_Open()) return;
+  Click_Select_Turret_Select(slot);
 }
 
 // ---- The car ----

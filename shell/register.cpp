@@ -4,6 +4,7 @@
 #include "lobby/button_message.hpp"
 #include "lobby/comic_tutorial.hpp"
 #include "lobby/game_script_lobby.hpp"
+#include "lobby/star_grade.hpp"
 #include "modes/register.hpp"
 #include "rules/register.hpp"
 #include "save/register.hpp"
@@ -32,6 +33,7 @@ void register_game_components(engine::ComponentFactory& factory) {
   factory.add<lobby::UI_Comic_Tuto>();
   factory.add<lobby::GameScript_Lobby>();
   factory.add<lobby::Car_Setting>();
+  factory.add<lobby::Set_Star_Grade>();
 
   factory.add<Main_DontDes>();
   factory.add<FrameManager>();

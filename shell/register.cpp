@@ -6,6 +6,7 @@
 #include "lobby/comic_tutorial.hpp"
 #include "lobby/game_script_lobby.hpp"
 #include "lobby/lobby_turret_bag.hpp"
+#include "lobby/star_grade.hpp"
 #include "modes/register.hpp"
 #include "rules/register.hpp"
 #include "save/register.hpp"
@@ -36,6 +37,7 @@ void register_game_components(engine::ComponentFactory& factory) {
   factory.add<lobby::Car_Setting>();
   factory.add<lobby::BTN_Turret_>();
   factory.add<lobby::Lobby_Turret_Bag>();
+  factory.add<lobby::Set_Star_Grade>();
 
   factory.add<Main_DontDes>();
   factory.add<FrameManager>();

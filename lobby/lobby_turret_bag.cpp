@@ -46,7 +46,7 @@ void Lobby_Turret_Bag::SetUI() {
 
   if (Sprite_Weapon) Sprite_Weapon->set_sprite("t_" + std::to_string(Index));
   if (BTN_GO_CRAFT) {
-    if (!BTN_GO_CRAFT->active()) BTN_GO_CRAFT->set_active(true);
+    if (!BTN_GO_CRAFT->active_self()) BTN_GO_CRAFT->set_active(true);
     engine::send(*BTN_GO_CRAFT, "SetNum", Index);
   }
   engine::SpriteWidget* first = Sprite_Flame.size() > 0 ? Sprite_Flame[0].get() : nullptr;

@@ -339,7 +339,7 @@ void GameScript_Lobby::tobreak_turret() {
   PlayerData_Save();
   // The slot now holds the next turret, or none: the card goes back to the board.
   Selected_Turret_Inven = 0;
-  engine::send(object(), "selectbot", kTurretPage);
+  selectbot(kTurretPage);
   if (auto* fx = effects()) {
     fx->SystemMessage_GetMaterial(yield[0], yield[1]);
     fx->AudioPlay_Break(0);
@@ -364,7 +364,7 @@ void GameScript_Lobby::craft_turret() {
   Put_Turret_Into_Bag(slot, t);
 
   PlayerData_Save();
-  tell_screens("Close_UI");
+  Close_UI();
   if (auto* fx = effects()) {
     fx->AudioPlay_Success(0);
     fx->SystemMessage_GET_TURRET(t);
@@ -421,7 +421,7 @@ std::vector<int> turret_offer(GameScript_Lobby& lobby, int count, StarRule rule,
   pay();
   std::vector<int> drawn = credit_turrets(lobby, *book, count, rule);
   lobby.PlayerData_Save();
-  engine::send(lobby.object(), "Close_UI");
+  lobby.Close_UI();
   announce_turrets(drawn);
   return drawn;
 }
@@ -457,7 +457,7 @@ std::array<int, 2> credit_pieces(GameScript_Lobby& lobby, save::GameData& data,
   int& pieces = count_at(data.Turret_Piece_Numb, drawn[0]);
   pieces = rules::DataBaseScript::add_int(pieces, drawn[1]);
   lobby.PlayerData_Save();
-  engine::send(lobby.object(), "Close_UI");
+  lobby.Close_UI();
   if (auto* fx = effects()) fx->SystemMessage_GET_TURRET_PIECE(drawn[0], drawn[1]);
   return drawn;
 }
@@ -498,7 +498,7 @@ std::vector<std::array<int, 2>> credit_stones(GameScript_Lobby& lobby, save::Gam
     drawn.push_back(stones);
   }
   lobby.PlayerData_Save();
-  engine::send(lobby.object(), "Close_UI");
+  lobby.Close_UI();
   battle::EffectManager* fx = effects();
   if (!fx || drawn.empty()) return drawn;
   if (drawn.size() == 1) {

@@ -164,13 +164,13 @@ void GameScript_Lobby::select_tr_btn(int bag_slot) {
 
 void GameScript_Lobby::to_t_sell() {
   UI_STATE_T_TURRET = kTabBreak;
-  tell_screens("SetUI");
+  SetUI();
   click();
 }
 
 void GameScript_Lobby::to_t_plus() {
   UI_STATE_T_TURRET = kTabPlus;
-  tell_screens("SetUI");
+  SetUI();
   click();
 }
 

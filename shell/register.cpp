@@ -7,6 +7,7 @@
 #include "lobby/game_script_lobby.hpp"
 #include "lobby/lobby_turret_bag.hpp"
 #include "lobby/star_grade.hpp"
+#include "lobby/lobby_widgets.hpp"
 #include "modes/register.hpp"
 #include "rules/register.hpp"
 #include "save/register.hpp"
@@ -38,6 +39,11 @@ void register_game_components(engine::ComponentFactory& factory) {
   factory.add<lobby::BTN_Turret_>();
   factory.add<lobby::Lobby_Turret_Bag>();
   factory.add<lobby::Set_Star_Grade>();
+  factory.add<lobby::OnOff_Set>();
+  factory.add<lobby::UI_TOPFORM>();
+  factory.add<lobby::Lobby_Event>();
+  factory.add<lobby::ToBackBtn>();
+  factory.add<lobby::Button_ToScene>();
 
   factory.add<Main_DontDes>();
   factory.add<FrameManager>();

@@ -54,9 +54,10 @@ lobby::BTN_Turret_& cell(int slot) {
 TEST(TurretPage, TheCardShowsABoardTurret) {
   MainSceneWorld w;
   GameScript_Lobby& lobby = lobby_of();
-  // The first run put turret 1, level 0 and locked, on slot 12.
-  lobby.Click_Select_Turret_Select(12);
+  // The first run put turret 1, level 0 and locked, on slot 12; the page opens on it.
+  lobby.selectbot(0);
   w.game().step();
+  EXPECT_EQ(lobby.Selected_Equiped_Turret_Inven, 12);
 
   EXPECT_TRUE(shown(lobby.S_T_ON_OB));
   EXPECT_EQ(lobby.s_t_index, 1);
@@ -95,7 +96,7 @@ TEST(TurretPage, TheCardShowsABagTurretWithItsSpecialAndPlusPrice) {
   MainSceneWorld w;
   GameScript_Lobby& lobby = lobby_of();
   put_in_bag(w.data(), 1, 4, 2, 3);
-  lobby.Click_Select_Turret_Select(12);
+  lobby.selectbot(0);
   lobby.select_tr_btn(1);
 
   EXPECT_EQ(text_of(lobby.Label_S_Turret_Lv), "+2");
@@ -124,7 +125,7 @@ TEST(TurretPage, TheCardShowsABagTurretWithItsSpecialAndPlusPrice) {
 TEST(TurretPage, AnEmptySlotHidesTheCardAndLeavesTheDefaultCache) {
   MainSceneWorld w;
   GameScript_Lobby& lobby = lobby_of();
-  lobby.Click_Select_Turret_Select(12);
+  lobby.selectbot(0);
   lobby.Click_Select_Turret_Select(0);
   EXPECT_FALSE(shown(lobby.S_T_ON_OB));
   EXPECT_FALSE(shown(lobby.Ob_S_Turret_Star_Real));
@@ -145,7 +146,7 @@ TEST(TurretPage, AtTheCapsTheCardShowsMax) {
   const int cap = rules::DataBaseScript::instance->MAXLV_TURRET_By_Index(1);
   w.data().Inven_Equiped_Turret_Lv[12] = cap;
   w.data().Inven_Equiped_Turret_Plus[12] = 10;
-  lobby.Click_Select_Turret_Select(12);
+  lobby.selectbot(0);
   EXPECT_FALSE(shown(lobby.BTN_S_T_UPGRADE));
   EXPECT_TRUE(lobby.BTN_S_T_MAX && lobby.BTN_S_T_MAX->active());
   EXPECT_EQ(text_of(lobby.Label_S_Turret_Damage),
@@ -164,6 +165,7 @@ TEST(TurretPage, BagCellsShowTheirSlot) {
   GameScript_Lobby& lobby = lobby_of();
   put_in_bag(w.data(), 1, 13, 4, 2, true);
   put_in_bag(w.data(), 2, 1, 0, 0, false);
+  lobby.selectbot(0);
   lobby.Click_Select_Turret_Select(0);  // an empty board slot
   lobby.select_tr_btn(2);
 
@@ -281,7 +283,7 @@ TEST(TurretPage, TheRangeCircleShowsTheBoardTurretOrTheBagTurretsReach) {
   MainSceneWorld w;
   GameScript_Lobby& lobby = lobby_of();
   put_in_bag(w.data(), 1, 13);
-  lobby.Click_Select_Turret_Select(12);
+  lobby.selectbot(0);
   engine::Object* circle = lobby.OB_TILE_TURRET_SELECT_Range.at(12).get();
   EXPECT_TRUE(circle->active());
   EXPECT_FLOAT_EQ(circle->transform().scale.x, 1.3f);

@@ -6,6 +6,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"
 #include "lobby/game_script_lobby.hpp"
+#include "lobby/star_grade.hpp"
 #include "rules/data_base_script.hpp"
 #include "save/data_manager.hpp"
 #include "tables/data_table_manager.hpp"
@@ -89,7 +90,7 @@ void BTN_Turret_::SETUI() {
     if (Label_Lv) Label_Lv->set_text("+" + std::to_string(turret_lv_));
     ACTIVE_BUTTON = true;
     set_active(StarOb.get(), true);
-    if (StarOb) engine::send(*StarOb, "SetStar", turret_star_);
+    if (auto* stars = StarOb ? StarOb->get<Set_Star_Grade>() : nullptr) stars->SetStar(turret_star_);
     set_active(UIOB_LOCK.get(), weaponlocked_);
     const engine::Color colour = rules::DataBaseScript::Get_Color_Star(turret_star_);
     for (auto& frame : Sprite_Flame) {

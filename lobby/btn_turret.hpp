@@ -7,8 +7,8 @@
 //   1. the cache cleared (star 1); the turret read from the selected board slot
 //      (Selected_NO_0) or from bag slot `num`;
 //   2. a turret: "t_" and its kind on Sprite_Turret, "+" and the plus grade (empty at
-//      0), "+" and the level, presses passed on, StarOb shown and sent "SetStar" with
-//      the star (no receiver required), the lock mark when locked, both frames in the
+//      0), "+" and the level, presses passed on, StarOb shown and its star row
+//      (Set_Star_Grade) lit with the star, the lock mark when locked, both frames in the
 //      star colour, the first at alpha 1;
 //   3. no turret: labels empty, presses not passed on, star row, lock mark and sprite
 //      hidden, both frames gray, the first at alpha 0.3; a Selected_NO_0 cell stays

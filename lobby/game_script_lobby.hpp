@@ -50,6 +50,7 @@
 #include "engine/ui/label.hpp"
 #include "engine/ui/progress_bar.hpp"
 #include "engine/ui/sprite_widget.hpp"
+#include "engine/ui/touch_area.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "save/game_data.hpp"
 #include "save/stream_hooks.hpp"
@@ -405,6 +406,8 @@ class GameScript_Lobby final : public engine::Component,
   // The slots take picks (their colliders on) exactly while the turret screen is open.
   void Check_Slot_Pick();
   void spawn_skill_effects(int skill, engine::Object& at);
+  // Whether the area belongs to a shown root of UI_OPEN other than 0 (no panel).
+  bool on_open_panel(const engine::TouchArea* area) const;
 
   save::Hook<save::LobbySavePoint> m_save_point;
   save::Hook<battle::TurretSelectTarget> m_turret_select;

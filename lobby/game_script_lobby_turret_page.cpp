@@ -11,6 +11,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"
 #include "lobby/game_script_lobby.hpp"
+#include "lobby/star_grade.hpp"
 #include "rules/data_base_script.hpp"
 #include "save/data_manager.hpp"
 #include "tables/data_table_manager.hpp"
@@ -34,7 +35,6 @@ constexpr engine::Color kShortColour = engine::Color::rgb(0xff4d4d);
 constexpr engine::Color kEnoughColour = engine::Color::rgb(0x66ff66);
 
 const engine::Name kSetUi{"SETUI"};
-const engine::Name kSetStar{"SetStar"};
 
 template <class T>
 T* at(const std::vector<engine::Ref<T>>& list, int i) {
@@ -228,7 +228,10 @@ void GameScript_Lobby::SetUI_Turret() {
     Sprite_S_Turret->set_sprite("t_" + std::to_string(s_t_index));
   }
   set_active(Ob_S_Turret_Star_Real, true);
-  if (Ob_S_Turret_Star_Real) engine::send(*Ob_S_Turret_Star_Real, kSetStar, s_t_star);
+  // Directly: the card is drawn while its page may still be hidden.
+  if (auto* row = Ob_S_Turret_Star_Real ? Ob_S_Turret_Star_Real->get<Set_Star_Grade>() : nullptr) {
+    row->SetStar(s_t_star);
+  }
   const engine::Color star_colour = rules::DataBaseScript::Get_Color_Star(s_t_star);
   for (auto& frame : Sprite_S_Turret_Flame) {
     if (frame) frame->set_color(star_colour);

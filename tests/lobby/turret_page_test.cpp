@@ -310,3 +310,70 @@ TEST(TurretPage, TheRangeCircleShowsTheBoardTurretOrTheBagTurretsReach) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string kPage = "UI/UI_PANELS/UI_OPEN_1_Menu/UI_ALL_ONOFF/UI_INVEN_0_Turret/";
+const std::string kCard = kPage + "UI_INVEN_T_Turret_0/S_T_ON_OB/";
+const std::string kBag = kPage + "Turret_Bag/Scroll/Grid/BTN_Turret_";
+
+// One tap as a script's "tap-path" makes it, and a frame for it to land.
+void tap(MainSceneWorld& w, const std::string& path) {
+  ASSERT_TRUE(w.game().tap_path(path)) << path;
+  w.game().step();
+}
+
+int spawned(MainSceneWorld& w, const char* name) {
+  int n = 0;
+  for (const auto& root : w.game().world().scene_roots()) n += root->name() == name && root->active();
+  return n;
+}
+
+TEST(TurretPage, ASessionThroughThePagesButtonsIsStoredAsPlayed) {
+  MainSceneWorld w("GamePlay", [](MainSceneWorld& before) {
+    save::GameData& d = before.data();
+    put_in_bag(d, 1, 2);
+    put_in_bag(d, 2, 5);
+    d.material_etc[25] = 10;
+    d.Turret_Piece_Numb[2] = 10;
+    before.holder().SaveData();
+  });
+  GameScript_Lobby& lobby = lobby_of();
+  tap(w, "UI/UI_PANELS/UI_OPEN_ALWAYS_UI/BTN_MENU_0");
+  EXPECT_EQ(lobby.Selected_Equiped_Turret_Inven, 12);
+  tap(w, "Field/BattleCar/Grid/Slot_0");
+  EXPECT_EQ(lobby.Selected_Equiped_Turret_Inven, 0);
+
+  tap(w, kBag + "1");
+  EXPECT_EQ(lobby.Selected_Turret_Inven, 1);
+  tap(w, kCard + "BTN_S_T_EQUIP");
+  EXPECT_EQ(spawned(w, "FX_Select_Turret"), 1);
+  tap(w, kCard + "BTN_S_T_UPGRADE");
+  EXPECT_EQ(spawned(w, "UI_Sprite_EF_0"), 1);
+  tap(w, kCard + "BTN_TO_PLUS");
+  EXPECT_EQ(lobby.UI_STATE_T_TURRET, 2);
+  tap(w, kPage + "UI_INVEN_T_Turret_2/BTN_P_T_TOPLUS");
+  tap(w, kPage + "UI_INVEN_T_Turret_2/BTN_BACK");
+  tap(w, kCard + "BTN_S_T_LOCK");
+
+  tap(w, kBag + "1");  // turret 5, moved up when turret 2 left the bag
+  tap(w, kCard + "BTN_S_T_SELL");
+  EXPECT_EQ(lobby.UI_STATE_T_TURRET, 1);
+  tap(w, kPage + "UI_INVEN_T_Turret_1/BTN_BREAK");
+  EXPECT_EQ(lobby.UI_STATE_T_TURRET, 0);
+  EXPECT_EQ(lobby.Selected_Equiped_Turret_Inven, 12);
+
+  const save::GameData stored = w.stored();
+  EXPECT_EQ(stored.Inven_Equiped_Turret_Index[0], 2);
+  EXPECT_EQ(stored.Inven_Equiped_Turret_Lv[0], 1);
+  EXPECT_EQ(stored.Inven_Equiped_Turret_Plus[0], 1);
+  EXPECT_TRUE(stored.Inven_Equiped_Turret_Locked[0]);
+  EXPECT_EQ(stored.Inven_Turret_Index[1], 0) << "the bag is empty";
+  EXPECT_EQ(stored.Turret_Piece_Numb[2], 0);
+  // One stone paid for the level, 1 to 5 back from the break.
+  EXPECT_GE(stored.material_etc[25], 10);
+  EXPECT_LE(stored.material_etc[25], 14);
+  EXPECT_TRUE(w.game().errors().empty());
+}
+
+}  // namespace

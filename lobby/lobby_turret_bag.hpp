@@ -1,6 +1,6 @@
 #pragma once
-// Lobby_Turret_Bag: the crafting card of one turret kind (`Index`), redrawn whenever
-// it is shown. Sprite_Weapon shows "t_" and the kind; BTN_GO_CRAFT is shown and sent
+// Lobby_Turret_Bag: the crafting card of one turret kind (`Index`), redrawn on its
+// first frame, whenever it is shown again, and on "SETUI". Sprite_Weapon shows "t_" and the kind; BTN_GO_CRAFT is shown and sent
 // "SetNum" with the kind (its button then carries it); the first frame takes the
 // kind's star colour. Label_Numb reads "now / need" (pieces held, pieces a craft
 // needs). Colours, by whether the pieces suffice and whether the kind is in the book:

@@ -194,6 +194,18 @@ TEST(LobbyPanels, SetUIShowsExactlyTheStatesRootsAndColours) {
   EXPECT_EQ(lobby.Sprite_UI_Inven_T_Upgrade[3]->color(), green);
   EXPECT_EQ(lobby.Sprite_UI_Inven_T_Upgrade[0]->color(), engine::Color::white());
   EXPECT_EQ(lobby.Sprite_UI_Inven_MID_T_Book_1[4]->color(), green);
+
+  // A refresh shows every open panel below the common root again, and only those.
+  lobby.UI_STATE_OPEN = 1;
+  lobby.UI_STATE_INVEN = 4;
+  lobby.SetUI();
+  auto& open_page = lobby.UI_INVEN[4]->add_component<ShownCount>();
+  auto& closed_page = lobby.UI_INVEN[5]->add_component<ShownCount>();
+  const int open_before = open_page.count;
+  lobby.SetUI_OnOff();
+  EXPECT_EQ(open_page.count - open_before, 1);
+  EXPECT_EQ(closed_page.count, 0);
+  EXPECT_TRUE(lobby.UI_ALL_ONOFF->active());
 }
 
 TEST(LobbyPanels, ShopSubTabOneSelectsTwoAndThreeAsksForTheOfferWall) {

@@ -333,6 +333,23 @@ TEST(LobbyPanels, TheSmallPanelComponentsDoWhatTheirSettingsSay) {
   EXPECT_GT(w.sounds().size(), sounds);
 }
 
+TEST(LobbyPanels, ASceneButtonLoadsItsSceneOnAClickWithSoundZero) {
+  MainSceneWorld w;
+  engine::World& world = w.game().world();
+  engine::Object& button = world.create_object("To_Return", world.find_path("UI"));
+  button.add_component<engine::SpriteWidget>().set_size(200, 80);
+  button.add_component<engine::TouchArea>();
+  auto& to_scene = button.add_component<lobby::Button_ToScene>();
+  to_scene.NEXTSCENE = "6_Return";
+  w.game().step();
+  const std::size_t sounds = w.sounds().size();
+  ASSERT_TRUE(w.game().tap_path("UI/To_Return"));
+  w.game().step();
+  w.game().step();
+  EXPECT_EQ(world.scene_name(), "6_Return");
+  EXPECT_GT(w.sounds().size(), sounds);
+}
+
 TEST(LobbyPanels, APressOnThePanelOpensNoChestBelowIt) {
   MainSceneWorld w;
   GameScript_Lobby& lobby = lobby_of();

@@ -94,7 +94,6 @@ void GameScript_Lobby::settings(engine::Settings& s) {
   s.ref("Sprite_Btn_Auto", Sprite_Btn_Auto);
   s.ref("Label_Auto", Label_Auto);
   s.ref("Cam_Ani", Cam_Ani);
-  s.ref("UI_TAP_FIELD", UI_TAP_FIELD);
   s.ref("Sprite_Tap_Camsize", Sprite_Tap_Camsize);
   s.ref("BattleCar_Ob", BattleCar_Ob);
   settings_panels(s);

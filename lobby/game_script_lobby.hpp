@@ -209,9 +209,6 @@ class GameScript_Lobby final : public engine::Component,
   std::vector<engine::Ref<engine::SpriteWidget>> Sprite_Btn_Auto;
   engine::Ref<engine::Label> Label_Auto;
   engine::Ref<engine::Animator> Cam_Ani;
-  // The fight's tap area over the field: field taps pass through it, but not through any
-  // other touch area (panels, buttons, popups).
-  engine::Ref<engine::Object> UI_TAP_FIELD;
   std::vector<engine::Ref<engine::SpriteWidget>> Sprite_Tap_Camsize;
   engine::Ref<engine::Object> BattleCar_Ob;
 

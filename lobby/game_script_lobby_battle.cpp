@@ -16,7 +16,6 @@
 #include "engine/core/world.hpp"
 #include "engine/platform/pref_store.hpp"
 #include "engine/render/camera.hpp"
-#include "engine/ui/ui_input.hpp"
 #include "rules/data_base_script.hpp"
 #include "save/data_manager.hpp"
 #include "save/pref_keys.hpp"
@@ -253,14 +252,8 @@ void GameScript_Lobby::CheckRay() {
   const engine::Camera* camera = cameras ? cameras->main_camera() : nullptr;
   const auto* triggers = world().service<engine::TriggerWorld>();
   if (!camera || !triggers) return;
-  const auto* ui = world().service<engine::UiInputSystem>();
   for (const engine::PointerEvent& event : input.pointer_events()) {
     if (event.kind != engine::PointerEvent::Kind::Down) continue;
-    // A press on a panel, a button or a popup is theirs; only the field's own tap area
-    // (or no area at all) lets it through to the slots and chests below.
-    if (const engine::TouchArea* area = ui ? ui->hit_test(event.position) : nullptr) {
-      if (&area->object() != UI_TAP_FIELD.get()) continue;
-    }
     const engine::Vec2 point = camera->view().canvas_to_world(event.position);
     // Detection circles and hit boxes overlap the slots and chests: the first
     // collider under the point that carries one of the two tags is the one tapped.

@@ -10,9 +10,7 @@
 #include "engine/core/world.hpp"
 #include "engine/platform/pref_store.hpp"
 #include "engine/ui/sprite_widget.hpp"
-#include "battle/loot.hpp"
 #include "engine/ui/label.hpp"
-#include "engine/ui/ui_query.hpp"
 #include "engine/ui/touch_area.hpp"
 #include "lobby/game_script_lobby.hpp"
 #include "lobby/lobby_widgets.hpp"
@@ -348,33 +346,6 @@ TEST(LobbyPanels, ASceneButtonLoadsItsSceneOnAClickWithSoundZero) {
   w.game().step();
   EXPECT_EQ(world.scene_name(), "6_Return");
   EXPECT_GT(w.sounds().size(), sounds);
-}
-
-TEST(LobbyPanels, APressOnThePanelOpensNoChestBelowIt) {
-  MainSceneWorld w;
-  GameScript_Lobby& lobby = lobby_of();
-  engine::World& world = w.game().world();
-  lobby.selectbot(4);
-  w.game().step();
-  engine::Object* tab =
-      world.find_path("UI/UI_PANELS/UI_OPEN_1_Menu/UI_ALL_ONOFF/UI_INVEN_4_Shop/Tab_T_Shop_1");
-  ASSERT_NE(tab, nullptr);
-  const std::optional<engine::Vec2> at = engine::tap_point(*tab);
-  ASSERT_TRUE(at.has_value());
-  const engine::Vec2 ground = w.game().world_of(*at);
-  engine::Object& chest = world.spawn("item_chest", engine::Vec3{ground.x, ground.y, 0}, 0);
-  w.game().step();
-  w.game().tap(*at);
-  w.game().step();
-  EXPECT_EQ(lobby.UI_STATE_T_SHOP, 1) << "the tab took the press";
-  EXPECT_FALSE(chest.get<battle::Item_Chest>()->End_Get);
-
-  // Closed, the same place is the field: the chest opens.
-  lobby.Close_UI();
-  w.game().step();
-  w.game().tap(*at);
-  w.game().step();
-  EXPECT_TRUE(chest.get<battle::Item_Chest>()->End_Get);
 }
 
 // The taps a script makes ("tap-path"): every page through the bottom menu, then every

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/pref_store.hpp"
@@ -57,6 +58,15 @@ std::vector<int> shown(const std::vector<engine::Ref<engine::Object>>& roots) {
     }
   }
   return on;
+}
+
+// Interstitial requests to the SDK facade: it logs one line for each, shown or not ready.
+int interstitial_requests() {
+  int n = 0;
+  for (const engine::LogLine& line : engine::log().captured()) {
+    if (line.text.find("插屏") != std::string::npos) ++n;
+  }
+  return n;
 }
 
 void press_back(MainSceneWorld& w) {
@@ -127,9 +137,11 @@ TEST(LobbyPanels, TheBottomMenuObeysTheActiveFlagAndTheOverlayAbove) {
     lobby.UI_ACTIVE = c.active;
     lobby.UI_STATE_OPEN = c.open;
     lobby.SetUI();
+    const int requests = interstitial_requests();
     lobby.selectbot(4);
     EXPECT_EQ(lobby.UI_STATE_OPEN, c.open_after) << c.name;
     EXPECT_EQ(lobby.UI_STATE_INVEN, c.page_after) << c.name;
+    EXPECT_EQ(interstitial_requests() - requests, c.page_after == 4 ? 1 : 0) << c.name;
   }
 }
 

@@ -132,22 +132,12 @@ void DamageText_Script::SetDamageText(int n) {
 
 // ---- flight ------------------------------------------------------------------
 
-namespace {
-
-// The fade goes in steps (two thirds, one third, gone), so that a number's renderers
-// are touched twice in its life rather than every frame.
-constexpr int kFadeSteps = 3;
-
-}  // namespace
-
 Flight::Flight(Rise_Fade& n, engine::Object& object)
     : number(&n),
       transform(&object.transform()),
       life(n.Life),
       per_second(n.Life > 0 ? 1.0f / n.Life : 0.0f),
-      rise(n.Rise),
-      fade_from(n.Fade > 0 ? static_cast<double>(n.Life) - n.Fade : n.Life),
-      fade_per_second(n.Fade > 0 ? 1.0f / n.Fade : 0.0f) {}
+      rise(n.Rise) {}
 
 bool Flight::advance(double dt) {
   age += dt;
@@ -158,15 +148,6 @@ bool Flight::advance(double dt) {
   const float risen_now = rise * t * (2.0f - t);
   transform->position.y += risen_now - risen;
   risen = risen_now;
-  if (age > fade_from) {
-    // Step 1 as the fade begins, kFadeSteps - 1 in its last part.
-    const float faded = static_cast<float>(age - fade_from) * fade_per_second;
-    const int step = std::min(kFadeSteps - 1, 1 + static_cast<int>(faded * kFadeSteps));
-    if (step != fade_step) {
-      fade_step = step;
-      number->fade_to(static_cast<float>(kFadeSteps - step) / kFadeSteps);
-    }
-  }
   return true;
 }
 
@@ -180,31 +161,20 @@ void Rise_Fade::settings(engine::Settings& s) {
 
 void Rise_Fade::on_create() {
   for (engine::SpriteRenderer* r : object().get_in_subtree<engine::SpriteRenderer>()) {
-    m_looks.push_back({r, r->color()});
+    m_renderers.emplace_back(r);
   }
-}
-
-void Rise_Fade::fade_to(float share) {
-  // The first step looks at every renderer and notes those on; the next ones only
-  // touch those (a number does not change its digits while it fades).
-  const bool first = !m_faded;
-  for (Look& look : m_looks) {
-    if (!first && !look.faded) continue;
-    engine::SpriteRenderer* r = look.renderer.get();
-    look.faded = r && r->enabled();
-    if (look.faded) r->set_color(look.color.with_alpha(look.color.a * share));
-  }
-  m_faded = true;
 }
 
 void Rise_Fade::on_shown() {
-  if (m_faded) {
-    for (Look& look : m_looks) {
-      if (!look.faded) continue;
-      if (engine::SpriteRenderer* r = look.renderer.get()) r->set_color(look.color);
-      look.faded = false;
-    }
-    m_faded = false;
+  // The fade on the world's clock: its life ends Life seconds from now.
+  const double now = world().time().time();
+  const double end = now + Life;
+  for (const auto& r : m_renderers) {
+    if (!r) continue;
+    if (Fade > 0)
+      r->set_fade_out(end - std::min(Fade, Life), end);
+    else
+      r->clear_fade_out();
   }
   ItemManager* items = ItemManager::instance.get();
   if (items && &items->world() == &world()) {

@@ -19,6 +19,8 @@
 // ends through recycle() (back to its pool). The scene's ItemManager moves every shown
 // one in a single pass of its frame (NumberFlights), so a thousand numbers cost one
 // frame call, not a thousand; a number with no ItemManager in its world moves itself.
+// The fade is each digit sprite's own fade-out, set when the number shows and worked
+// out only when the sprite is drawn.
 
 #include <string>
 #include <vector>
@@ -103,10 +105,7 @@ struct Flight {
   float per_second = 0;  // of the life, 1 / life
   float rise = 0;
   float risen = 0;
-  double fade_from = 0;  // age at which the fade begins
-  float fade_per_second = 0;
-  int fade_step = 0;  // the alpha is (steps - step) / steps, steps being 3
-  // One frame of `dt` seconds: rise and fade. False once the life is over.
+  // One frame of `dt` seconds: the rise. False once the life is over.
   bool advance(double dt);
 };
 
@@ -126,19 +125,10 @@ class Rise_Fade final : public engine::Component {
 
  private:
   friend class NumberFlights;
-  friend struct Flight;
   engine::Routine fly_alone();
   void leave();
-  // Every renderer shown at `share` of its template's alpha.
-  void fade_to(float share);
 
-  struct Look {
-    engine::Ref<engine::SpriteRenderer> renderer;
-    engine::Color color;  // as the template made it
-    bool faded = false;   // its alpha is not the template's now
-  };
-  std::vector<Look> m_looks;
-  bool m_faded = false;
+  std::vector<engine::Ref<engine::SpriteRenderer>> m_renderers;
   NumberFlights* m_flights = nullptr;
   std::size_t m_slot = 0;
 };

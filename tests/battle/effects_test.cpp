@@ -101,7 +101,11 @@ TEST_F(Effects, ANumberRisesSlowingDownFadesAtTheEndAndComesBackWhole) {
   const auto* flight = n->get<battle::Rise_Fade>();
   ASSERT_NE(flight, nullptr);
   auto* digits = n->get<battle::Img_Text>();
-  auto alpha = [&] { return digits->NumberRender[0]->color().a; };
+  // What the ones digit is drawn with now.
+  auto alpha = [&] {
+    const auto& r = *digits->NumberRender[0];
+    return r.color().a * r.fade_share(world().time().time());
+  };
   std::vector<float> ys{n->world_position().y};
   std::vector<float> alphas{alpha()};
   const int frames = static_cast<int>(flight->Life * 64);
@@ -118,7 +122,7 @@ TEST_F(Effects, ANumberRisesSlowingDownFadesAtTheEndAndComesBackWhole) {
   EXPECT_GT(ys[10] - ys[0], ys.back() - ys[ys.size() - 11]);
   // Whole until the fade, then fading, never back.
   EXPECT_EQ(alphas[alphas.size() / 3], 1.0f);
-  EXPECT_LT(alphas.back(), 0.5f);
+  EXPECT_LT(alphas.back(), 0.1f);
   for (std::size_t i = 1; i < alphas.size(); ++i) EXPECT_LE(alphas[i], alphas[i - 1]);
   w.game().run_seconds(0.1);
   EXPECT_FALSE(n->active()) << "its life is over";

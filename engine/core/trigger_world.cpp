@@ -18,10 +18,11 @@
 // from sub-step to sub-step while they all keep still; the others are placed in
 // the same cells afresh each sub-step. A pair is found once, by its scanner: the
 // lower-ranked of its sides that moved. Its key is scanner rank << 32 | partner
-// rank, so that ascending keys group the pairs by scanner. The moving contacts
-// are kept in key order; while the same colliders keep moving their keys keep
-// their order, so the comparison with what the scans found is a single merge of
-// two ascending lists.
+// rank, so that ascending keys group the pairs by scanner. The scanners go in
+// ascending rank and each puts its own few keys in order, so what the scans find
+// comes out ascending. The moving contacts are kept in key order; while the same
+// colliders keep moving their keys keep their order, so the comparison with what
+// the scans found is a single merge of two ascending lists.
 
 #include <algorithm>
 #include <bit>

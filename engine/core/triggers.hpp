@@ -234,7 +234,7 @@ class TriggerWorld final : public System {
   // What the broad phase reads of a shape, by rank: its bounds, its low corner
   // cell in the grid, its object (the rank of the object's first collider) and
   // its entry: the rank, plus 2^31 for a shape that held still, so that one
-  // comparison tells which entries a scan takes.
+  // comparison tells whether it moved.
   struct Hot {
     float min_x = 0, min_y = 0, max_x = 0, max_y = 0;
     std::int32_t x0 = 0, y0 = 0;

@@ -18,10 +18,11 @@
 // from sub-step to sub-step while they all keep still; the others are placed in
 // the same cells afresh each sub-step. A pair is found once, by its scanner: the
 // lower-ranked of its sides that moved. Its key is scanner rank << 32 | partner
-// rank, so that ascending keys group the pairs by scanner. The moving contacts
-// are kept in key order; while the same colliders keep moving their keys keep
-// their order, so the comparison with what the scans found is a single merge of
-// two ascending lists.
+// rank, so that ascending keys group the pairs by scanner. The scanners go in
+// ascending rank and each puts its own few keys in order, so what the scans find
+// comes out ascending. The moving contacts are kept in key order; while the same
+// colliders keep moving their keys keep their order, so the comparison with what
+// the scans found is a single merge of two ascending lists.
 
 #include <algorithm>
 #include <bit>
@@ -470,12 +471,13 @@ void TriggerWorld::build_grid() {
     g.fill[c] = 0;
   }
   // Unused places: bounds no shape can meet.
-  RestBlock empty{};  // layer and meets 0: no filter lets it pair
+  RestBlock empty{};
   for (int k = 0; k < 4; ++k) {
     empty.min_x[k] = empty.min_y[k] = std::numeric_limits<float>::infinity();
     empty.max_x[k] = empty.max_y[k] = -std::numeric_limits<float>::infinity();
   }
   g.blocks.assign(g.start[cells], empty);
+  g.block_filters.assign(g.start[cells], BlockFilter{});
   g.rest_filter.assign(cells, Filter{0, 0});
   for (const std::uint32_t r : m_members) {
     const Hot& h = m_hot[r];
@@ -488,6 +490,7 @@ void TriggerWorld::build_grid() {
         const std::size_t cell = static_cast<std::size_t>(y) * cols + static_cast<std::size_t>(x);
         const std::uint32_t place = g.fill[cell]++;
         RestBlock& b = g.blocks[g.start[cell] + place / 4];
+        BlockFilter& f = g.block_filters[g.start[cell] + place / 4];
         const std::uint32_t k = place % 4;
         b.min_x[k] = h.min_x;
         b.min_y[k] = h.min_y;
@@ -499,8 +502,8 @@ void TriggerWorld::build_grid() {
         b.low_x[k] = h.x0;
         b.low_y[k] = h.y0;
         b.box[k] = box;
-        b.layer[k] = static_cast<std::int32_t>(m_slot_filter[slot].layer);
-        b.meets[k] = static_cast<std::int32_t>(m_slot_filter[slot].meets);
+        f.layer[k] = static_cast<std::int32_t>(m_slot_filter[slot].layer);
+        f.meets[k] = static_cast<std::int32_t>(m_slot_filter[slot].meets);
         b.slot[k] = slot;
         b.rank[k] = r;
         g.rest_filter[cell].layer |= m_slot_filter[slot].layer;
@@ -584,41 +587,57 @@ bool TriggerWorld::place_moving(bool may_refuse) {
 // scanner's low row or the other's).
 template <bool kFiltered>
 std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
-  // The partners of the moved collider i in the resting part, as keys into
-  // m_found from place `found` on: every member whose bounds meet i's, unless it
-  // is of i's own object. Four entries are tested at once; between two circles
-  // that is the whole test, done as overlaps() does it, and a box takes the full
-  // test afterwards.
+  // The partners of the moved collider i, as keys into m_found from place `found`
+  // on: every entry of another object whose bounds meet i's and whose pair i is
+  // the scanner of, cell by cell.
+  //
+  // In the resting part that is every member. Four entries are tested at once;
+  // between two circles that is the whole test, done as overlaps() does it, and a
+  // box takes the full test afterwards.
+  //
+  // In the moving part that is every entry that held still, and every moved one
+  // of higher rank: those after i in the cell's moved entries, which hold i itself
+  // in every cell its bounds cover.
   const Grid& g = m_grid;
   const Hot a = m_hot[i];
   const HighCell high = m_high[i];
   const std::size_t cols = static_cast<std::size_t>(g.frame.cols);
-  const WorldShape& shape = m_last_shape[m_order[i]];
+  const WorldShape* const shapes = m_last_shape.data();
+  const std::uint32_t* const order = m_order.data();
+  const Hot* const hot = m_hot.data();
+  const Filter* const filters = m_filter.data();
+  const Filter filter = filters[i];
+  const WorldShape& shape = shapes[order[i]];
   const std::uint64_t scanner = static_cast<std::uint64_t>(i) << 32;
-  if (a.max_x < g.extent.min_x || g.extent.max_x < a.min_x || a.max_y < g.extent.min_y ||
-      g.extent.max_y < a.min_y) {
-    return found;
-  }
+  const bool resting = !(a.max_x < g.extent.min_x || g.extent.max_x < a.min_x ||
+                         a.max_y < g.extent.min_y || g.extent.max_y < a.min_y);
   // Colliders of one object are neighbours in rank order: only an object with
   // another collider can meet itself.
-  const bool shared = (i > 0 && m_hot[i - 1].object == a.object) ||
-                      (i + 1 < m_hot.size() && m_hot[i + 1].object == a.object);
+  const bool shared = (i > 0 && hot[i - 1].object == a.object) ||
+                      (i + 1 < m_hot.size() && hot[i + 1].object == a.object);
   const F4 min_x = splat(a.min_x), max_x = splat(a.max_x);
   const F4 min_y = splat(a.min_y), max_y = splat(a.max_y);
   const F4 cx = splat(shape.center.x), cy = splat(shape.center.y), radius = splat(shape.radius);
   const I4 full = splat(shape.kind == ColliderShape::Box ? -1 : 0);
-  const I4 layer = splat(static_cast<std::int32_t>(m_filter[i].layer));
-  const I4 meets = splat(static_cast<std::int32_t>(m_filter[i].meets));
+  const I4 layer = splat(static_cast<std::int32_t>(filter.layer));
+  const I4 meets = splat(static_cast<std::int32_t>(filter.meets));
+  const std::uint32_t* const entries = g.moving.data();
+  // Nothing in a cell meets i, or i meets nothing in it.
+  auto apart = [&](const Filter& f) {
+    return (f.layer & filter.meets) == 0 || (f.meets & filter.layer) == 0;
+  };
   auto scan_cell = [&](int x, int y, auto one_cell) {
     const std::size_t cell = static_cast<std::size_t>(y) * cols + static_cast<std::size_t>(x);
-    if constexpr (kFiltered) {
-      // Nothing in the cell meets i, or i meets nothing in it.
-      const Filter f = g.rest_filter[cell];
-      if ((f.layer & m_filter[i].meets) == 0 || (f.meets & m_filter[i].layer) == 0) return;
-    }
     const RestBlock* b = g.blocks.data() + g.start[cell];
-    const RestBlock* const end = g.blocks.data() + g.start[cell + 1];
-    const std::size_t room = found + 4 * static_cast<std::size_t>(end - b);
+    const RestBlock* end = g.blocks.data() + g.start[cell + 1];
+    if (!resting || (kFiltered && apart(g.rest_filter[cell]))) end = b;
+    const std::uint32_t begin = g.moving_start[cell], split = g.moving_split[cell];
+    const std::uint32_t moving_end = g.moving_start[cell + 1];
+    // Not when i is alone there, or (i's own bits being among the cell's, this
+    // looks past i) nothing there can pair with it.
+    const bool moving = moving_end - begin >= 2 && !(kFiltered && apart(g.moving_filter[cell]));
+    const std::size_t room =
+        found + 4 * static_cast<std::size_t>(end - b) + (moving ? moving_end - begin : 0);
     if (room > m_found.size()) m_found.resize(2 * room);
     std::uint64_t* out = m_found.data() + found;
     const I4 column = splat(x), row = splat(y);
@@ -627,7 +646,8 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
       I4 t = (min_x <= load(b->max_x)) & (load(b->min_x) <= max_x);
       t &= (min_y <= load(b->max_y)) & (load(b->min_y) <= max_y);
       if constexpr (kFiltered) {
-        t &= ((meets & load(b->layer)) != splat(0)) & ((load(b->meets) & layer) != splat(0));
+        const BlockFilter& f = g.block_filters[static_cast<std::size_t>(b - g.blocks.data())];
+        t &= ((meets & load(f.layer)) != splat(0)) & ((load(f.meets) & layer) != splat(0));
       }
       // A scanner within a single cell shares no other cell with anything.
       if constexpr (!decltype(one_cell)::value) {
@@ -651,10 +671,26 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
       for (unsigned left = lanes_taken; left != 0; left &= left - 1) {
         const int k = std::countr_zero(left);
         const std::uint32_t j = b->rank[k];
-        if (shared && m_hot[j].object == a.object) continue;
-        if (needs_full[k] && !overlaps(shape, m_last_shape[b->slot[k]])) continue;
+        if (shared && hot[j].object == a.object) continue;
+        if (needs_full[k] && !overlaps(shape, shapes[b->slot[k]])) continue;
         *out++ = scanner | j;
       }
+    }
+    if (moving) {
+      const bool own_column = x == a.x0, own_row = y == a.y0;
+      auto test = [&](std::uint32_t j) {
+        const Hot& o = hot[j];
+        bool take = (a.object != o.object) & (own_column | (o.x0 == x)) & (own_row | (o.y0 == y)) &
+                    (a.min_x <= o.max_x) & (o.min_x <= a.max_x) & (a.min_y <= o.max_y) &
+                    (o.min_y <= a.max_y);
+        if constexpr (kFiltered) {
+          take &= ((filter.meets & filters[j].layer) != 0) & ((filters[j].meets & filter.layer) != 0);
+        }
+        if (take && overlaps(shape, shapes[order[j]])) *out++ = scanner | j;
+      };
+      std::uint32_t p = split;
+      while (entries[--p] != i) test(entries[p]);
+      for (p = split; p < moving_end; ++p) test(entries[p]);
     }
     found = static_cast<std::size_t>(out - m_found.data());
   };
@@ -666,62 +702,6 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
     }
   }
   return found;
-}
-
-template <bool kFiltered>
-std::size_t TriggerWorld::scan_moving(std::uint32_t i, std::size_t found) {
-  // The partners of the moved collider i in the moving part, as keys into m_found
-  // from place `found` on: every entry whose bounds meet i's, of another object,
-  // that i is the scanner for. That is every entry that held still, and every
-  // moved one of higher rank: those after i in the cell's moved entries, which
-  // hold i itself in every cell its bounds cover.
-  const Grid& g = m_grid;
-  const Hot a = m_hot[i];
-  const HighCell high = m_high[i];
-  const std::size_t cols = static_cast<std::size_t>(g.frame.cols);
-  const WorldShape* const shapes = m_last_shape.data();
-  const std::uint32_t* const order = m_order.data();
-  const Hot* const hot = m_hot.data();
-  const WorldShape shape = shapes[order[i]];
-  const Filter* const filters = m_filter.data();
-  const Filter filter = filters[i];
-  const std::uint64_t scanner = static_cast<std::uint64_t>(i) << 32;
-  const std::uint32_t* const entries = g.moving.data();
-  const std::uint32_t* const starts = g.moving_start.data();
-  const std::uint32_t* const splits = g.moving_split.data();
-  std::uint64_t* out = m_found.data() + found;
-  for (int y = a.y0; y <= high.y1; ++y) {
-    for (int x = a.x0; x <= high.x1; ++x) {
-      const std::size_t cell = static_cast<std::size_t>(y) * cols + static_cast<std::size_t>(x);
-      const std::uint32_t begin = starts[cell], split = splits[cell], end = starts[cell + 1];
-      if (end - begin < 2) continue;  // i alone
-      if constexpr (kFiltered) {
-        // Nothing in the cell meets i, or i meets nothing in it (i's own bits are
-        // among the cell's, so this looks past i).
-        const Filter f = g.moving_filter[cell];
-        if ((f.layer & filter.meets) == 0 || (f.meets & filter.layer) == 0) continue;
-      }
-      // A key per entry at most.
-      found = static_cast<std::size_t>(out - m_found.data());
-      if (found + (end - begin) > m_found.size()) m_found.resize(2 * (found + (end - begin)));
-      out = m_found.data() + found;
-      const bool column_ok = x == a.x0, row_ok = y == a.y0;
-      auto test = [&](std::uint32_t j) {
-        const Hot& b = hot[j];
-        bool take = (a.object != b.object) & (column_ok | (b.x0 == x)) & (row_ok | (b.y0 == y)) &
-                    (a.min_x <= b.max_x) & (b.min_x <= a.max_x) & (a.min_y <= b.max_y) &
-                    (b.min_y <= a.max_y);
-        if constexpr (kFiltered) {
-          take &= ((filter.meets & filters[j].layer) != 0) & ((filters[j].meets & filter.layer) != 0);
-        }
-        if (take && overlaps(shape, shapes[order[j]])) *out++ = scanner | j;
-      };
-      std::uint32_t p = split;
-      while (entries[--p] != i) test(entries[p]);
-      for (p = split; p < end; ++p) test(entries[p]);
-    }
-  }
-  return static_cast<std::size_t>(out - m_found.data());
 }
 
 void TriggerWorld::find_pairs() {
@@ -751,13 +731,7 @@ void TriggerWorld::find_pairs() {
   std::size_t count = 0;
   for (const std::uint32_t i : m_scanners) {
     const std::size_t first = count;
-    if (m_choosy == 0) {
-      count = scan<false>(i, count);
-      count = scan_moving<false>(i, count);
-    } else {
-      count = scan<true>(i, count);
-      count = scan_moving<true>(i, count);
-    }
+    count = m_choosy == 0 ? scan<false>(i, count) : scan<true>(i, count);
     // A few keys at most, so by insertion; a large shape's many by a sort.
     std::uint64_t* found = m_found.data();
     if (count - first > 24) {

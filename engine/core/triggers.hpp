@@ -234,7 +234,7 @@ class TriggerWorld final : public System {
   // What the broad phase reads of a shape, by rank: its bounds, its low corner
   // cell in the grid, its object (the rank of the object's first collider) and
   // its entry: the rank, plus 2^31 for a shape that held still, so that one
-  // comparison tells which entries a scan takes.
+  // comparison tells whether it moved.
   struct Hot {
     float min_x = 0, min_y = 0, max_x = 0, max_y = 0;
     std::int32_t x0 = 0, y0 = 0;
@@ -251,9 +251,13 @@ class TriggerWorld final : public System {
     float cx[4], cy[4], radius[4];    // circles: the shape itself
     std::int32_t low_x[4], low_y[4];  // the shape's low corner cell
     std::int32_t box[4];              // -1 for a box, which needs the full test
-    std::int32_t layer[4], meets[4];  // as Filter's; 0 in unused places
     std::uint32_t slot[4];
     std::uint32_t rank[4];  // as of the last refresh
+  };
+  // The same four entries' filters, apart: only a pass with colliders that meet
+  // some layers only reads them. 0 in unused places.
+  struct BlockFilter {
+    std::int32_t layer[4], meets[4];
   };
   // The broad-phase grid. Its frame and its resting part, the entries of the
   // colliders that held still, are kept from sub-step to sub-step for as long as
@@ -273,6 +277,7 @@ class TriggerWorld final : public System {
     // moving_split[c], then those that held still.
     std::vector<std::uint32_t> start;
     std::vector<RestBlock> blocks;
+    std::vector<BlockFilter> block_filters;  // by block
     std::vector<std::uint32_t> moving_start;
     std::vector<std::uint32_t> moving_split;
     std::vector<std::uint32_t> moving;
@@ -310,8 +315,6 @@ class TriggerWorld final : public System {
   bool place_moving(bool may_refuse);
   template <bool kFiltered>
   std::size_t scan(std::uint32_t i, std::size_t found);
-  template <bool kFiltered>
-  std::size_t scan_moving(std::uint32_t i, std::size_t found);
   void find_pairs();
   void collect_retests();
   void sort_keys(std::vector<std::uint64_t>& keys);

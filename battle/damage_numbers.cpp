@@ -176,8 +176,9 @@ void Rise_Fade::on_shown() {
     else
       r->clear_fade_out();
   }
+  // The scene's ItemManager moves it, if there is one at work in this world.
   ItemManager* items = ItemManager::instance.get();
-  if (items && &items->world() == &world()) {
+  if (items && &items->world() == &world() && items->active()) {
     items->flights().add(*this);
   } else {
     start_routine(fly_alone());

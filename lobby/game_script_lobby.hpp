@@ -218,6 +218,8 @@ class GameScript_Lobby final : public engine::Component,
   int UI_STATE_INVEN = 0;
   int UI_STATE_T_ARTIFACT = 2;
   int UI_STATE_T_SHOP = 2;
+  // False while a modal popup is up: the bottom menu then ignores presses.
+  bool UI_ACTIVE = true;
 
   // The currency, turret-point and damage labels, then the red dots.
   void SetUI_Items();

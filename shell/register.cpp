@@ -3,6 +3,7 @@
 #include "battle/register.hpp"
 #include "lobby/button_message.hpp"
 #include "lobby/comic_tutorial.hpp"
+#include "lobby/draw_screens.hpp"
 #include "lobby/game_script_lobby.hpp"
 #include "lobby/star_grade.hpp"
 #include "modes/register.hpp"
@@ -34,6 +35,16 @@ void register_game_components(engine::ComponentFactory& factory) {
   factory.add<lobby::GameScript_Lobby>();
   factory.add<lobby::Car_Setting>();
   factory.add<lobby::Set_Star_Grade>();
+  factory.add<lobby::Turret_Draw_Item>();
+  factory.add<lobby::Draw_Turret_10X>();
+  factory.add<lobby::Draw_Stone_10X>();
+  factory.add<lobby::Stone_Draw_Item>();
+  factory.add<lobby::UI_Turret_Piece_Get>();
+  factory.add<lobby::UI_Stone_One_Get>();
+  factory.add<lobby::UI_WaitActive3_draw>();
+  factory.add<lobby::Btn_Draw_Turret>();
+  factory.add<lobby::BTN_Persent>();
+  factory.add<lobby::Shop_Draws>();
 
   factory.add<Main_DontDes>();
   factory.add<FrameManager>();

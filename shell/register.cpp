@@ -6,6 +6,7 @@
 #include "lobby/draw_screens.hpp"
 #include "lobby/game_script_lobby.hpp"
 #include "lobby/star_grade.hpp"
+#include "lobby/lobby_widgets.hpp"
 #include "modes/register.hpp"
 #include "rules/register.hpp"
 #include "save/register.hpp"
@@ -45,6 +46,11 @@ void register_game_components(engine::ComponentFactory& factory) {
   factory.add<lobby::Btn_Draw_Turret>();
   factory.add<lobby::BTN_Persent>();
   factory.add<lobby::Shop_Draws>();
+  factory.add<lobby::OnOff_Set>();
+  factory.add<lobby::UI_TOPFORM>();
+  factory.add<lobby::Lobby_Event>();
+  factory.add<lobby::ToBackBtn>();
+  factory.add<lobby::Button_ToScene>();
 
   factory.add<Main_DontDes>();
   factory.add<FrameManager>();

@@ -22,8 +22,7 @@ namespace {
 
 constexpr int kNoText = 1290;      // "No." before a turret number
 constexpr int kPiecesText = 406;   // after the turret name on the piece popup
-constexpr int kBagPage = 4;        // the bottom-menu page the shop and bag popups open
-constexpr int kShopPage = 4;
+constexpr int kShopPage = 4;  // the bottom-menu page every draw result goes back to
 constexpr int kCloseSound = 0;
 constexpr float kFaintGlowAlpha = 0.2f;
 constexpr int kLightningAbove = 3;
@@ -67,13 +66,13 @@ bool is_pair(const engine::Component& screen, const std::vector<int>& values) {
 }
 
 // Back to the lobby after a result popup: the input given back, the red dots redone
-// and bottom-menu page `page` opened (both by name, for the screens that answer).
+// (by name, for the screens that answer) and bottom-menu page `page` opened.
 void back_to_lobby(int page) {
   Hold_Lobby_Input(false);
   GameScript_Lobby* lobby = GameScript_Lobby::instance.get();
   if (!lobby) return;
   engine::send(lobby->object(), "Check_Red_Icon");
-  engine::send(lobby->object(), "selectbot", page);
+  lobby->selectbot(page);
 }
 
 }  // namespace
@@ -173,7 +172,7 @@ void Draw_Stone_10X::GETDATA_NUMB(const std::vector<int>& counts) {
 
 void Draw_Stone_10X::DesThis() {
   if (auto* fx = effects()) fx->AudioPlay_Click(0);
-  back_to_lobby(kBagPage);
+  back_to_lobby(kShopPage);
   world().destroy(object());
 }
 
@@ -302,25 +301,40 @@ void Btn_Draw_Turret::settings(engine::Settings& s) {
   s.field("Numb", Numb);
   s.field("Time_Repeat", Time_Repeat);
   s.ref("Sprite_Buy", Sprite_Buy);
+  s.ref("Label_Have", Label_Have);
+}
+
+namespace {
+
+constexpr int kGiftDraw = 9;
+
+}  // namespace
+
+int Btn_Draw_Turret::Held(int numb) {
+  GameScript_Lobby* lobby = GameScript_Lobby::instance.get();
+  if (!lobby) return -1;
+  const save::GameData& data = save::DataManager::Instance(lobby->world()).gameData;
+  if (numb == kGiftDraw) return data.Gift.empty() ? 0 : data.Gift[0];
+  if (numb < 1 || numb > 5) return -1;
+  const std::array<int, 2> need = rules::DataBaseScript::Get_Need_Material_With_Star(numb);
+  const auto at = static_cast<std::size_t>(need[0]);
+  return need[0] >= 0 && at < data.material_etc.size() ? data.material_etc[at] : 0;
 }
 
 bool Btn_Draw_Turret::Can_Pay(int numb) {
   GameScript_Lobby* lobby = GameScript_Lobby::instance.get();
   if (!lobby) return false;
-  save::GameData& data = save::DataManager::Instance(lobby->world()).gameData;
   using Rules = rules::DataBaseScript;
   switch (numb) {
     case 0: return lobby->GEM >= Rules::Draw_Turret_Piece_Gem_Price();
     case 6: return lobby->GEM >= Rules::Draw_Turret_Piece_Gem_Price10x();
     case 7: return lobby->GEM >= Rules::Draw_Stone_Gem_Price();
     case 8: return lobby->GEM >= 10 * Rules::Draw_Stone_Gem_Price();
-    case 9: return !data.Gift.empty() && data.Gift[0] >= 1;
+    case kGiftDraw: return Held(numb) >= 1;
     default: break;
   }
   if (numb < 1 || numb > 5) return false;
-  const std::array<int, 2> need = Rules::Get_Need_Material_With_Star(numb);
-  const auto at = static_cast<std::size_t>(need[0]);
-  return need[0] >= 0 && at < data.material_etc.size() && data.material_etc[at] >= need[1];
+  return Held(numb) >= Rules::Get_Need_Material_With_Star(numb)[1];
 }
 
 void Btn_Draw_Turret::SetUI() {
@@ -330,6 +344,8 @@ void Btn_Draw_Turret::SetUI() {
     c.a = Can_Pay(Numb) ? 1.0f : kShortAlpha;
     Sprite_Buy->set_color(c);
   }
+  const int held = Held(Numb);
+  if (held >= 0) set_label(Label_Have, std::to_string(held));
 }
 
 void Btn_Draw_Turret::on_first_frame() {

@@ -182,7 +182,9 @@ class UI_WaitActive3_draw final : public engine::Component {
 //   Numb 0 one turret draw (200 gems), 1 to 5 the piece draw of that star (its stones),
 //   6 ten turret draws (2000 gems), 7 one stone draw (100 gems), 8 the eleven-stone
 //   draw (1000 gems), 9 the gift-box draw (one gift box).
-// Set up on its first frame, whenever shown again, and every Time_Repeat seconds.
+// Set up on its first frame, whenever shown again, and every Time_Repeat seconds. With
+// Label_Have it also shows what the player holds of a price paid in kind (the stones of a
+// piece draw, the gift boxes).
 class Btn_Draw_Turret final : public engine::Component {
   BRIM_COMPONENT(Btn_Draw_Turret)
  public:
@@ -194,10 +196,13 @@ class Btn_Draw_Turret final : public engine::Component {
   void SetUI();
   // Whether the player holds the price of draw `numb`.
   static bool Can_Pay(int numb);
+  // The stones or gift boxes held for draw `numb`; -1 for a draw paid in gems.
+  static int Held(int numb);
 
   int Numb = 0;
   float Time_Repeat = 1;
   engine::Ref<engine::SpriteWidget> Sprite_Buy;
+  engine::Ref<engine::Label> Label_Have;
   bool StartBool = false;
   float Stream_Time = 0;
 };

@@ -36,19 +36,26 @@ T* shown(MainSceneWorld& w) {
   return w.game().world().find_component<T>();
 }
 
-// What the lobby's screens were asked to do by name.
-class LobbyCalls final : public engine::Component {
-  BRIM_COMPONENT(LobbyCalls)
+// How often the lobby's screens were asked to redo their red dots.
+class RedDots final : public engine::Component {
+  BRIM_COMPONENT(RedDots)
  public:
-  static void declare(engine::TypeBuilder<LobbyCalls>& t) {
-    t.on("selectbot", &LobbyCalls::selectbot);
-    t.on("Check_Red_Icon", &LobbyCalls::Check_Red_Icon);
+  static void declare(engine::TypeBuilder<RedDots>& t) {
+    t.on("Check_Red_Icon", &RedDots::Check_Red_Icon);
   }
-  void selectbot(int page) { pages.push_back(page); }
   void Check_Red_Icon() { ++red_dots; }
-  std::vector<int> pages;
   int red_dots = 0;
 };
+
+// The lobby with its menu panel shut, on page 0.
+void shut_panel() {
+  lobby_of().UI_STATE_OPEN = 0;
+  lobby_of().UI_STATE_INVEN = 0;
+}
+
+bool on_shop_page() {
+  return lobby_of().UI_STATE_OPEN == 1 && lobby_of().UI_STATE_INVEN == 4;
+}
 
 int turret_star(int turret) {
   return tables::DataTableManager::Instance->refTurret.find(turret)->TR_STAR;
@@ -146,7 +153,8 @@ TEST(TurretDrawScreen, TenDrawsFillTenItemsThatHoldNothingThemselves) {
 
 TEST(StoneDrawScreen, ElevenEntriesTheirStonesAndTheCloseOpensTheBag) {
   MainSceneWorld w;
-  auto& calls = lobby_of().object().add_component<LobbyCalls>();
+  auto& calls = lobby_of().object().add_component<RedDots>();
+  shut_panel();
   lobby_of().GEM = 1000;
   const auto drawn = lobby_of().Draw_Stone_Gem_10x();
   ASSERT_EQ(drawn.size(), 11u);
@@ -176,7 +184,7 @@ TEST(StoneDrawScreen, ElevenEntriesTheirStonesAndTheCloseOpensTheBag) {
   const int red_dots = calls.red_dots;
   engine::send(screen->object(), "DesThis");
   EXPECT_TRUE(lobby_of().UI_ACTIVE);
-  EXPECT_EQ(calls.pages, std::vector<int>{4});
+  EXPECT_TRUE(on_shop_page()) << "selectbot 4";
   EXPECT_EQ(calls.red_dots, red_dots + 1);
   ASSERT_GT(w.sounds().size(), before);
   EXPECT_EQ(w.sounds().back(), "sfx_click");
@@ -184,7 +192,7 @@ TEST(StoneDrawScreen, ElevenEntriesTheirStonesAndTheCloseOpensTheBag) {
 
 TEST(DrawPopups, OneStoneAndPiecesShowTheirPairAndCloseToTheShop) {
   MainSceneWorld w;
-  auto& calls = lobby_of().object().add_component<LobbyCalls>();
+  shut_panel();
   lobby_of().GEM = 100;
   const auto stone = lobby_of().Draw_Stone_Gem();
   ASSERT_EQ(stone.size(), 1u);
@@ -195,6 +203,8 @@ TEST(DrawPopups, OneStoneAndPiecesShowTheirPairAndCloseToTheShop) {
   EXPECT_EQ(one->Label_Numb->text(), "+" + std::to_string(stone[0][1]));
   engine::send(one->object(), "DesThis");
   EXPECT_TRUE(lobby_of().UI_ACTIVE);
+  EXPECT_TRUE(on_shop_page());
+  shut_panel();
 
   w.data().material_etc[27] = 10;  // the stones of a 3-star piece draw
   const auto pieces = lobby_of().Draw_Piece_Star(3);
@@ -207,7 +217,7 @@ TEST(DrawPopups, OneStoneAndPiecesShowTheirPairAndCloseToTheShop) {
   EXPECT_EQ(popup->Star_Ob->get<Set_Star_Grade>()->Star_Numb, 3);
   engine::send(popup->object(), "DesThis");
   EXPECT_TRUE(lobby_of().UI_ACTIVE);
-  EXPECT_EQ(calls.pages, (std::vector<int>{4, 4}));
+  EXPECT_TRUE(on_shop_page());
 }
 
 TEST(DrawOffers, ShortOfThePriceOrOfBagRoomNothingIsSpentAndNoScreenOpens) {

@@ -402,4 +402,40 @@ TEST(VideoDraws, AWatchedVideoDrawsOnceThenTheSlotWaitsTenMinutes) {
   }
 }
 
+TEST(VideoDraws, TheShopsVideoButtonAsksForTheVideoAndItsEndPaysOnce) {
+  MainSceneWorld w;
+  GameScript_Lobby& lobby = lobby_of();
+  lobby.selectbot(4);
+  lobby.SelectShopInven_Tap(1);
+  lobby.SelectShopInven_Mid2Tap(0);
+  w.game().step();
+  auto* draws = w.game().world().find_component<lobby::Shop_Draws>();
+  ASSERT_NE(draws, nullptr) << "the draws section shows on the shop's piece-draw tab";
+  save::DataStreamManager& clock = *save::DataStreamManager::instance;
+  clock.BuffBool[3] = true;
+  clock.TimeBuff[3] = 0;
+  const int videos = w.data().Infor_ViewVideo;
+  const std::vector<int> pieces = w.data().Turret_Piece_Numb;
+  ASSERT_TRUE(draws->BTN_FREE[0]->active_self());
+
+  draws->videoads_3();
+  EXPECT_EQ(w.data().Turret_Piece_Numb, pieces) << "nothing before the video ends";
+  ASSERT_TRUE(w.game().send("TavixDesktopVideo", "VideoFinish"));
+  EXPECT_NE(w.stored().Turret_Piece_Numb, pieces);
+  EXPECT_EQ(w.data().Infor_ViewVideo, videos + 1);
+  EXPECT_FALSE(clock.BuffBool[3]);
+  EXPECT_FLOAT_EQ(clock.TimeBuff[3], 600);
+
+  // While the slot waits the button is gone and a press asks for no video.
+  lobby.UI_ACTIVE = true;
+  lobby.selectbot(4);
+  w.game().step();
+  EXPECT_FALSE(draws->BTN_FREE[0]->active_self());
+  EXPECT_TRUE(draws->BTN_FREE_WAIT[0]->active_self());
+  EXPECT_EQ(draws->Label_WaitTime[0]->text(), "10:00");
+  draws->videoads_3();
+  w.game().send("TavixDesktopVideo", "VideoFinish");
+  EXPECT_EQ(w.data().Infor_ViewVideo, videos + 1) << "no second video";
+}
+
 }  // namespace

@@ -20,9 +20,9 @@ namespace lobby {
 
 namespace {
 
-constexpr int kNoText = 1290;      // "No." before a turret number
-constexpr int kPiecesText = 406;   // after the turret name on the piece popup
-constexpr int kShopPage = 4;  // the bottom-menu page every draw result goes back to
+constexpr int kNoText = 1290;     // "No." before a turret number
+constexpr int kPiecesText = 406;  // after the turret name on the piece popup
+constexpr int kShopPage = 4;      // the bottom-menu page every draw result goes back to
 constexpr int kCloseSound = 0;
 constexpr float kFaintGlowAlpha = 0.2f;
 constexpr int kLightningAbove = 3;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "battle/effect_manager.hpp"
+#include "battle/uief_w_script.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/message.hpp"
 #include "engine/core/object.hpp"
@@ -440,43 +441,55 @@ std::string minutes_seconds(float seconds) {
   return buffer;
 }
 
-}  // namespace
-
-namespace {
-
 GameScript_Lobby* lobby_of() {
   return GameScript_Lobby::instance.get();
+}
+
+// The touch effect at the pointer, for a draw made or a video asked for.
+void touch_effect() {
+  if (battle::UIEF_W_Script* ui = battle::UIEF_W_Script::instance.get()) ui->Make_UI_Effect(0);
+}
+
+template <class Drawn>
+void after_draw(const Drawn& drawn) {
+  if (!drawn.empty()) touch_effect();
 }
 
 }  // namespace
 
 void Shop_Draws::buy_turret_by_gem() {
-  if (auto* lobby = lobby_of()) lobby->Draw_Turret_Gem();
+  if (auto* lobby = lobby_of()) after_draw(lobby->Draw_Turret_Gem());
 }
 void Shop_Draws::buy_turret_by_gem10x() {
-  if (auto* lobby = lobby_of()) lobby->Draw_Turret_Gem_10x();
+  if (auto* lobby = lobby_of()) after_draw(lobby->Draw_Turret_Gem_10x());
 }
 void Shop_Draws::buy_turret_by_giftbox() {
-  if (auto* lobby = lobby_of()) lobby->Draw_Turret_Gift();
+  if (auto* lobby = lobby_of()) after_draw(lobby->Draw_Turret_Gift());
 }
 void Shop_Draws::buy_piece_turret(int star_numb) {
-  if (auto* lobby = lobby_of()) lobby->Draw_Piece_Star(star_numb);
+  if (auto* lobby = lobby_of()) {
+    if (lobby->Draw_Piece_Star(star_numb)[1] > 0) touch_effect();
+  }
 }
 void Shop_Draws::buy_stone_by_gem() {
-  if (auto* lobby = lobby_of()) lobby->Draw_Stone_Gem();
+  if (auto* lobby = lobby_of()) after_draw(lobby->Draw_Stone_Gem());
 }
 void Shop_Draws::buy_stone_by_gem10() {
-  if (auto* lobby = lobby_of()) lobby->Draw_Stone_Gem_10x();
+  if (auto* lobby = lobby_of()) after_draw(lobby->Draw_Stone_Gem_10x());
 }
 
 void Shop_Draws::videoads_3() {
   Tavix::RewardVideoAds* ads = Tavix::RewardVideoAds::instance.get();
-  if (ads && slot_ready(kPieceSlot)) ads->ViewViedeo_3();
+  if (!ads || !slot_ready(kPieceSlot)) return;
+  touch_effect();
+  ads->ViewViedeo_3();
 }
 
 void Shop_Draws::videoads_4() {
   Tavix::RewardVideoAds* ads = Tavix::RewardVideoAds::instance.get();
-  if (ads && slot_ready(kStoneSlot)) ads->ViewViedeo_4();
+  if (!ads || !slot_ready(kStoneSlot)) return;
+  touch_effect();
+  ads->ViewViedeo_4();
 }
 
 void Shop_Draws::videoads_3_end() { grant(kPieceSlot); }

@@ -438,4 +438,25 @@ TEST(VideoDraws, TheShopsVideoButtonAsksForTheVideoAndItsEndPaysOnce) {
   EXPECT_EQ(w.data().Infor_ViewVideo, videos + 1) << "no second video";
 }
 
+TEST(ShopDraws, TheShopsButtonsDrawThroughTheOffersWithTheTouchEffectOnlyWhenPaid) {
+  MainSceneWorld w;
+  GameScript_Lobby& lobby = lobby_of();
+  lobby.selectbot(4);
+  lobby.SelectShopInven_Tap(1);
+  lobby.SelectShopInven_Mid2Tap(1);
+  w.game().step();
+  auto* draws = w.game().world().find_component<lobby::Shop_Draws>();
+  ASSERT_NE(draws, nullptr);
+  auto touched = [&] { return w.game().world().find("UI_Effect_Touch") != nullptr; };
+  lobby.GEM = 199;
+  engine::send(draws->object(), "buy_turret_by_gem");
+  EXPECT_EQ(lobby.GEM, 199);
+  EXPECT_FALSE(touched()) << "a refused draw shows no effect";
+  lobby.GEM = 200;
+  engine::send(draws->object(), "buy_turret_by_gem");
+  EXPECT_EQ(lobby.GEM, 0);
+  EXPECT_TRUE(touched());
+  EXPECT_NE(shown<lobby::Turret_Draw_Item>(w), nullptr);
+}
+
 }  // namespace

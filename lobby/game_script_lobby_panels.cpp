@@ -10,6 +10,7 @@
 #include "engine/core/world.hpp"
 #include "engine/platform/pref_store.hpp"
 #include "lobby/game_script_lobby.hpp"
+#include "lobby/ref_lists.hpp"
 #include "save/pref_keys.hpp"
 #include "sdk/tavix_manager.hpp"
 
@@ -31,19 +32,12 @@ constexpr int kShopFreeTab = 3;
 constexpr engine::Color kTabGreen = engine::Color::rgb(0x5cff6a);
 
 const char* const kCamBools[] = {"OPEN", "OPEN2", "OPEN3"};
-const engine::Name kSelectTurretSelect{"Click_Select_Turret_Select"};
 const engine::Name kCheckRedIcon{"Check_Red_Icon"};
 const engine::Name kCheckUiRunes{"Check_UI_Runes"};
 const engine::Name kRequestAds{"Request_Ads"};
 
 void show(engine::Object* object, bool on) {
   if (object && object->active_self() != on) object->set_active(on);
-}
-
-template <class T>
-T* at(const std::vector<engine::Ref<T>>& list, int i) {
-  if (i < 0 || i >= static_cast<int>(list.size())) return nullptr;
-  return list[static_cast<std::size_t>(i)].get();
 }
 
 // Hides every root but the one at `shown` (none when out of range).
@@ -224,7 +218,7 @@ void GameScript_Lobby::selectbot(int page) {
   if (page == kPageBook) UI_STATE_T_BOOK = 0;
   if (page == kPageRunes) engine::send(object(), kCheckUiRunes);
   if (page == kPageTurret) {
-    engine::send(object(), kSelectTurretSelect, kControlSlot);
+    Click_Select_Turret_Select(kControlSlot);
     for (auto& grid : OB_TILE_GREEN_GRID_OB) show(grid.get(), true);
     UI_STATE_T_TURRET = 0;
     engine::prefs_of(world()).set_int(save::keys::inven_on, 0);

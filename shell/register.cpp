@@ -1,10 +1,12 @@
 #include "shell/register.hpp"
 
 #include "battle/register.hpp"
+#include "lobby/btn_turret.hpp"
 #include "lobby/button_message.hpp"
 #include "lobby/comic_tutorial.hpp"
 #include "lobby/draw_screens.hpp"
 #include "lobby/game_script_lobby.hpp"
+#include "lobby/lobby_turret_bag.hpp"
 #include "lobby/star_grade.hpp"
 #include "lobby/lobby_widgets.hpp"
 #include "modes/register.hpp"
@@ -35,6 +37,8 @@ void register_game_components(engine::ComponentFactory& factory) {
   factory.add<lobby::UI_Comic_Tuto>();
   factory.add<lobby::GameScript_Lobby>();
   factory.add<lobby::Car_Setting>();
+  factory.add<lobby::BTN_Turret_>();
+  factory.add<lobby::Lobby_Turret_Bag>();
   factory.add<lobby::Set_Star_Grade>();
   factory.add<lobby::Turret_Draw_Item>();
   factory.add<lobby::Draw_Turret_10X>();

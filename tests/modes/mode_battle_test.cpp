@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
 #include <string>
 
+#include "battle/list_access.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"
 #include "lobby/game_script_lobby.hpp"
@@ -16,6 +19,7 @@
 #include "save/pref_keys.hpp"
 #include "sdk/desktop_sdk.hpp"
 #include "tables/data_table_manager.hpp"
+#include "tables/localization.hpp"
 
 namespace {
 
@@ -406,5 +410,46 @@ TEST(ModeBattleTrip, ThereAndBackKeepsTheRecordsCredits) {
   EXPECT_DOUBLE_EQ(w.stored().gold, gold + reward);
   EXPECT_EQ(w.stored().DefTicket, 1);
 }
+
+}  // namespace
+
+namespace {
+
+class ModeBattleLanguages : public ::testing::TestWithParam<int> {};
+
+// Every label of the battle scene, hidden panels included, shows a text of the chosen
+// language (a caption may add a number after it).
+TEST_P(ModeBattleLanguages, EveryLabelShowsATextOfItsLanguage) {
+  const int language = GetParam();
+  MainSceneWorld w("3_Battle", [&](MainSceneWorld& m) {
+    m.game().prefs().set_int(save::keys::GAME_MODE, 1);
+    m.game().prefs().set_int(save::keys::GAME_STAGE, 1);
+    m.game().prefs().set_int(save::keys::Language, language);
+  });
+  // Every panel and row shown, as the fight and its end show them.
+  for (const auto& root : w.game().world().scene_roots()) {
+    for (auto* label : root->get_in_subtree<engine::Label>()) {
+      for (engine::Object* o = &label->object(); o; o = o->parent()) battle::set_active(o, true);
+    }
+  }
+  w.game().run_frames(2);
+  const auto& t = *tables::DataTableManager::Instance;
+  std::set<std::string> texts;
+  for (const auto& [id, r] : t.refLanguage) texts.insert(tables::text_of(r, language, t.language_switch(language)));
+  for (const auto& [id, r] : t.refInforText) texts.insert(tables::text_of(r, language, t.language_switch(language)));
+  int shown = 0;
+  for (const auto& root : w.game().world().scene_roots()) {
+    for (auto* label : root->get_in_subtree<engine::Label>()) {
+      // A number after a blank is the caption's own ("Defense 3", "1,000 / 1,000").
+      const std::string text = std::regex_replace(label->plain_text(), std::regex("^ *[0-9,/ ]*$| +[0-9,/ ]+$"), "");
+      if (text.empty()) continue;
+      ++shown;
+      EXPECT_TRUE(texts.count(text)) << label->object().path() << ": \"" << text << "\"";
+    }
+  }
+  EXPECT_GT(shown, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ModeBattleLanguages, ::testing::Range(0, 10));
 
 }  // namespace

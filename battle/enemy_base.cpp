@@ -62,7 +62,9 @@ void EnemyBase::start_walking_delay(float seconds) {
   // the frame it was spawned in, which comes before its first frame.
   if (ThisCollider) ThisCollider->set_enabled(false);
   Bool_Move = false;
-  start_routine(Walk_Delay(seconds));
+  // A second start (the drone's, on its first frame) begins the wait again.
+  if (m_walk.valid()) stop_routine(m_walk);
+  m_walk = start_routine(Walk_Delay(seconds));
 }
 
 engine::Routine EnemyBase::Walk_Delay(float seconds) {
@@ -172,6 +174,10 @@ engine::Routine EnemyBase::Condition_Time(int number, float seconds) {
 void EnemyBase::marker(bool immune) {
   if (pref_hides(save::keys::texton1)) return;
   items::marker(world(), immune, object().world_position() + UPPOS_);
+}
+
+void EnemyBase::Ground_Wave() {
+  if (!FX_Ground_WAVE.empty()) spawn_pooled(world(), FX_Ground_WAVE, object().world_position());
 }
 
 engine::Object* EnemyBase::spawn_effect(const std::string& name) {

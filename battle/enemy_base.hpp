@@ -52,6 +52,8 @@ class EnemyBase : public engine::Component {
   void GetDamage(int damage);
   void Condition_Hit(std::vector<float> hit);
   void Condition_Hit(int number, float seconds);
+  // The ground shock of a stomping walk: FX_Ground_WAVE at the enemy, when set.
+  void Ground_Wave();
 
   bool immune_to(int number) const;
   // The condition visuals, shown exactly while each condition is on.
@@ -115,6 +117,7 @@ class EnemyBase : public engine::Component {
 
   std::array<bool, kConditionSlots> m_shown{};  // what EF_CONDITION shows now
   engine::RoutineHandle m_flash;
+  engine::RoutineHandle m_walk;
 };
 
 }  // namespace battle

@@ -2,7 +2,6 @@
 
 
 #include "battle/enemy_normal_items.hpp"
-#include "battle/spawn_pool.hpp"
 #include "battle/wave_manager_lobby.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/message.hpp"
@@ -142,7 +141,7 @@ void Enemy_Normal::Death_This_Fault() {
 
 void Enemy_Normal_Boss::declare(engine::TypeBuilder<Enemy_Normal_Boss>& t) {
   declare_protocol(t);
-  t.on("Ground_Wave", &Enemy_Normal_Boss::Ground_Wave);
+  t.on("Ground_Wave", static_cast<void (Enemy_Normal_Boss::*)()>(&Enemy_Normal_Boss::Ground_Wave));
 }
 
 void Enemy_Normal_Boss::settings(engine::Settings& s) {
@@ -173,10 +172,6 @@ void Enemy_Normal_Boss::Crate_This() {
   Exp = rules::DataBaseScript::Get_Exp_by_enemy_boss(LV);
   POS_MOVE = {{{0, 2.05f, 0}, {-1, 2.05f, 0}, {-1, 0, 0}, {1, 0, 0}, {1, 2.05f, 0}}};
   start_walking_delay(WaitMove_Time);
-}
-
-void Enemy_Normal_Boss::Ground_Wave() {
-  if (!FX_Ground_WAVE.empty()) spawn_pooled(world(), FX_Ground_WAVE, object().world_position());
 }
 
 bool Enemy_Normal_Boss::run_clock(float dt) {

@@ -100,7 +100,6 @@ class Enemy_Normal_Boss final : public LobbyEnemy {
   void settings(engine::Settings& s) override;
 
   void Crate_This();
-  void Ground_Wave();
   void Death_This_Fault() override;
   bool is_boss() const override { return true; }
 

@@ -11,7 +11,6 @@
 #include "engine/core/triggers.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/sprite_renderer.hpp"
-#include "modes/battle_map_manager.hpp"
 #include "modes/game_script_battle.hpp"
 #include "rules/data_base_script.hpp"
 #include "save/pref_keys.hpp"
@@ -85,7 +84,7 @@ void ModeEnemy::settings(engine::Settings& s) {
 
 bool ModeEnemy::fighting() const {
   const GameScript_Battle* b = controller(world());
-  return !b || b->Game_State == 0;
+  return !b || b->Game_State == kStatePlaying;
 }
 
 void ModeEnemy::take_condition_factors(bool full_rate_under_12) {

@@ -44,6 +44,7 @@
 #include "engine/core/ref.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/render/color.hpp"
+#include "modes/battle_map_manager.hpp"
 
 namespace engine {
 class Animator;
@@ -146,7 +147,7 @@ class E_Battle_Drone final : public LineEnemy {
   void die() override;
 };
 
-class E_Battle_Bossraid final : public ModeEnemy {
+class E_Battle_Bossraid final : public ModeEnemy, public RaidBossHealth {
   BRIM_COMPONENT(E_Battle_Bossraid)
  public:
   static constexpr int kHoverPoints = 6;
@@ -158,6 +159,8 @@ class E_Battle_Bossraid final : public ModeEnemy {
   void on_frame() override;
 
   void Set_Lv(int lv);
+  double raid_hp() const override { return HP; }
+  double raid_max_hp() const override { return MAX_HP; }
 
   float WaitFinal_Time = 20;
   int Boss_State = 0;  // 0 entering, 1 launching drones, 2 firing volleys

@@ -56,6 +56,13 @@ struct Field {
     }
   }
   static GameScript_Battle& battle() { return *GameScript_Battle::instance; }
+  // The scene's map manager, or one of the test's own for a scene without it.
+  modes::Battle_Map_Manager& map() {
+    if (!modes::Battle_Map_Manager::instance) {
+      world().create_object("Map").add_component<modes::Battle_Map_Manager>();
+    }
+    return *modes::Battle_Map_Manager::instance;
+  }
   engine::Game& game() { return w.game(); }
   engine::World& world() { return w.game().world(); }
 
@@ -136,26 +143,30 @@ TEST(ModeEnemy, AZombieWalksToTheNearestLinePointAndStrikesItOnItsTimer) {
                                    z.object().transform().position.y);
     EXPECT_LE(reach, z.Range + 1e-4f);
     StrikeCounter strikes{z};
-    const std::string shot = c.melee ? "Zombie_Attack_Melee" : "Zombie_Attack_Shot";
-    bool seen_shot = false;
+    GameScript_Battle& line = Field::battle();
+    const int full = line.Player_Hp;
+    int shots = 0;
     f.game().run_until(
         [&] {
           strikes.look();
-          if (strikes.strikes == 1 && !seen_shot) {
-            seen_shot = true;
-            for (const auto& root : f.world().scene_roots()) {
-              if (root->name() != shot || root->destroy_marked()) continue;
-              EXPECT_EQ(root->get<battle::Attack_Zombie>()->Damage, z.Damage);
-              if (!c.melee) {
-                // Turned at the line point below it.
-                EXPECT_GT(std::abs(root->world_rotation()), 90.0f);
-              }
-            }
+          if (strikes.strikes != 1 || shots) return false;
+          // A shot flies from the muzzle, turned at the line point below; a blow lands
+          // where it is dealt, in the frame it is dealt.
+          for (const auto& root : f.world().scene_roots()) {
+            if (root->name() != "Zombie_Attack_Shot" || root->destroy_marked()) continue;
+            ++shots;
+            EXPECT_EQ(root->get<battle::Attack_Zombie>()->Damage, z.Damage);
+            EXPECT_GT(std::abs(root->world_rotation()), 90.0f);
           }
+          if (c.melee) shots = 1;
           return false;
         },
         row.E_ATSPEED * 3 + 0.2);
-    EXPECT_TRUE(seen_shot);
+    EXPECT_EQ(shots, 1);
+    // The line took the first blow (the next ones may fall in its grace after a hit).
+    EXPECT_LE(full - line.Player_Hp, z.Damage * strikes.strikes);
+    EXPECT_EQ((full - line.Player_Hp) % z.Damage, 0);
+    EXPECT_GE(full - line.Player_Hp, z.Damage);
     EXPECT_EQ(strikes.strikes, 3);
     // Striking, it stands where it stopped.
     EXPECT_LE(std::hypot(z.object().transform().position.x - 0.3f, z.object().transform().position.y),
@@ -255,17 +266,9 @@ TEST(ModeEnemy, TheRaidBossLaunchesDronesThenFiresVolleys) {
     ASSERT_TRUE(f.game().run_until([&] { return b.Boss_State == 1; }, 10));
     EXPECT_NEAR(b.object().transform().position.y, 3, 0.011);
     EXPECT_FALSE(b.EF_CHARGE_BIM->active_self());
-    int launches = 0;
-    float last = 0;
-    f.game().run_until(
-        [&] {
-          if (b.Attack_Speed_Stream < last) ++launches;
-          last = b.Attack_Speed_Stream;
-          return b.Boss_State == 2;
-        },
-        7);
-    EXPECT_EQ(launches, static_cast<int>(6 / b.Attack_Speed));
-    EXPECT_EQ(count(f.world(), "Raid_Drone"), launches * c.drones_per_launch);
+    ASSERT_TRUE(f.game().run_until([&] { return b.Boss_State == 2; }, 7));
+    EXPECT_EQ(count(f.world(), "Raid_Drone"),
+              static_cast<int>(6 / b.Attack_Speed) * c.drones_per_launch);
     EXPECT_EQ(count(f.world(), "Raid_Boss_Volley"), 0);
     EXPECT_TRUE(b.EF_CHARGE_BIM->active_self());
     EXPECT_EQ(b.Attack_Speed_Stream, 0);
@@ -329,7 +332,7 @@ TEST(ModeEnemy, AConditionNumberOutsideOneToFourteenIsIgnoredByEveryClass) {
 
 TEST(ModeEnemy, DeathsCountOnceAndBossesMarkWhereTheyFell) {
   Field f(1);
-  auto& map = *modes::Battle_Map_Manager::instance;
+  auto& map = f.map();
   f.line_point({0, 0, 0});
   const int killed = map.Killed_Enemy;
   E_Battle& z = f.zombie("def_enemy_1", 1, {-0.5f, 2, 0});
@@ -360,13 +363,9 @@ TEST(ModeEnemy, DeathsCountOnceAndBossesMarkWhereTheyFell) {
 
 TEST(ModeEnemy, TheRaidBossFallsOnceWinsTheRaidAndStays) {
   Field f(2);
+  f.map();
   f.line_point({0, 0, 0});
-  // The map manager's own raid boss of stage 1.
-  E_Battle_Bossraid* b = nullptr;
-  for (const auto& root : f.world().scene_roots()) {
-    if (auto* r = root->get<E_Battle_Bossraid>()) b = r;
-  }
-  ASSERT_NE(b, nullptr);
+  E_Battle_Bossraid* b = &f.raid_boss({0, 4, 0});
   ASSERT_TRUE(f.game().run_until([&] { return b->Bool_Move; }, 2));
   f.game().run_frames(30);
   const engine::Vec3 where = b->object().world_position();

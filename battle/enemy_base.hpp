@@ -82,6 +82,13 @@ class EnemyBase : public engine::Component {
   EnemyConditions conditions;
 
  protected:
+  // Binds "GetDamage" and "Condition_Hit", which every enemy class answers.
+  template <class T>
+  static void declare_hits(engine::TypeBuilder<T>& t) {
+    t.on("GetDamage", static_cast<void (T::*)(int)>(&T::GetDamage));
+    t.on("Condition_Hit", static_cast<void (T::*)(std::vector<float>)>(&T::Condition_Hit));
+  }
+
   // Moves `from` toward `to` by `step` (never past it), z at 0; a negative step
   // moves away.
   static engine::Vec3 move_towards(engine::Vec3 from, engine::Vec3 to, float step);

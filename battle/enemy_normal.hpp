@@ -118,8 +118,7 @@ void LobbyEnemy::declare_protocol(engine::TypeBuilder<T>& t) {
   t.on("Set_Lv", static_cast<void (T::*)(int)>(&T::Set_Lv));
   t.on("Crate_This", static_cast<void (T::*)()>(&T::Crate_This));
   t.on("Set_WaitTime", static_cast<void (T::*)(float)>(&T::Set_WaitTime));
-  t.on("GetDamage", static_cast<void (T::*)(int)>(&T::GetDamage));
-  t.on("Condition_Hit", static_cast<void (T::*)(std::vector<float>)>(&T::Condition_Hit));
+  declare_hits(t);
   t.on("Death_This_Fault", static_cast<void (T::*)()>(&T::Death_This_Fault));
 }
 

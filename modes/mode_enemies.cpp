@@ -195,9 +195,7 @@ void LineEnemy::Death_This_Fault() {
 void E_Battle::declare(engine::TypeBuilder<E_Battle>& t) {
   t.on("Set_Lv", static_cast<void (E_Battle::*)(int)>(&E_Battle::Set_Lv));
   t.on("SET_INDEX", &E_Battle::SET_INDEX);
-  t.on("GetDamage", static_cast<void (E_Battle::*)(int)>(&E_Battle::GetDamage));
-  t.on("Condition_Hit",
-       static_cast<void (E_Battle::*)(std::vector<float>)>(&E_Battle::Condition_Hit));
+  declare_hits(t);
   t.on("Death_This_Fault", static_cast<void (E_Battle::*)()>(&E_Battle::Death_This_Fault));
   t.on("Ground_Wave", static_cast<void (E_Battle::*)()>(&E_Battle::Ground_Wave));
 }
@@ -247,8 +245,6 @@ void E_Battle::SET_INDEX(int index) {
   start_walking_delay(WaitMove_Time);
 }
 
-void E_Battle::Ground_Wave() { EnemyBase::Ground_Wave(); }
-
 void E_Battle::die() {
   if (Death_Bool) return;
   Death_Bool = true;
@@ -265,9 +261,7 @@ void E_Battle::die() {
 
 void E_Battle_Drone::declare(engine::TypeBuilder<E_Battle_Drone>& t) {
   t.on("Set_Hp", &E_Battle_Drone::Set_Hp);
-  t.on("GetDamage", static_cast<void (E_Battle_Drone::*)(int)>(&E_Battle_Drone::GetDamage));
-  t.on("Condition_Hit", static_cast<void (E_Battle_Drone::*)(std::vector<float>)>(
-                            &E_Battle_Drone::Condition_Hit));
+  declare_hits(t);
   t.on("Death_This_Fault",
        static_cast<void (E_Battle_Drone::*)()>(&E_Battle_Drone::Death_This_Fault));
 }
@@ -298,10 +292,7 @@ void E_Battle_Drone::die() {
 
 void E_Battle_Bossraid::declare(engine::TypeBuilder<E_Battle_Bossraid>& t) {
   t.on("Set_Lv", &E_Battle_Bossraid::Set_Lv);
-  t.on("GetDamage",
-       static_cast<void (E_Battle_Bossraid::*)(int)>(&E_Battle_Bossraid::GetDamage));
-  t.on("Condition_Hit", static_cast<void (E_Battle_Bossraid::*)(std::vector<float>)>(
-                            &E_Battle_Bossraid::Condition_Hit));
+  declare_hits(t);
 }
 
 void E_Battle_Bossraid::settings(engine::Settings& s) {

@@ -122,7 +122,6 @@ class E_Battle final : public LineEnemy {
   void settings(engine::Settings& s) override;
 
   void SET_INDEX(int index);
-  void Ground_Wave();
 
   bool Boss = false;
 

@@ -24,8 +24,8 @@ import pathlib
 import sys
 
 from generated_files import read_table, write_or_check
-from make_enemy_templates import (BODY, BOSS_IMMUNE, ENEMY_IMMUNE, condition_visuals, effect,
-                                  immune_list, sprite)
+from make_enemy_templates import (BODY, BOSS_IMMUNE, ENEMY_IMMUNE, boss_object, condition_visuals,
+                                  effect, hp_bar, immune_list, sprite)
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 TABLES = ROOT / "data" / "tables"
@@ -72,30 +72,14 @@ def rows(name):
     return {int(r["E_INDEX"]): r for r in read_table(TABLES / name)}
 
 
-def hp_bar(bar_id, holder_id, y):
-    return {
-        "id": holder_id,
-        "name": "HPBAR",
-        "position": [0, y],
-        "children": [
-            {"name": "Back", "components": [sprite("hpbar_back", [0.3, 0.045], 11, [0.1, 0.1, 0.1])]},
-            {"id": bar_id, "name": "Bar", "components": [
-                sprite("hpbar_fill", [0.3, 0.035], 12, [0.9, 0.15, 0.15])]},
-        ],
-    }
-
-
 def muzzle(muzzle_id, y):
     return {"id": muzzle_id, "name": "Attack_Pos", "position": [0, y]}
 
 
-def def_enemy(key, row):
-    conds, refs = condition_visuals(10, -0.2)
-    melee = float(row["E_RANGE"]) < SHOOTER_RANGE
-    settings = {
+def line_walker(refs, melee, bim):
+    """What a zombie or drone walking to the line sets: body (2), collider (1), bar (4 in 3)."""
+    return {
         "Melee": melee,
-        "WaitMove_Time": WAIT_MOVE,
-        "Immune": immune_list(ENEMY_IMMUNE.get(key, [])),
         "ThisCollider": {"ref": 1},
         "Sprite_This": [{"ref": 2}],
         "Hp_Bar": {"ref": 4},
@@ -103,8 +87,15 @@ def def_enemy(key, row):
         "EF_CONDITION": refs,
         "FX_DIE": "fx_enemy_die",
         "FX_BYE": "fx_enemy_bye",
-        "Bim": "zombie_attack_melee" if melee else "zombie_attack_shot",
+        "Bim": bim,
     }
+
+
+def def_enemy(key, row):
+    conds, refs = condition_visuals(10, -0.2)
+    melee = float(row["E_RANGE"]) < SHOOTER_RANGE
+    settings = line_walker(refs, melee, "zombie_attack_melee" if melee else "zombie_attack_shot")
+    settings.update({"WaitMove_Time": WAIT_MOVE, "Immune": immune_list(ENEMY_IMMUNE.get(key, []))})
     children = [
         {"name": "Ring", "components": [sprite("turret_ring", [BODY * 1.1, BODY * 1.1], 9, CYAN)]},
         {"id": 2, "name": "Body", "components": [sprite("ss%d" % key, [BODY, BODY], 10)]},
@@ -144,25 +135,8 @@ def def_boss(key, row):
         "FX_Ground_WAVE": "fx_ground_wave",
         "Bim": "zombie_attack_melee",
     }
-    return {
-        "object": {
-            "id": 1,
-            "name": "Def_Boss_%d" % key,
-            "tag": "ENEMY",
-            "scale": [scale, scale],
-            "components": [
-                {"type": "E_Battle", "settings": settings},
-                {"type": "Collider", "settings": {"shape": "circle", "radius": 0.16}},
-                {"type": "Animator", "settings": {"controller": "boss_walk"}},
-                {"type": "EB_GroundWave", "settings": {"SENDOB_ENEMY": {"ref": 1}}},
-            ],
-            "children": [
-                {"name": "Halo", "components": [
-                    sprite("z%d" % key, [BODY * 1.3, BODY * 1.3], 9, CYAN)]},
-                {"id": 2, "name": "Body", "components": [sprite("z%d" % key, [BODY, BODY], 10)]},
-            ] + conds,
-        }
-    }, "Defense boss %d, %s" % (key, row["E_NAME"])
+    return boss_object("Def_Boss_%d" % key, key, scale, "E_Battle", settings, CYAN, conds), \
+        "Defense boss %d, %s" % (key, row["E_NAME"])
 
 
 def raid_boss(index):
@@ -230,19 +204,9 @@ def raid_boss(index):
 
 def raid_drone():
     conds, refs = condition_visuals(10, -0.16)
-    settings = dict(DRONE)
-    settings.update({
-        "Melee": False,
-        "ThisCollider": {"ref": 1},
-        "Sprite_This": [{"ref": 2}],
-        "Hp_Bar": {"ref": 4},
-        "HPBAR_ACTIVE": {"ref": 3},
-        "EF_CONDITION": refs,
-        "FX_DIE": "fx_enemy_die",
-        "FX_BYE": "fx_enemy_bye",
-        "Bim": "zombie_attack_shot",
-        "Attack_Pos": {"ref": 5},
-    })
+    settings = line_walker(refs, False, "zombie_attack_shot")
+    settings.update(DRONE)
+    settings["Attack_Pos"] = {"ref": 5}
     return {
         "object": {
             "id": 1,

@@ -176,6 +176,14 @@ void EnemyBase::marker(bool immune) {
   items::marker(world(), immune, object().world_position() + UPPOS_);
 }
 
+bool EnemyBase::vanish(const std::string& fx) {
+  if (Death_Bool) return false;
+  Death_Bool = true;
+  if (!pref_hides(save::keys::effect_on)) spawn_effect(fx);
+  world().destroy(object());
+  return true;
+}
+
 void EnemyBase::Ground_Wave() {
   if (!FX_Ground_WAVE.empty()) spawn_pooled(world(), FX_Ground_WAVE, object().world_position());
 }

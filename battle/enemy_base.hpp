@@ -112,6 +112,9 @@ class EnemyBase : public engine::Component {
   // Alive, shown as that condition's number; a kill clears Alive and dies.
   // False when the enemy is dead afterwards.
   bool condition_damage(int number, int amount);
+  // Goes (once): the effect at its size unless "effect_on", then destroyed; nothing
+  // more is counted. False when it had already gone.
+  bool vanish(const std::string& fx);
   // Spawns a template at the enemy's position, rotation and scale (effects).
   engine::Object* spawn_effect(const std::string& name);
   bool pref_hides(const char* key) const;

@@ -130,12 +130,7 @@ void Enemy_Normal::die() {
   world().destroy(object());
 }
 
-void Enemy_Normal::Death_This_Fault() {
-  if (Death_Bool) return;
-  Death_Bool = true;
-  if (!pref_hides(save::keys::effect_on)) spawn_effect(FX_BYE);
-  world().destroy(object());
-}
+void Enemy_Normal::Death_This_Fault() { vanish(FX_BYE); }
 
 // --- Enemy_Normal_Boss -------------------------------------------------------------
 

@@ -183,12 +183,7 @@ void LineEnemy::strike() {
   launch(Bim, muzzle->world_position(), muzzle->world_rotation(), Damage);
 }
 
-void LineEnemy::Death_This_Fault() {
-  if (Death_Bool) return;
-  Death_Bool = true;
-  if (!pref_hides(save::keys::effect_on)) spawn_effect(FX_BYE);
-  world().destroy(object());
-}
+void LineEnemy::Death_This_Fault() { vanish(FX_BYE); }
 
 // --- E_Battle ----------------------------------------------------------------------
 
@@ -281,12 +276,8 @@ void E_Battle_Drone::Set_Hp(double hp) {
   start_walking_delay(kWaitMove);
 }
 
-void E_Battle_Drone::die() {
-  if (Death_Bool) return;
-  Death_Bool = true;
-  if (!pref_hides(save::keys::effect_on)) spawn_effect(FX_DIE);
-  world().destroy(object());
-}
+// A drone's fall counts toward nothing.
+void E_Battle_Drone::die() { vanish(FX_DIE); }
 
 // --- E_Battle_Bossraid -------------------------------------------------------------
 

@@ -266,7 +266,13 @@ TEST(ModeEnemy, TheRaidBossLaunchesDronesThenFiresVolleys) {
     ASSERT_TRUE(f.game().run_until([&] { return b.Boss_State == 1; }, 10));
     EXPECT_NEAR(b.object().transform().position.y, 3, 0.011);
     EXPECT_FALSE(b.EF_CHARGE_BIM->active_self());
-    ASSERT_TRUE(f.game().run_until([&] { return b.Boss_State == 2; }, 7));
+    // Hovering among the upper three points meanwhile.
+    ASSERT_TRUE(f.game().run_until(
+        [&] {
+          EXPECT_LE(b.Move_State, 2);
+          return b.Boss_State == 2;
+        },
+        7));
     EXPECT_EQ(count(f.world(), "Raid_Drone"),
               static_cast<int>(6 / b.Attack_Speed) * c.drones_per_launch);
     EXPECT_EQ(count(f.world(), "Raid_Boss_Volley"), 0);
@@ -286,7 +292,9 @@ TEST(ModeEnemy, TheRaidBossLaunchesDronesThenFiresVolleys) {
     f.game().run_seconds(b.Attack_Speed + 0.05);
     EXPECT_EQ(count(f.world(), "Raid_Drone"), 0);
     EXPECT_EQ(count(f.world(), "Raid_Boss_Volley"), 3);
-    EXPECT_GE(b.Move_State, 0);
+    // And now among the lower three.
+    EXPECT_GE(b.Move_State, 3);
+    EXPECT_LE(b.Move_State, 5);
   }
 }
 
@@ -353,6 +361,9 @@ TEST(ModeEnemy, DeathsCountOnceAndBossesMarkWhereTheyFell) {
   engine::send(boss.object(), "GetDamage", 100000000);
   engine::send(boss.object(), "GetDamage", 100000000);
   EXPECT_EQ(map.Killed_Enemy, killed + 2);
+  // A key without a zombie row is counted as fallen at once, so the stage stays winnable.
+  f.zombie("def_enemy_3", 99, {0, 2, 0});
+  EXPECT_EQ(map.Killed_Enemy, killed + 3);
   EXPECT_FLOAT_EQ(GameScript_Battle::instance->Pos_Death_Boss.x, where.x);
   EXPECT_FLOAT_EQ(GameScript_Battle::instance->Pos_Death_Boss.y, where.y);
   f.game().run_frames(1);
@@ -366,6 +377,11 @@ TEST(ModeEnemy, TheRaidBossFallsOnceWinsTheRaidAndStays) {
   f.map();
   f.line_point({0, 0, 0});
   E_Battle_Bossraid* b = &f.raid_boss({0, 4, 0});
+  // A drone's fall does not end the raid.
+  engine::Object& d = f.world().spawn("raid_drone", {0, 2, 0}, 0);
+  engine::send(d, "Set_Hp", 10.0);
+  engine::send(d, "GetDamage", 100);
+  EXPECT_EQ(GameScript_Battle::instance->Game_State, modes::kStatePlaying);
   ASSERT_TRUE(f.game().run_until([&] { return b->Bool_Move; }, 2));
   f.game().run_frames(30);
   const engine::Vec3 where = b->object().world_position();

@@ -42,7 +42,7 @@ int at_or_zero(const std::vector<T>& list, int i) {
 }
 
 void set_active(engine::Object* object, bool on) {
-  if (object && object->active() != on) object->set_active(on);
+  if (object && object->active_self() != on) object->set_active(on);
 }
 
 }  // namespace

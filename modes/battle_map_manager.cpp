@@ -42,7 +42,7 @@ const engine::Name kPlayBgm{"PlayAuido_Bgm"};
 const engine::Name kOffBgm{"OFFBGM"};
 
 void set_active(engine::Object* object, bool on) {
-  if (object && object->active() != on) object->set_active(on);
+  if (object && object->active_self() != on) object->set_active(on);
 }
 
 engine::Object* music_of(const engine::World& world) {

@@ -23,6 +23,7 @@
 #include "sdk/reward_video_ads.hpp"
 #include "sdk/social_manager.hpp"
 #include "sdk/tavix_manager.hpp"
+#include "sdk/tavix_sdk.hpp"
 #include "tables/data_table_manager.hpp"
 
 namespace modes {
@@ -74,7 +75,7 @@ T* at(const std::vector<engine::Ref<T>>& list, int i) {
 }
 
 void set_active(engine::Object* object, bool on) {
-  if (object && object->active() != on) object->set_active(on);
+  if (object && object->active_self() != on) object->set_active(on);
 }
 
 void set_text(engine::Ref<engine::Label>& label, const std::string& text) {
@@ -177,6 +178,12 @@ void GameScript_Battle::on_frame() {
   SetUI_State();
   Check_Attack_Limit();
   step_flash();
+  // A video closed or failed answers nothing: the button may ask again. A success
+  // that still arrives later pays at most the one doubling.
+  if (m_video_pending) {
+    const Tavix::TavixSdk* core = Tavix::TavixManager::Core();
+    if (!core || !core->VideoPending()) m_video_pending = false;
+  }
 }
 
 void GameScript_Battle::on_destroyed() {

@@ -1,6 +1,7 @@
-# Tests of the mode battle controller (paths relative to tests/).
+# Tests of the mode battle controller and map (paths relative to tests/).
 brimhold_test(modes_tests
   modes/game_script_battle_test.cpp
+  modes/mode_battle_test.cpp
   modes/mode_enemies_test.cpp
   lobby/main_scene_world.cpp
 )

@@ -49,6 +49,8 @@ struct Field {
     engine::Game& game = w.game();
     engine::World& world = game.world();
     game.run_until([] { return modes::GameScript_Battle::instance->Game_State == 0; }, 5);
+    // The enemies alone: no turret thins the field out.
+    w.clear_board();
     // The line: five points along y = 0 unless the scene has its own.
     if (world.find_all_with_tag("CARFENSE").empty()) {
       for (int i = 0; i < 5; ++i) world.spawn("car_fense", {-1.2f + 0.6f * i, 0, 0}, 0);

@@ -40,8 +40,9 @@ int count(engine::World& world, const std::string& name) {
   return n;
 }
 
-// The battle scene in the fight, its own line taken away and its own spawning kept out
-// of the way (a mode that spawns nothing), so that each test places what it needs.
+// The battle scene in the fight, its car and board, its own line and its own spawning
+// (a mode that spawns nothing) taken out of the way, so that each test places what it
+// needs.
 struct Field {
   MainSceneWorld w;
 
@@ -51,6 +52,8 @@ struct Field {
           m.game().prefs().set_int(save::keys::GAME_STAGE, 1);
         }) {
     EXPECT_TRUE(game().run_until([] { return battle().Game_State == 0; }, 5));
+    // No turret shoots: every hit an enemy takes here is the test's own.
+    w.clear_board();
     for (engine::Object* point : world().find_all_with_tag("CARFENSE", true)) {
       world().destroy_now(*point);
     }

@@ -67,6 +67,45 @@ def immune_list(keys):
     return flags
 
 
+def hp_bar(bar_id, holder_id, y):
+    """A hit-point bar (Hp_Bar = bar_id) in its holder (HPBAR_ACTIVE = holder_id)."""
+    return {
+        "id": holder_id,
+        "name": "HPBAR",
+        "position": [0, y],
+        "children": [
+            {"name": "Back", "components": [
+                sprite("hpbar_back", [0.3, 0.045], 11, [0.1, 0.1, 0.1])]},
+            {"id": bar_id, "name": "Bar", "components": [
+                sprite("hpbar_fill", [0.3, 0.035], 12, [0.9, 0.15, 0.15])]},
+        ],
+    }
+
+
+def boss_object(name, key, scale, component, settings, halo, conds):
+    """A boss: the horned "zN" face in a halo, its stomping walk shaking the ground."""
+    return {
+        "object": {
+            "id": 1,
+            "name": name,
+            "tag": "ENEMY",
+            "scale": [scale, scale],
+            "components": [
+                {"type": component, "settings": settings},
+                {"type": "Collider", "settings": {"shape": "circle", "radius": 0.16}},
+                # The stomping walk: its event shakes the ground through the relay.
+                {"type": "Animator", "settings": {"controller": "boss_walk"}},
+                {"type": "EB_GroundWave", "settings": {"SENDOB_ENEMY": {"ref": 1}}},
+            ],
+            "children": [
+                {"name": "Halo", "components": [
+                    sprite("z%d" % key, [BODY * 1.3, BODY * 1.3], 9, halo)]},
+                {"id": 2, "name": "Body", "components": [sprite("z%d" % key, [BODY, BODY], 10)]},
+            ] + conds,
+        }
+    }
+
+
 def enemy_template(key, row):
     conds, refs = condition_visuals(10, -0.2)
     settings = {
@@ -92,17 +131,7 @@ def enemy_template(key, row):
             ],
             "children": [
                 {"id": 2, "name": "Body", "components": [sprite("ss%d" % key, [BODY, BODY], 10)]},
-                {
-                    "id": 3,
-                    "name": "HPBAR",
-                    "position": [0, 0.23],
-                    "children": [
-                        {"name": "Back", "components": [
-                            sprite("hpbar_back", [0.3, 0.045], 11, [0.1, 0.1, 0.1])]},
-                        {"id": 4, "name": "Bar", "components": [
-                            sprite("hpbar_fill", [0.3, 0.035], 12, [0.9, 0.15, 0.15])]},
-                    ],
-                },
+                hp_bar(4, 3, 0.23),
             ] + conds,
         }
     }, row["E_NAME"]
@@ -122,26 +151,8 @@ def boss_template(key, row):
         "FX_BYE": "fx_boss_bye",
         "FX_Ground_WAVE": "fx_ground_wave",
     }
-    return {
-        "object": {
-            "id": 1,
-            "name": "Boss_%d" % key,
-            "tag": "ENEMY",
-            "scale": [scale, scale],
-            "components": [
-                {"type": "Enemy_Normal_Boss", "settings": settings},
-                {"type": "Collider", "settings": {"shape": "circle", "radius": 0.16}},
-                # The stomping walk: its event shakes the ground through the relay.
-                {"type": "Animator", "settings": {"controller": "boss_walk"}},
-                {"type": "EB_GroundWave", "settings": {"SENDOB_ENEMY": {"ref": 1}}},
-            ],
-            "children": [
-                {"name": "Halo", "components": [
-                    sprite("z%d" % key, [BODY * 1.3, BODY * 1.3], 9, [1, 0.1, 0.1, 0.5])]},
-                {"id": 2, "name": "Body", "components": [sprite("z%d" % key, [BODY, BODY], 10)]},
-            ] + conds,
-        }
-    }, row["E_NAME"]
+    return boss_object("Boss_%d" % key, key, scale, "Enemy_Normal_Boss", settings,
+                       [1, 0.1, 0.1, 0.5], conds), row["E_NAME"]
 
 
 def effect(name, what, burst, life, speed, size, colour, gravity=0.0):

@@ -258,7 +258,9 @@ void Battle_Map_Manager::on_frame() {
       if (!tile) continue;
       engine::Vec3& p = tile->transform().position;
       p.y -= Speed_Move * dt;
-      if (p.y <= kTileBottom) p = {0, kTileTop, 0};
+      // The tile goes back to the top; what it moved past the bottom this frame it
+      // keeps, so that the tiles never drift apart.
+      if (p.y <= kTileBottom) p = {0, p.y + (kTileTop - kTileBottom), 0};
     }
   }
   if (MODE == kBossRaidMode) {

@@ -460,3 +460,22 @@ TEST_P(ModeBattleLanguages, EveryLabelShowsATextOfItsLanguage) {
 INSTANTIATE_TEST_SUITE_P(All, ModeBattleLanguages, ::testing::Range(0, 10));
 
 }  // namespace
+
+namespace {
+
+TEST(ModeBattleMap, TheTilesScrollInALoopUntilTheEnd) {
+  MainSceneWorld w = battle(1, 1);
+  Battle_Map_Manager& m = map();
+  ASSERT_EQ(m.Transform_Map_Scroll.size(), 4u);
+  engine::Object& tile = *m.Transform_Map_Scroll[0];
+  m.Speed_Move = 1.28f;  // 0.02 a frame
+  tile.transform().position = {0, -4.75f, 0};
+  w.game().step();
+  EXPECT_NEAR(tile.transform().position.y, 14.27f, 1e-4f) << "back on top, keeping what it moved past";
+  const float y = tile.transform().position.y;
+  m.On_Moving = false;
+  w.game().run_frames(5);
+  EXPECT_EQ(tile.transform().position.y, y);
+}
+
+}  // namespace

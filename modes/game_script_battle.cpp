@@ -263,7 +263,7 @@ void GameScript_Battle::togiveup() {
 }
 
 void GameScript_Battle::tomain() {
-  if (!UI_ACTIVE || (Game_State != kStateOver && Game_State != kStateVictory)) return;
+  if (!UI_ACTIVE) return;
   world().load_scene(NextScene);
 }
 

@@ -4,14 +4,16 @@
 // every kind at the line striking it, about 300 shots in flight, the map manager still
 // spawning the stage's waves, taps at the limit, auto attack and the skills running.
 //
-//   BM_DefenseBattleFrame  one whole headless frame (Game::step at 1/64 s): the
-//                          controller and the map manager, the turrets, the shots and
-//                          their hits, the zombies' blows on the line, its cracks and
+//   BM_DefenseBattleFrame/shots:1  one whole headless frame (Game::step at 1/64 s):
+//                          the controller and the map manager, the turrets, the shots
+//                          and their hits, the zombies' blows on the line, its cracks and
 //                          blink, the damage numbers, the trigger sub-steps and the UI.
+//   BM_DefenseBattleFrame/shots:0  the same field with the turrets at their own rate
+//                          (fewer shots fly: the zombies stand close to the board).
 //
 // The 60 zombies' hit points and the line's are raised so that nothing ends while it
-// runs; the stage cannot be won (its enemy count is raised too). The turrets' rate is
-// tuned once, before timing, so that about 300 shots fly. Counters say what the field
+// runs; the stage cannot be won (its enemy count is raised too). With shots:1 the
+// turrets' rate is tuned once, before timing, so that about 300 shots fly. Counters say what the field
 // held when the run ended.
 
 #include <benchmark/benchmark.h>
@@ -65,7 +67,7 @@ struct Battle {
   engine::Game& game() { return w.game(); }
   modes::GameScript_Battle& ctl() { return *modes::GameScript_Battle::instance; }
 
-  Battle() {
+  explicit Battle(bool tuned) {
     game().run_until([&] { return ctl().Game_State == modes::kStatePlaying; }, 5);
     modes::Battle_Map_Manager::instance->Max_Enemy = 1 << 30;
     engine::World& world = game().world();
@@ -81,7 +83,7 @@ struct Battle {
     for (auto& z : zombies) z->HP = z->MAX_HP = 1e15;
     line_holds();
     run(3.0);  // at the line, the turrets at their rate
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; tuned && round < 6; ++round) {
       const std::size_t now = shots();
       if (now == 0) break;
       rate *= static_cast<float>(kShots) / static_cast<float>(now);
@@ -119,7 +121,7 @@ struct Battle {
 };
 
 void BM_DefenseBattleFrame(benchmark::State& state) {
-  Battle b;
+  Battle b(state.range(0) != 0);
   int frames = 0;
   for (auto _ : state) {
     b.step();
@@ -137,6 +139,6 @@ void BM_DefenseBattleFrame(benchmark::State& state) {
   state.counters["turret_rate"] = b.rate;
   state.counters["objects"] = static_cast<double>(b.game().world().object_count());
 }
-BENCHMARK(BM_DefenseBattleFrame)->Unit(benchmark::kMicrosecond)->MinTime(3);
+BENCHMARK(BM_DefenseBattleFrame)->ArgName("shots")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->MinTime(3);
 
 }  // namespace

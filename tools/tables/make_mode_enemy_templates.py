@@ -38,11 +38,11 @@ SHOOTER_RANGE = 0.5
 # Raid bosses by index: base hit points, hover speed, volley damage, seconds between
 # launches and volleys, resistance in percent.
 RAID_BOSS = {
-    1: (2400, 0.6, 60, 2.6, 20),
-    2: (3000, 0.65, 80, 2.5, 25),
-    3: (3600, 0.7, 105, 2.4, 30),
-    4: (4300, 0.75, 135, 2.3, 35),
-    5: (5000, 0.8, 170, 2.2, 40),
+    1: (1000, 0.6, 40, 2.6, 20),
+    2: (1300, 0.65, 55, 2.5, 25),
+    3: (1600, 0.7, 75, 2.4, 30),
+    4: (2000, 0.75, 95, 2.3, 35),
+    5: (2400, 0.8, 120, 2.2, 40),
 }
 RAID_IMMUNE = {3: [2], 5: [13]}
 # Each drone gets MAX_HP / PERSENT_DRONE_HP / launch points.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "battle/item_manager.hpp"
+#include "battle/list_access.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/message.hpp"
 #include "engine/core/object.hpp"
@@ -28,22 +29,6 @@ const char* const kSkillMessages[] = {"Set_Skill_0_Doubleshot", "Set_Skill_1_Cri
 
 constexpr engine::Color kOnGreen = engine::Color::rgb(0x5cff6a);
 constexpr engine::Color kOffGrey = engine::Color::rgb(0x8c8c8c);
-
-template <class T>
-T* at(const std::vector<engine::Ref<T>>& list, int i) {
-  if (i < 0 || i >= static_cast<int>(list.size())) return nullptr;
-  return list[static_cast<std::size_t>(i)].get();
-}
-
-template <class T>
-int at_or_zero(const std::vector<T>& list, int i) {
-  if (i < 0 || i >= static_cast<int>(list.size())) return 0;
-  return static_cast<int>(list[static_cast<std::size_t>(i)]);
-}
-
-void set_active(engine::Object* object, bool on) {
-  if (object && object->active_self() != on) object->set_active(on);
-}
 
 }  // namespace
 

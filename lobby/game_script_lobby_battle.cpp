@@ -8,6 +8,7 @@
 
 #include "battle/effect_manager.hpp"
 #include "battle/item_manager.hpp"
+#include "battle/list_access.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/message.hpp"
 #include "engine/core/object.hpp"
@@ -26,6 +27,9 @@ namespace lobby {
 
 namespace {
 
+using battle::at;
+using battle::at_or_zero;
+
 constexpr int kZoomLevels = 3;
 constexpr int kClickSound = 0;
 // Leaderboards reported at the start: total damage per second, player level, returns.
@@ -38,18 +42,6 @@ const engine::Name kClickChest{"Click_Chest"};
 const char* const kCamBools[kZoomLevels] = {"OPEN", "OPEN2", "OPEN3"};
 
 constexpr engine::Color kOnGreen = engine::Color::rgb(0x5cff6a);
-
-template <class T>
-T* at(const std::vector<engine::Ref<T>>& list, int i) {
-  if (i < 0 || i >= static_cast<int>(list.size())) return nullptr;
-  return list[static_cast<std::size_t>(i)].get();
-}
-
-template <class T>
-int at_or_zero(const std::vector<T>& list, int i) {
-  if (i < 0 || i >= static_cast<int>(list.size())) return 0;
-  return static_cast<int>(list[static_cast<std::size_t>(i)]);
-}
 
 }  // namespace
 

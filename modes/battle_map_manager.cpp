@@ -8,6 +8,7 @@
 
 #include "battle/battle_controllers.hpp"
 #include "battle/item_manager.hpp"
+#include "battle/list_access.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/message.hpp"
 #include "engine/core/object.hpp"
@@ -25,6 +26,8 @@ engine::Ref<Battle_Map_Manager> Battle_Map_Manager::instance;
 
 namespace {
 
+using battle::set_active;
+
 constexpr int kRaidCaption = 169;
 constexpr int kDefenseCaption = 346;
 constexpr engine::Color kRaidColour = engine::Color::rgb(0xff00ff);
@@ -40,10 +43,6 @@ const engine::Name kSetLv{"Set_Lv"};
 const engine::Name kSetIndex{"SET_INDEX"};
 const engine::Name kPlayBgm{"PlayAuido_Bgm"};
 const engine::Name kOffBgm{"OFFBGM"};
-
-void set_active(engine::Object* object, bool on) {
-  if (object && object->active_self() != on) object->set_active(on);
-}
 
 engine::Object* music_of(const engine::World& world) {
   return battle::find_controller(world, "InGameBgm");
@@ -259,7 +258,9 @@ void Battle_Map_Manager::on_frame() {
       if (!tile) continue;
       engine::Vec3& p = tile->transform().position;
       p.y -= Speed_Move * dt;
-      if (p.y <= kTileBottom) p = {0, kTileTop, 0};
+      // The tile goes back to the top; what it moved past the bottom this frame it
+      // keeps, so that the tiles never drift apart.
+      if (p.y <= kTileBottom) p = {0, p.y + (kTileTop - kTileBottom), 0};
     }
   }
   if (MODE == kBossRaidMode) {

@@ -8,6 +8,7 @@
 
 #include "battle/effect_manager.hpp"
 #include "battle/item_manager.hpp"
+#include "battle/list_access.hpp"
 #include "battle/battle_controllers.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/message.hpp"
@@ -31,6 +32,9 @@ namespace modes {
 engine::Ref<GameScript_Battle> GameScript_Battle::instance;
 
 namespace {
+
+using battle::at;
+using battle::set_active;
 
 constexpr int kBagFullText = 196;
 constexpr int kWarningColour = 2;
@@ -66,16 +70,6 @@ constexpr engine::Color kOffGrey = engine::Color::rgb(0x8c8c8c);
 template <class T>
 bool in_record(const std::vector<T>& array, int index, int lowest) {
   return index >= lowest && index < static_cast<int>(array.size());
-}
-
-template <class T>
-T* at(const std::vector<engine::Ref<T>>& list, int i) {
-  if (i < 0 || i >= static_cast<int>(list.size())) return nullptr;
-  return list[static_cast<std::size_t>(i)].get();
-}
-
-void set_active(engine::Object* object, bool on) {
-  if (object && object->active_self() != on) object->set_active(on);
 }
 
 void set_text(engine::Ref<engine::Label>& label, const std::string& text) {
@@ -269,7 +263,7 @@ void GameScript_Battle::togiveup() {
 }
 
 void GameScript_Battle::tomain() {
-  if (!UI_ACTIVE || (Game_State != kStateOver && Game_State != kStateVictory)) return;
+  if (!UI_ACTIVE) return;
   world().load_scene(NextScene);
 }
 

@@ -4,18 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
 #include <string>
 
+#include "battle/list_access.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"
 #include "lobby/game_script_lobby.hpp"
 #include "lobby/main_scene_world.hpp"
 #include "modes/battle_map_manager.hpp"
 #include "modes/game_script_battle.hpp"
+#include "modes/mode_enemies.hpp"
+#include "rules/number_text.hpp"
 #include "rules/data_base_script.hpp"
 #include "save/pref_keys.hpp"
 #include "sdk/desktop_sdk.hpp"
 #include "tables/data_table_manager.hpp"
+#include "tables/localization.hpp"
 
 namespace {
 
@@ -48,20 +54,6 @@ int live_stand_ins(engine::World& w) {
   for (const auto& root : w.scene_roots()) n += root->name() == "Marker_Regist" ? 1 : 0;
   return n;
 }
-
-// The raid boss's stand-in: hit points for the bar, and a death that does what the raid
-// boss does (its place for the reward burst, then Die_Monster).
-class RaidStandIn final : public engine::Component, public modes::RaidBossHealth {
-  BRIM_COMPONENT(RaidStandIn)
- public:
-  double raid_hp() const override { return HP; }
-  double raid_max_hp() const override { return MAX_HP; }
-  void die() {
-    GameScript_Battle::instance->Pos_Death_Boss = object().world_position();
-    Battle_Map_Manager::instance->Die_Monster();
-  }
-  double HP = 1500, MAX_HP = 2000;
-};
 
 TEST(ModeBattleLine, CracksFollowTheRatioAndHitsAreTakenOnlyWhileFighting) {
   EXPECT_EQ(GameScript_Battle::crack_level(0.7f), 1);
@@ -164,7 +156,8 @@ TEST(ModeBattleDefense, AStageIsWonWhenEverySpawnedEnemyIsDead) {
   MainSceneWorld w = battle(1, 1);
   GameScript_Battle& b = ctl();
   Battle_Map_Manager& m = map();
-  stand_in_enemies();
+  // The line holds whatever reaches it: this battle is won.
+  b.Max_Player_Hp = b.Player_Hp = 1 << 30;
   const auto* row = tables::DataTableManager::Instance->refStage_DEF.find(1);
   ASSERT_EQ(m.Max_Enemy, row->STAGE_M1_NUM + row->STAGE_M2_NUM + row->STAGE_M3_NUM + row->STAGE_B1_NUM +
                              row->STAGE_B2_NUM + row->STAGE_B3_NUM);
@@ -186,15 +179,28 @@ TEST(ModeBattleDefense, AStageIsWonWhenEverySpawnedEnemyIsDead) {
   b.toresume();
 
   ASSERT_TRUE(w.game().run_until([&] { return m.Out_Enemy >= m.Max_Enemy; }, 200));
-  EXPECT_EQ(m.Remain_Enemy, m.Max_Enemy);
+  EXPECT_EQ(m.Remain_Enemy, m.Max_Enemy - m.Killed_Enemy);
   EXPECT_TRUE(m.Start_Hunting);
   w.game().run_seconds(row->STAGE_TERM * 1.2);
   EXPECT_FALSE(m.Start_Hunting) << "nothing more past the last wave";
   EXPECT_EQ(m.Now_Wave, 2);
-  EXPECT_EQ(m.Label_Def->text(), std::to_string(m.Max_Enemy) + " / " + std::to_string(m.Max_Enemy));
-  for (int i = 0; i < m.Max_Enemy - 1; ++i) m.Die_Monster();
+  EXPECT_EQ(m.Label_Def->text(),
+            std::to_string(m.Max_Enemy - m.Killed_Enemy) + " / " + std::to_string(m.Max_Enemy));
   EXPECT_EQ(b.Game_State, modes::kStatePlaying);
-  m.Die_Monster();
+  // Every zombie on the field falls; each counts itself.
+  engine::World& world = w.game().world();
+  ASSERT_TRUE(w.game().run_until([&] {
+    std::vector<engine::Ref<modes::E_Battle>> zombies;
+    for (const auto& root : world.scene_roots()) {
+      if (auto* zombie = root->get<modes::E_Battle>()) zombies.emplace_back(zombie);
+    }
+    // A death spawns its effect among the roots: the hits come after the walk.
+    for (auto& zombie : zombies) {
+      if (zombie && zombie->HP > 0) zombie->GetDamage(1 << 30);
+    }
+    return b.Game_State != modes::kStatePlaying;
+  }, 120));
+  EXPECT_EQ(m.Killed_Enemy, m.Max_Enemy);
   EXPECT_EQ(b.Game_State, modes::kStateEnding);
   EXPECT_TRUE(b.End_Game);
   EXPECT_FALSE(m.On_Moving);
@@ -260,21 +266,26 @@ TEST(ModeBattleRaid, TheRaidIsWonWhenItsBossDies) {
   EXPECT_EQ(m.Lv_Map, row->STAGE_LV);
   EXPECT_EQ(b.Get_RedGem, 0) << "raid tables carry no red gems";
 
-  engine::Object& boss = w.game().world().create_object("Raid_Boss");
-  boss.transform().position = {0.5f, 2.5f, 0};
-  auto& stand_in = boss.add_component<RaidStandIn>();
-  m.BOSS_RAID_OB = &boss;
+  ASSERT_TRUE(m.BOSS_RAID_OB);
+  auto* boss = m.BOSS_RAID_OB->get<modes::E_Battle_Bossraid>();
+  ASSERT_NE(boss, nullptr);
+  EXPECT_EQ(m.BOSS_RAID_OB->name(), "Raid_Boss_" + std::to_string(row->STAGE_BOSS_INDEX));
   w.game().run_seconds(2.1);
-  EXPECT_FLOAT_EQ(m.Bar_Hp_Boss->value(), 0.75f);
-  EXPECT_EQ(m.Label_Hp_Boss->text(), "1,500 / 2,000");
-  stand_in.HP = -40;
+  ASSERT_EQ(b.Game_State, modes::kStatePlaying);
+  EXPECT_FLOAT_EQ(m.Bar_Hp_Boss->value(), 1.0f);
+  EXPECT_EQ(m.Label_Hp_Boss->text(),
+            rules::Get_String_Number_Gold(boss->MAX_HP) + " / " + rules::Get_String_Number_Gold(boss->MAX_HP));
+  const double quarter = boss->MAX_HP / 4;
+  boss->GetDamage(static_cast<int>(quarter));
   w.game().step();
-  EXPECT_EQ(m.boss_hp, 0) << "a negative hit-point count shows 0";
+  EXPECT_NEAR(m.Bar_Hp_Boss->value(), 0.75f, 0.01f);
 
   const int tickets = w.data().RaidTicket;
-  stand_in.die();
+  for (int hits = 0; hits < 1000 && boss->HP > 0; ++hits) boss->GetDamage(1 << 30);
+  w.game().step();
+  EXPECT_EQ(m.boss_hp, 0) << "a negative hit-point count shows 0";
   EXPECT_EQ(b.Game_State, modes::kStateEnding);
-  EXPECT_FLOAT_EQ(b.Pos_Death_Boss.x, 0.5f);
+  EXPECT_FLOAT_EQ(b.Pos_Death_Boss.y, m.BOSS_RAID_OB->world_position().y);
   EXPECT_EQ(m.Speed_Move, 0);
   w.game().run_seconds(4.1);
   EXPECT_EQ(b.Game_State, modes::kStateVictory);
@@ -405,6 +416,66 @@ TEST(ModeBattleTrip, ThereAndBackKeepsTheRecordsCredits) {
   lobby::GameScript_Lobby::instance->PlayerData_Save();
   EXPECT_DOUBLE_EQ(w.stored().gold, gold + reward);
   EXPECT_EQ(w.stored().DefTicket, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class ModeBattleLanguages : public ::testing::TestWithParam<int> {};
+
+// Every label of the battle scene, hidden panels included, shows a text of the chosen
+// language (a caption may add a number after it).
+TEST_P(ModeBattleLanguages, EveryLabelShowsATextOfItsLanguage) {
+  const int language = GetParam();
+  MainSceneWorld w("3_Battle", [&](MainSceneWorld& m) {
+    m.game().prefs().set_int(save::keys::GAME_MODE, 1);
+    m.game().prefs().set_int(save::keys::GAME_STAGE, 1);
+    m.game().prefs().set_int(save::keys::Language, language);
+  });
+  // Every panel and row shown, as the fight and its end show them.
+  for (const auto& root : w.game().world().scene_roots()) {
+    for (auto* label : root->get_in_subtree<engine::Label>()) {
+      for (engine::Object* o = &label->object(); o; o = o->parent()) battle::set_active(o, true);
+    }
+  }
+  w.game().run_frames(2);
+  const auto& t = *tables::DataTableManager::Instance;
+  std::set<std::string> texts;
+  for (const auto& [id, r] : t.refLanguage) texts.insert(tables::text_of(r, language, t.language_switch(language)));
+  for (const auto& [id, r] : t.refInforText) texts.insert(tables::text_of(r, language, t.language_switch(language)));
+  int shown = 0;
+  for (const auto& root : w.game().world().scene_roots()) {
+    for (auto* label : root->get_in_subtree<engine::Label>()) {
+      // A number after a blank is the caption's own ("Defense 3", "1,000 / 1,000").
+      const std::string text = std::regex_replace(label->plain_text(), std::regex("^ *[0-9,/ ]*$| +[0-9,/ ]+$"), "");
+      if (text.empty()) continue;
+      ++shown;
+      EXPECT_TRUE(texts.count(text)) << label->object().path() << ": \"" << text << "\"";
+    }
+  }
+  EXPECT_GT(shown, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ModeBattleLanguages, ::testing::Range(0, 10));
+
+}  // namespace
+
+namespace {
+
+TEST(ModeBattleMap, TheTilesScrollInALoopUntilTheEnd) {
+  MainSceneWorld w = battle(1, 1);
+  Battle_Map_Manager& m = map();
+  ASSERT_EQ(m.Transform_Map_Scroll.size(), 4u);
+  engine::Object& tile = *m.Transform_Map_Scroll[0];
+  m.Speed_Move = 1.28f;  // 0.02 a frame
+  tile.transform().position = {0, -4.75f, 0};
+  w.game().step();
+  EXPECT_NEAR(tile.transform().position.y, 14.27f, 1e-4f) << "back on top, keeping what it moved past";
+  const float y = tile.transform().position.y;
+  m.On_Moving = false;
+  w.game().run_frames(5);
+  EXPECT_EQ(tile.transform().position.y, y);
 }
 
 }  // namespace

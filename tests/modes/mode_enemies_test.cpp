@@ -14,6 +14,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/triggers.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/sprite_renderer.hpp"
 #include "lobby/main_scene_world.hpp"
 #include "modes/battle_map_manager.hpp"
 #include "modes/game_script_battle.hpp"
@@ -424,6 +425,21 @@ TEST(ModeEnemy, NothingActsOutsideTheFight) {
   Field::battle().Game_State = 0;
   f.game().run_frames(2);
   EXPECT_LT(z.object().transform().position.y, zp.y);
+}
+
+TEST(ModeEnemy, TheRaidBossFlashesRedAndReturnsToItsOwnColour) {
+  Field f;
+  engine::Object& o = f.world().spawn("raid_boss_1", {0, 4, 0}, 0);
+  auto& b = *o.get<E_Battle_Bossraid>();
+  const engine::Color own{0.4f, 0.8f, 1, 1};
+  b.Sprite_This.front()->set_color(own);
+  engine::send(o, "Set_Lv", 20);
+  EXPECT_EQ(b.Color_Default, own);
+  f.game().run_frames(1);
+  engine::send(o, "GetDamage", 1);
+  EXPECT_EQ(b.Sprite_This.front()->color(), engine::Color::rgb(0xff0000));
+  f.game().run_seconds(0.15);
+  EXPECT_EQ(b.Sprite_This.front()->color(), own);
 }
 
 }  // namespace

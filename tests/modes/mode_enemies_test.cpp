@@ -315,6 +315,11 @@ TEST(ModeEnemy, ADroneWaitsATenthAndWalksToTheLine) {
   ASSERT_TRUE(f.game().run_until([&] { return drone.Bool_Move; }, 0.1));
   EXPECT_FLOAT_EQ(drone.POS_MOVE.x, 0.5f);
   EXPECT_TRUE(drone.ThisCollider->active());
+  const engine::Vec3 p0 = d.transform().position;
+  f.game().run_frames(1);
+  const engine::Vec3 p1 = d.transform().position;
+  EXPECT_NEAR(std::hypot(p0.x - 0.5f, p0.y) - std::hypot(p1.x - 0.5f, p1.y), drone.Speed * kFrame,
+              1e-5);
 }
 
 TEST(ModeEnemy, AConditionNumberOutsideOneToFourteenIsIgnoredByEveryClass) {

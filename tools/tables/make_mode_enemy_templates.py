@@ -49,7 +49,7 @@ RAID_IMMUNE = {3: [2], 5: [13]}
 RAID_DRONE_SHARE = 40.0
 RAID_WAIT_FINAL = 20.0
 RAID_CHANGE = 2.5
-DRONE = {"Speed": 0.55, "Damage": 18, "Attack_Speed": 1.6, "Range": 0.9, "Resist": 0}
+DRONE = {"Speed": 0.55, "Damage": 18, "Attack_Speed": 1.6, "Range": 0.5, "Resist": 0}
 
 
 def stage_keys():

@@ -203,16 +203,22 @@ void E_Battle::settings(engine::Settings& s) {
 void E_Battle::SET_INDEX(int index) {
   INDEX_MON = index;
   const auto* tables = tables::DataTableManager::Instance.get();
-  const tables::RefZombie* zombie = nullptr;
-  const tables::RefZombie_B* boss = nullptr;
-  if (tables) {
-    if (Boss) {
-      boss = tables->refZombie_B.find(index);
-    } else {
-      zombie = tables->refZombie.find(index);
-    }
-  }
-  if (!zombie && !boss) {
+  // The two tables share the columns read here; only the ordinary zombie takes its range.
+  auto take = [this](const auto& row) {
+    Speed = row.E_MOVESPEED;
+    Default_Hp = row.E_HP;
+    Damage = row.E_DAMAGE;
+    Attack_Speed = row.E_ATSPEED;
+    Resist = row.E_REGIST;
+  };
+  const tables::RefZombie_B* boss = tables && Boss ? tables->refZombie_B.find(index) : nullptr;
+  const tables::RefZombie* zombie = tables && !Boss ? tables->refZombie.find(index) : nullptr;
+  if (boss) {
+    take(*boss);
+  } else if (zombie) {
+    take(*zombie);
+    Range = zombie->E_RANGE;
+  } else {
     // Counted as fallen, so that the stage can still be won.
     engine::log().error(object().path() + ": no " + (Boss ? "boss" : "zombie") + " row " +
                         std::to_string(index) + "; the enemy is counted as fallen");
@@ -220,20 +226,6 @@ void E_Battle::SET_INDEX(int index) {
     report_death(false);
     world().destroy(object());
     return;
-  }
-  if (boss) {
-    Speed = boss->E_MOVESPEED;
-    Default_Hp = boss->E_HP;
-    Damage = boss->E_DAMAGE;
-    Attack_Speed = boss->E_ATSPEED;
-    Resist = boss->E_REGIST;
-  } else {
-    Speed = zombie->E_MOVESPEED;
-    Default_Hp = zombie->E_HP;
-    Damage = zombie->E_DAMAGE;
-    Attack_Speed = zombie->E_ATSPEED;
-    Resist = zombie->E_REGIST;
-    Range = zombie->E_RANGE;
   }
   Attack_Speed_Start_Delay = kStartDelay;
   HP = MAX_HP = rules::DataBaseScript::Enemy_Hp_By_Lv(Default_Hp, LV);

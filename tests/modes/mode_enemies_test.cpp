@@ -14,6 +14,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/triggers.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/sprite_renderer.hpp"
 #include "lobby/main_scene_world.hpp"
 #include "modes/battle_map_manager.hpp"
 #include "modes/game_script_battle.hpp"
@@ -314,6 +315,11 @@ TEST(ModeEnemy, ADroneWaitsATenthAndWalksToTheLine) {
   ASSERT_TRUE(f.game().run_until([&] { return drone.Bool_Move; }, 0.1));
   EXPECT_FLOAT_EQ(drone.POS_MOVE.x, 0.5f);
   EXPECT_TRUE(drone.ThisCollider->active());
+  const engine::Vec3 p0 = d.transform().position;
+  f.game().run_frames(1);
+  const engine::Vec3 p1 = d.transform().position;
+  EXPECT_NEAR(std::hypot(p0.x - 0.5f, p0.y) - std::hypot(p1.x - 0.5f, p1.y), drone.Speed * kFrame,
+              1e-5);
 }
 
 TEST(ModeEnemy, AConditionNumberOutsideOneToFourteenIsIgnoredByEveryClass) {
@@ -424,6 +430,21 @@ TEST(ModeEnemy, NothingActsOutsideTheFight) {
   Field::battle().Game_State = 0;
   f.game().run_frames(2);
   EXPECT_LT(z.object().transform().position.y, zp.y);
+}
+
+TEST(ModeEnemy, TheRaidBossFlashesRedAndReturnsToItsOwnColour) {
+  Field f;
+  engine::Object& o = f.world().spawn("raid_boss_1", {0, 4, 0}, 0);
+  auto& b = *o.get<E_Battle_Bossraid>();
+  const engine::Color own{0.4f, 0.8f, 1, 1};
+  b.Sprite_This.front()->set_color(own);
+  engine::send(o, "Set_Lv", 20);
+  EXPECT_EQ(b.Color_Default, own);
+  f.game().run_frames(1);
+  engine::send(o, "GetDamage", 1);
+  EXPECT_EQ(b.Sprite_This.front()->color(), engine::Color::rgb(0xff0000));
+  f.game().run_seconds(0.15);
+  EXPECT_EQ(b.Sprite_This.front()->color(), own);
 }
 
 }  // namespace

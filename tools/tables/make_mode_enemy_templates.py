@@ -19,13 +19,13 @@ Run from the repository root:  tools/tables/make_mode_enemy_templates.py [--chec
 With --check nothing is written; the exit status is 1 when a file would change.
 """
 
-import json
 import pathlib
 import sys
 
 from generated_files import read_table, write_or_check
-from make_enemy_templates import (BODY, BOSS_IMMUNE, ENEMY_IMMUNE, boss_object, condition_visuals,
-                                  effect, hp_bar, immune_list, sprite)
+from make_enemy_templates import (BODY, ENEMY_IMMUNE, body_settings, boss_object, boss_settings,
+                                  clip, condition_visuals, effect, hp_bar, immune_list, sprite)
+from make_enemy_templates import render as shared_render
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 TABLES = ROOT / "data" / "tables"
@@ -38,18 +38,18 @@ SHOOTER_RANGE = 0.5
 # Raid bosses by index: base hit points, hover speed, volley damage, seconds between
 # launches and volleys, resistance in percent.
 RAID_BOSS = {
-    1: (2400, 0.6, 60, 2.6, 20),
-    2: (3000, 0.65, 80, 2.5, 25),
-    3: (3600, 0.7, 105, 2.4, 30),
-    4: (4300, 0.75, 135, 2.3, 35),
-    5: (5000, 0.8, 170, 2.2, 40),
+    1: (1000, 0.6, 40, 2.6, 20),
+    2: (1300, 0.65, 55, 2.5, 25),
+    3: (1600, 0.7, 75, 2.4, 30),
+    4: (2000, 0.75, 95, 2.3, 35),
+    5: (2400, 0.8, 120, 2.2, 40),
 }
 RAID_IMMUNE = {3: [2], 5: [13]}
 # Each drone gets MAX_HP / PERSENT_DRONE_HP / launch points.
 RAID_DRONE_SHARE = 40.0
 RAID_WAIT_FINAL = 20.0
 RAID_CHANGE = 2.5
-DRONE = {"Speed": 0.55, "Damage": 18, "Attack_Speed": 1.6, "Range": 0.9, "Resist": 0}
+DRONE = {"Speed": 0.55, "Damage": 18, "Attack_Speed": 1.6, "Range": 0.5, "Resist": 0}
 
 
 def stage_keys():
@@ -78,17 +78,10 @@ def muzzle(muzzle_id, y):
 
 def line_walker(refs, melee, bim):
     """What a zombie or drone walking to the line sets: body (2), collider (1), bar (4 in 3)."""
-    return {
-        "Melee": melee,
-        "ThisCollider": {"ref": 1},
-        "Sprite_This": [{"ref": 2}],
-        "Hp_Bar": {"ref": 4},
-        "HPBAR_ACTIVE": {"ref": 3},
-        "EF_CONDITION": refs,
-        "FX_DIE": "fx_enemy_die",
-        "FX_BYE": "fx_enemy_bye",
-        "Bim": bim,
-    }
+    settings = {"Melee": melee}
+    settings.update(body_settings(refs, "fx_enemy_die", "fx_enemy_bye", bar=True))
+    settings["Bim"] = bim
+    return settings
 
 
 def def_enemy(key, row):
@@ -121,20 +114,9 @@ def def_enemy(key, row):
 def def_boss(key, row):
     conds, refs = condition_visuals(10, -0.32)
     scale = float(row["E_SCALE"])
-    settings = {
-        "Boss": True,
-        "Melee": True,
-        "Range": float(row["E_RANGE"]),
-        "WaitMove_Time": WAIT_MOVE,
-        "Immune": immune_list(BOSS_IMMUNE.get(key, [])),
-        "ThisCollider": {"ref": 1},
-        "Sprite_This": [{"ref": 2}],
-        "EF_CONDITION": refs,
-        "FX_DIE": "fx_boss_die",
-        "FX_BYE": "fx_boss_bye",
-        "FX_Ground_WAVE": "fx_ground_wave",
-        "Bim": "zombie_attack_melee",
-    }
+    settings = {"Boss": True, "Melee": True, "Range": float(row["E_RANGE"])}
+    settings.update(boss_settings(key, refs))
+    settings["Bim"] = "zombie_attack_melee"
     return boss_object("Def_Boss_%d" % key, key, scale, "E_Battle", settings, CYAN, conds), \
         "Defense boss %d, %s" % (key, row["E_NAME"])
 
@@ -255,17 +237,9 @@ EFFECTS = {
 
 RAID_BOSS_ANIM = {
     "clips": {
-        "hover": {
-            "loop": True,
-            "length": 1.6,
-            "tracks": [{"path": "Alive", "property": "position",
-                        "keys": [[0, [0, 0]], [0.8, [0, 0.04]], [1.6, [0, 0]]]}],
-        },
-        "death": {
-            "length": 0.6,
-            "tracks": [{"path": "Dead", "property": "scale",
-                        "keys": [[0, 1.1], [0.6, [1, 0.85]]]}],
-        },
+        "hover": clip(1.6, "Alive", "position", [[0, [0, 0]], [0.8, [0, 0.04]], [1.6, [0, 0]]],
+                      loop=True),
+        "death": clip(0.6, "Dead", "scale", [[0, 1.1], [0.6, [1, 0.85]]]),
     },
     "triggers": ["death"],
     "states": [{"name": "Hover", "clip": "hover"}, {"name": "Dead", "clip": "death"}],
@@ -275,15 +249,15 @@ RAID_BOSS_ANIM = {
 
 
 def render(doc, comment):
-    return "// %s (written by tools/tables/make_mode_enemy_templates.py)\n%s\n" % (
-        comment, json.dumps(doc, indent=1, ensure_ascii=False))
+    return shared_render(doc, comment, "make_mode_enemy_templates.py")
 
 
 def files():
     enemies, bosses, raids = stage_keys()
     zombies, zombie_bosses = rows("Zombie.csv"), rows("Zombie_B.csv")
     docs = [("def_enemy_%d" % k, def_enemy(k, zombies[k])) for k in enemies if k in zombies]
-    docs += [("def_boss_%d" % k, def_boss(k, zombie_bosses[k])) for k in bosses if k in zombie_bosses]
+    docs += [("def_boss_%d" % k, def_boss(k, zombie_bosses[k]))
+             for k in bosses if k in zombie_bosses]
     docs += [("raid_boss_%d" % i, raid_boss(i)) for i in raids]
     docs += [("raid_drone", raid_drone()), ("raid_boss_volley", raid_volley())]
     docs += [(name, (doc, "Effect: " + what)) for name, (doc, what) in EFFECTS.items()]

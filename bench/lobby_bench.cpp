@@ -12,6 +12,9 @@
 //                              one run per iteration. Counters: objects and resident
 //                              memory after hour 1 and at the end, peak resident memory,
 //                              the stage reached, and simulated seconds per wall second.
+//   BM_TurretPageSelectBagTurret  a tap on a cell of a full turret bag (49 turrets of
+//                              every kind and grade) with the turret page open: the card
+//                              and all 50 bag cells redrawn, the range preview scaled.
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +28,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/runtime/game.hpp"
+#include "lobby/game_script_lobby.hpp"
 #include "save/data_manager.hpp"
 #include "shell/register.hpp"
 
@@ -103,6 +107,27 @@ void BM_MainSceneFrameFullLoad(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(world.object_count());
 }
 BENCHMARK(BM_MainSceneFrameFullLoad)->Unit(benchmark::kMicrosecond)->MinTime(3);
+
+void BM_TurretPageSelectBagTurret(benchmark::State& state) {
+  auto game = mid_game();
+  save::GameData& d = save::DataManager::Instance(game->world()).gameData;
+  for (int slot = 1; slot <= 49; ++slot) {
+    d.Inven_Turret_Index[static_cast<std::size_t>(slot)] = 1 + (slot * 7) % 50;
+    d.Inven_Turret_Lv[static_cast<std::size_t>(slot)] = slot % 20;
+    d.Inven_Turret_Plus[static_cast<std::size_t>(slot)] = slot % 11;
+    d.Inven_Turret_Locked[static_cast<std::size_t>(slot)] = slot % 3 == 0;
+  }
+  lobby::GameScript_Lobby& lobby = *lobby::GameScript_Lobby::instance;
+  lobby.selectbot(0);
+  game->step();
+  int slot = 0;
+  for (auto _ : state) {
+    slot = slot % 49 + 1;
+    lobby.select_tr_btn(slot);
+  }
+  benchmark::DoNotOptimize(lobby.s_t_index);
+}
+BENCHMARK(BM_TurretPageSelectBagTurret)->Unit(benchmark::kMicrosecond);
 
 void BM_AutoplayHours(benchmark::State& state) {
   const int hours = static_cast<int>(state.range(0));

@@ -58,6 +58,8 @@ void GameScript_Lobby::declare(engine::TypeBuilder<GameScript_Lobby>& t) {
   t.on("camsize", &GameScript_Lobby::camsize);
   t.on("SetCam", &GameScript_Lobby::SetCam);
   declare_inventory(t);
+  declare_turret_page(t);
+  declare_panels(t);
 }
 
 void GameScript_Lobby::settings(engine::Settings& s) {
@@ -77,6 +79,8 @@ void GameScript_Lobby::settings(engine::Settings& s) {
   s.ref("Cam_Ani", Cam_Ani);
   s.ref("Sprite_Tap_Camsize", Sprite_Tap_Camsize);
   s.ref("BattleCar_Ob", BattleCar_Ob);
+  settings_turret_page(s);
+  settings_panels(s);
 }
 
 void GameScript_Lobby::on_create() {
@@ -87,14 +91,14 @@ void GameScript_Lobby::on_create() {
   m_turret_select.offer(world(), *this, *this);
   Selected_Equiped_Turret_Inven = 0;
   Selected_Turret_Inven = 0;
-  UI_STATE_T_ARTIFACT = 2;
-  UI_STATE_T_SHOP = 2;
+  UI_STATE_T_ARTIPACT = 2;
+  UI_STATE_MID_T_SHOP = 2;
   PlayerData_Load();
   build_board();
 }
 
 void GameScript_Lobby::on_first_frame() {
-  tell_screens("SetUI");
+  SetUI();
   SetUI_Items();
   tell_screens("Check_UI_Runes");
   SetUI_AutoBtn();

@@ -20,9 +20,9 @@
 //
 // Screens built on this controller answer by-name messages that it sends to its own
 // object, none of them required: "Check_Red_Icon", "Check_Btn_Unlock" and "SetUI_Lv"
-// (red dots, level locks, level bar), "Check_GoalPack_UI" (goal packs), "SetUI",
-// "Check_UI_Runes" and "Close_UI" (the screens), "Tuto_Start" (the tutorial) and
-// "Click_Select_Turret" (int slot: a board slot picked on the turret screen).
+// (red dots, level locks, level bar), "Check_GoalPack_UI" (goal packs),
+// "Check_UI_Runes" (the rune page), "Tuto_Start" (the tutorial) and "Request_Ads" (the
+// offer wall).
 //
 // The battle side (game_script_lobby_battle.cpp): the board, taps, auto attack and the
 // skills are battle::BoardControls, shared with the mode battle controller; this side
@@ -44,6 +44,7 @@
 #include "engine/ui/label.hpp"
 #include "engine/ui/progress_bar.hpp"
 #include "engine/ui/sprite_widget.hpp"
+#include "engine/ui/touch_area.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "save/game_data.hpp"
 #include "save/stream_hooks.hpp"
@@ -156,6 +157,51 @@ class GameScript_Lobby final : public battle::BoardControls,
   std::array<int, 2> Draw_Stone_Ads();
   // ---- End of the turret inventory ----
 
+  // ---- Turret page (game_script_lobby_turret_page.cpp) ----
+  // Bottom-menu page 0: the card of the selected turret (turret tab 0), its break view
+  // (tab 1) and plus view (tab 2), the bag cells and the board overlays. The card is
+  // drawn by SetUI_Turret, which first sends "SETUI" (no receiver required) to each
+  // object of Inventory_Turret_Send and everything below it, so the bag cells redraw
+  // with it.
+  static void declare_turret_page(engine::TypeBuilder<GameScript_Lobby>& t);
+  void settings_turret_page(engine::Settings& s);
+  // The panel is open (UI_STATE_OPEN 1) on page 0.
+  bool Turret_Page_Open() const;
+  // Board slot `slot` selected, no bag turret; its frame and range circle shown (the
+  // others hidden), the panel opened on page 0, the camera set, the card drawn.
+  void Click_Select_Turret_Select(int slot);
+  // Bag slot `bag_slot` (0: the board slot's own turret) onto the card, its range
+  // previewed on the selected board slot.
+  void select_tr_btn(int bag_slot);
+  void SetUI_Turret();
+  // Turret tab 1 (the break view) and tab 2 (the plus view).
+  void to_t_sell();
+  void to_t_plus();
+  // The board tile of slot `slot` (where its turret stands), or nullptr.
+  engine::Object* board_tile(int slot) const;
+
+  // The card cache, reset on each draw (price 100 and stone 25, the rest 0).
+  int s_t_index = 0;
+  int s_t_lv = 0;
+  int s_t_tp = 0;
+  int s_t_plus = 0;
+  int s_t_star = 0;
+  int s_t_upgrade_price = 100;
+  int s_t_upgrade_stone_index = 25;
+  bool s_t_lock = false;
+
+  engine::Ref<engine::Object> S_T_ON_OB, Ob_S_Turret_Star, Ob_S_Turret_Star_Real;
+  engine::Ref<engine::SpriteWidget> Sprite_S_Turret, Sprite_S_Turret_Upgrade_Icon,
+      BTN_S_T_UPGRADE_Alpha, Sprite_P_T_TOPLUS;
+  std::vector<engine::Ref<engine::SpriteWidget>> Sprite_S_Turret_Flame;
+  engine::Ref<engine::Label> Label_S_Turret_Lv, Label_S_Turret_Plus, Label_S_Turret_Name,
+      Label_S_Turret_Damage, Label_S_Turret_Fire_Rate, Label_S_Turret_Range, Label_S_Turret_Sp,
+      Label_S_Turret_Tp, Label_S_Turret_UpgradePrice, Label_P_T_price;
+  engine::Ref<engine::Object> BTN_S_T_EQUIP, BTN_S_T_EQUIPED, BTN_S_T_UPGRADE, BTN_S_T_MAX,
+      BTN_S_T_SELL, BTN_S_T_LOCK, BTN_S_T_LOCKED, BTN_P_T_TOPLUS, BTN_P_T_MAX;
+  std::vector<engine::Ref<engine::Object>> Inventory_Turret_Send;
+  // ---- End of the turret page ----
+
   // ---- Battle side ----
   // The board, taps, auto attack and skills are the shared battle::BoardControls.
   void camsize(int level);
@@ -163,7 +209,6 @@ class GameScript_Lobby final : public battle::BoardControls,
   void SetUI_Collider_Range(int slot, int inventory);
   void Send_Start_Rank_Data();
   void CheckRay();
-  void Check_BackBtn();
 
   // battle::TurretSelectTarget
   battle::LobbyPanelState Turret_Select_State() const override;
@@ -173,12 +218,124 @@ class GameScript_Lobby final : public battle::BoardControls,
   std::vector<engine::Ref<engine::SpriteWidget>> Sprite_Tap_Camsize;
   engine::Ref<engine::Object> BattleCar_Ob;
 
-  // Screen state of the meta screens (the back key and the turret screen read it).
+  // ---- Panels and tabs (game_script_lobby_panels.cpp) ----
+  // The meta screens are panels over the running fight. UI_STATE_OPEN says which overlay
+  // is up: 0 none, 1 the menu panel, 2 the exit question, 6 the return question (3, 4, 5
+  // and 7 are spare roots of the scene). UI_STATE_INVEN is the open bottom-menu page:
+  // 0 turrets, 1 upgrades, 2 runes, 3 bag, 4 shop, 5 options, 6 modes, 7 book, 8 quests,
+  // 9 information. Each tab group keeps its selected tab; nothing of this is saved.
+  static void declare_panels(engine::TypeBuilder<GameScript_Lobby>& t);
+  void settings_panels(engine::Settings& s);
+
   int UI_STATE_OPEN = 0;
-  int UI_STATE_T_TURRET = 0;
   int UI_STATE_INVEN = 0;
-  int UI_STATE_T_ARTIFACT = 2;
-  int UI_STATE_T_SHOP = 2;
+  // False while a modal popup is up: the bottom menu then ignores presses.
+  bool UI_ACTIVE = true;
+
+  // The tab groups, in drawing order. Each has its page roots, its tab sprites (same
+  // order) and its state; the tab-selecting operation stores the tab and redraws.
+  enum TabGroup {
+    kTabTurret,
+    kTabUpgrade,
+    kTabUpgradeCurrency,
+    kTabUpgradeBattleCar,
+    kTabArtipact,
+    kTabBag,
+    kTabCraft,
+    kTabBook,
+    kTabBookStar,
+    kTabShop,
+    kTabShopMid,
+    kTabShopMid2,
+    kTabQuest,
+    kTabQuestMid,
+    kTabOption,
+    kTabInfor,
+    kTabBattle,
+    kTabBattleMid,
+    kTabGroups
+  };
+  int UI_STATE_T_TURRET = 0;
+  int UI_STATE_T_UPGRADE = 0;
+  int UI_STATE_MID_T_UPGRADE_1 = 0;
+  int UI_STATE_MID_T_UPGRADE_BC = 0;
+  int UI_STATE_T_ARTIPACT = 2;
+  int UI_STATE_T_BAG = 0;
+  int UI_STATE_MID_T_CRAFT_1 = 0;
+  int UI_STATE_T_BOOK = 0;
+  int UI_STATE_MID_T_BOOK_1 = 0;
+  int UI_STATE_T_SHOP = 0;
+  int UI_STATE_MID_T_SHOP = 2;
+  int UI_STATE_MID2_T_SHOP = 0;
+  int UI_STATE_T_QUEST = 0;
+  int UI_STATE_MID_T_QUEST_1 = 0;
+  int UI_STATE_T_OPTION = 0;
+  int UI_STATE_T_INFOR = 0;
+  int UI_STATE_T_BATTLE = 0;
+  int UI_STATE_MID_T_BATTLE_1 = 0;
+  // The state field of a group.
+  int& tab_state(TabGroup group);
+
+  using Roots = std::vector<engine::Ref<engine::Object>>;
+  using Sprites = std::vector<engine::Ref<engine::SpriteWidget>>;
+  Roots UI_OPEN, UI_INVEN;
+  engine::Ref<engine::Object> UI_OPEN_ALWAYS_UI, UI_ALL_ONOFF;
+  Sprites Sprite_UI_Inven;
+  Roots UI_INVEN_T_Turret, UI_INVEN_T_Upgrade, UI_INVEN_MID_T_Upgrade_1, UI_INVEN_MID_T_Upgrade_BC,
+      UI_INVEN_T_Artipact, UI_INVEN_T_Bag, UI_INVEN_MID_T_Craft_1, UI_INVEN_T_Book,
+      UI_INVEN_MID_T_Book_1, UI_INVEN_T_Shop, UI_INVEN_MID_T_Shop, UI_INVEN_MID2_T_Shop,
+      UI_INVEN_T_Quest, UI_INVEN_MID_T_Quest_1, UI_INVEN_T_Option, UI_INVEN_T_Infor,
+      UI_INVEN_T_Battle, UI_INVEN_MID_T_Battle_1;
+  Sprites Sprite_UI_Inven_T_Turret, Sprite_UI_Inven_T_Upgrade, Sprite_UI_Inven_MID_T_Upgrade_1,
+      Sprite_UI_Inven_MID_T_Upgrade_BC, Sprite_UI_Inven_T_Artipact, Sprite_UI_Inven_T_Bag,
+      Sprite_UI_Inven_MID_T_Craft_1, Sprite_UI_Inven_T_Book, Sprite_UI_Inven_MID_T_Book_1,
+      Sprite_UI_Inven_T_Shop, Sprite_UI_Inven_MID_T_Shop, Sprite_UI_Inven_MID2_T_Shop,
+      Sprite_UI_Inven_T_Quest, Sprite_UI_Inven_MID_T_Quest_1, Sprite_UI_Inven_T_Option,
+      Sprite_UI_Inven_T_Infor, Sprite_UI_Inven_T_Battle, Sprite_UI_Inven_MID_T_Battle_1;
+
+  // Opens bottom-menu page n (ignored while UI_ACTIVE is false or the exit question is
+  // up); opens the menu panel from the battle view; asks for an interstitial.
+  void selectbot(int page);
+  void SelectTurretInven_Tap(int tab);
+  void SelectUpgradeInven_Tap(int tab);
+  void SelectUpgradeInven_MidTap1(int tab);
+  void SelectUpgradeInven_MidTap_BattleCar(int tab);
+  void SelectArtipactInven_Tap(int tab);
+  void SelectQuestInven_Tap(int tab);
+  void SelectQuestInven_MidTap1(int tab);
+  void SelectBagInven_Tap(int tab);
+  void SelectCraftInven_MidTap(int tab);
+  void SelectBookInven_Tap(int tab);
+  void SelectBookInven_MidTap(int tab);
+  void SelectShopInven_Tap(int tab);
+  // Sub-tab 1 is not a page of its own: it selects 2. Sub-tab 3 asks for the offer-wall
+  // content ("Request_Ads").
+  void SelectShopInven_MidTap(int tab);
+  void SelectShopInven_Mid2Tap(int tab);
+  void SelectOptionInven_Tap(int tab);
+  void SelectInforInven_Tap(int tab);
+  void SelectBattleInven_Tap(int tab);
+  void SelectBattle_1_Inven_MidTap(int tab);
+  // Information tab, then page 9.
+  void goinfor_data(int tab);
+  // Shop tab 0, sub-tab 2, then page 4.
+  void toevent();
+  // Back to the battle view: camera zoom off, board selections hidden, the menu panel
+  // closed (other overlays stay), click sound.
+  void Close_UI();
+  // Closes any overlay, silently.
+  void tox();
+  // The exit question's confirmation: saves.
+  void toexit();
+  // Shows exactly the roots and colours of the current state.
+  void SetUI();
+  void SetUI_Tap();
+  // Switches UI_ALL_ONOFF off and on: every panel below redraws itself.
+  void SetUI_OnOff();
+  // The back key, on the frame it goes down: battle view → exit question, menu panel →
+  // Close_UI, exit/return question (and overlay 7) → battle view.
+  void Check_BackBtn();
+  // ---- End of the panels ----
 
   // The currency, turret-point and damage labels, then the red dots.
   void SetUI_Items();
@@ -204,6 +361,9 @@ class GameScript_Lobby final : public battle::BoardControls,
 
   // The slots take picks (their colliders on) exactly while the turret screen is open.
   void Check_Slot_Pick();
+  // Whether the area belongs to the shown bottom menu or to a shown root of UI_OPEN
+  // other than 0 (no panel): a press there stays off the field.
+  bool on_open_panel(const engine::TouchArea* area) const;
 
   save::Hook<save::LobbySavePoint> m_save_point;
   save::Hook<battle::TurretSelectTarget> m_turret_select;

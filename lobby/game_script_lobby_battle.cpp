@@ -1,7 +1,8 @@
 // GameScript_Lobby's battle side beyond the shared board controls: field taps, camera
-// zoom, the back key, the range preview and the start scores; and the car skin.
+// zoom, the range preview and the start scores; and the car skin.
 
 #include "lobby/game_script_lobby.hpp"
+#include "lobby/ref_lists.hpp"
 
 #include <algorithm>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/core/world.hpp"
 #include "engine/platform/pref_store.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/ui/ui_input.hpp"
 #include "rules/data_base_script.hpp"
 #include "save/data_manager.hpp"
 #include "save/pref_keys.hpp"
@@ -27,7 +29,6 @@ namespace lobby {
 
 namespace {
 
-using battle::at;
 using battle::at_or_zero;
 
 constexpr int kZoomLevels = 3;
@@ -47,6 +48,20 @@ constexpr engine::Color kOnGreen = engine::Color::rgb(0x5cff6a);
 
 // ---- Field taps ----
 
+bool GameScript_Lobby::on_open_panel(const engine::TouchArea* area) const {
+  if (!area) return false;
+  const engine::Object& o = area->object();
+  const auto covers = [&o](const engine::Object* root) {
+    return root && root->active() && (root == &o || root->is_ancestor_of(o));
+  };
+  // The bottom menu lies over the field at all times, the overlays while they are up.
+  if (covers(UI_OPEN_ALWAYS_UI.get())) return true;
+  for (std::size_t i = 1; i < UI_OPEN.size(); ++i) {
+    if (covers(UI_OPEN[i].get())) return true;
+  }
+  return false;
+}
+
 void GameScript_Lobby::CheckRay() {
   const engine::Input& input = world().input();
   if (!input.pointer_down_this_frame()) return;
@@ -54,8 +69,13 @@ void GameScript_Lobby::CheckRay() {
   const engine::Camera* camera = cameras ? cameras->main_camera() : nullptr;
   const auto* triggers = world().service<engine::TriggerWorld>();
   if (!camera || !triggers) return;
-  for (const engine::PointerEvent& event : input.pointer_events()) {
+  const auto* ui = world().service<engine::UiInputSystem>();
+  const std::vector<engine::PointerEvent>& events = input.pointer_events();
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const engine::PointerEvent& event = events[i];
     if (event.kind != engine::PointerEvent::Kind::Down) continue;
+    // A tap on an open panel (its buttons, its back) stays off the field below it.
+    if (ui && ui->took(i) && on_open_panel(ui->hit_test(event.position))) continue;
     const engine::Vec2 point = camera->view().canvas_to_world(event.position);
     // Detection circles and hit boxes overlap the slots and chests: the first
     // collider under the point that carries one of the two tags is the one tapped.
@@ -81,7 +101,7 @@ void GameScript_Lobby::CheckRay() {
   }
 }
 
-// ---- Camera, back key, range preview, scores ----
+// ---- Camera, range preview, scores ----
 
 void GameScript_Lobby::camsize(int level) {
   engine::prefs_of(world()).set_int(save::keys::CAM, level);
@@ -100,34 +120,13 @@ void GameScript_Lobby::SetCam() {
   }
 }
 
-void GameScript_Lobby::Check_BackBtn() {
-  if (!world().input().back_pressed()) return;
-  switch (UI_STATE_OPEN) {
-    case 0:
-      UI_STATE_OPEN = 2;
-      break;
-    case 1:
-      tell_screens("Close_UI");
-      break;
-    case 2:
-    case 6:
-    case 7:
-      UI_STATE_OPEN = 0;
-      break;
-    default:
-      return;
-  }
-  tell_screens("SetUI");
-}
-
 void GameScript_Lobby::SetUI_Collider_Range(int slot, int inventory) {
   engine::Object* circle = at(OB_TILE_TURRET_SELECT_Range, slot);
   if (!circle) return;
   circle->transform().scale = {0, 0, 1};
   const save::GameData& data = record();
   const int turret = inventory != 0 ? at_or_zero(data.Inven_Turret_Index, inventory)
-                                    : at_or_zero(data.Inven_Equiped_Turret_Index,
-                                                 Selected_Equiped_Turret_Inven);
+                                    : at_or_zero(data.Inven_Equiped_Turret_Index, slot);
   if (turret == 0) return;
   const tables::DataTableManager* tables = tables::DataTableManager::Instance.get();
   if (const tables::RefTurret* row = tables ? tables->refTurret.find(turret) : nullptr) {
@@ -160,9 +159,8 @@ battle::LobbyPanelState GameScript_Lobby::Turret_Select_State() const {
 }
 
 void GameScript_Lobby::Click_Select_Turret(int slot) {
-  if (slot < 0 || slot >= kSlots) return;
-  Selected_Equiped_Turret_Inven = slot;
-  engine::send(object(), "Click_Select_Turret", slot);
+  if (slot < 0 || slot >= kSlots || !Turret_Page_Open()) return;
+  Click_Select_Turret_Select(slot);
 }
 
 // ---- The car ----

@@ -1,9 +1,13 @@
 #include "shell/register.hpp"
 
 #include "battle/register.hpp"
+#include "lobby/btn_turret.hpp"
 #include "lobby/button_message.hpp"
 #include "lobby/comic_tutorial.hpp"
 #include "lobby/game_script_lobby.hpp"
+#include "lobby/lobby_turret_bag.hpp"
+#include "lobby/star_grade.hpp"
+#include "lobby/lobby_widgets.hpp"
 #include "modes/register.hpp"
 #include "rules/register.hpp"
 #include "save/register.hpp"
@@ -32,6 +36,14 @@ void register_game_components(engine::ComponentFactory& factory) {
   factory.add<lobby::UI_Comic_Tuto>();
   factory.add<lobby::GameScript_Lobby>();
   factory.add<lobby::Car_Setting>();
+  factory.add<lobby::BTN_Turret_>();
+  factory.add<lobby::Lobby_Turret_Bag>();
+  factory.add<lobby::Set_Star_Grade>();
+  factory.add<lobby::OnOff_Set>();
+  factory.add<lobby::UI_TOPFORM>();
+  factory.add<lobby::Lobby_Event>();
+  factory.add<lobby::ToBackBtn>();
+  factory.add<lobby::Button_ToScene>();
 
   factory.add<Main_DontDes>();
   factory.add<FrameManager>();

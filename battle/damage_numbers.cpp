@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "battle/item_manager.hpp"
+#include "battle/spawn_pool.hpp"
 #include "engine/core/object.hpp"
+#include "engine/core/world.hpp"
 
 namespace battle {
 
@@ -47,9 +50,6 @@ int digit_count(int n) {
 
 int show_sprite_digits(const std::vector<engine::Ref<engine::SpriteRenderer>>& renderers,
                        const std::vector<std::string>& art, int n, int max_digits) {
-  for (const auto& r : renderers) {
-    if (r) r->set_enabled(false);
-  }
   int digits[10];
   int count = digits_of(n, digits);
   if (count > max_digits) {
@@ -57,8 +57,15 @@ int show_sprite_digits(const std::vector<engine::Ref<engine::SpriteRenderer>>& r
     for (int k = 0; k < count; ++k) digits[k] = 9;
   }
   const int shown = std::min(count, static_cast<int>(renderers.size()));
-  for (int k = 0; k < shown; ++k) {
-    if (auto* r = renderers[static_cast<std::size_t>(k)].get()) show_digit(*r, art, digits[k]);
+  // Each renderer is switched only when its state changes: a pooled number shown
+  // again usually keeps most of its digits on.
+  for (int k = 0; k < static_cast<int>(renderers.size()); ++k) {
+    auto* r = renderers[static_cast<std::size_t>(k)].get();
+    if (!r) continue;
+    if (k < shown)
+      show_digit(*r, art, digits[k]);
+    else
+      r->set_enabled(false);
   }
   return count;
 }
@@ -121,6 +128,110 @@ void DamageText_Script::SetDamageText(int n) {
   char text[16];
   const int length = std::snprintf(text, sizeof text, "%d", n);
   Label_DamageTextLabel->set_text(std::string(text, static_cast<std::size_t>(length)));
+}
+
+// ---- flight ------------------------------------------------------------------
+
+Flight::Flight(Rise_Fade& n, engine::Object& object)
+    : number(&n),
+      transform(&object.transform()),
+      life(n.Life),
+      per_second(n.Life > 0 ? 1.0f / n.Life : 0.0f),
+      rise(n.Rise) {}
+
+bool Flight::advance(double dt) {
+  age += dt;
+  if (age >= life) return false;
+  // Eased: the share risen after t of the life is t (2 - t), fast at first, then
+  // slowing down to a stop at the end.
+  const float t = static_cast<float>(age) * per_second;
+  const float risen_now = rise * t * (2.0f - t);
+  transform->position.y += risen_now - risen;
+  risen = risen_now;
+  return true;
+}
+
+Rise_Fade::~Rise_Fade() { leave(); }
+
+void Rise_Fade::settings(engine::Settings& s) {
+  s.field("Life", Life);
+  s.field("Rise", Rise);
+  s.field("Fade", Fade);
+}
+
+void Rise_Fade::on_create() {
+  for (engine::SpriteRenderer* r : object().get_in_subtree<engine::SpriteRenderer>()) {
+    m_renderers.emplace_back(r);
+  }
+}
+
+void Rise_Fade::on_shown() {
+  // The fade on the world's clock: its life ends Life seconds from now.
+  const double now = world().time().time();
+  const double end = now + Life;
+  for (const auto& r : m_renderers) {
+    if (!r) continue;
+    if (Fade > 0)
+      r->set_fade_out(end - std::min(Fade, Life), end);
+    else
+      r->clear_fade_out();
+  }
+  // The scene's ItemManager moves it, if there is one at work in this world.
+  ItemManager* items = ItemManager::instance.get();
+  if (items && &items->world() == &world() && items->active()) {
+    items->flights().add(*this);
+  } else {
+    start_routine(fly_alone());
+  }
+}
+
+void Rise_Fade::on_hidden() { leave(); }
+void Rise_Fade::on_destroyed() { leave(); }
+
+void Rise_Fade::leave() {
+  if (m_flights) m_flights->remove(*this);
+}
+
+engine::Routine Rise_Fade::fly_alone() {
+  Flight flight(*this, object());
+  while (true) {
+    co_await engine::next_frame();
+    if (!flight.advance(world().time().delta())) break;
+  }
+  recycle(object());
+}
+
+void NumberFlights::add(Rise_Fade& number) {
+  if (number.m_flights == this) return;
+  if (number.m_flights) number.m_flights->remove(number);
+  number.m_flights = this;
+  number.m_slot = m_flights.size();
+  m_flights.emplace_back(number, number.object());
+}
+
+void NumberFlights::remove(Rise_Fade& number) {
+  if (number.m_flights != this) return;
+  const std::size_t slot = number.m_slot;
+  if (slot + 1 != m_flights.size()) {
+    m_flights[slot] = m_flights.back();
+    m_flights[slot].number->m_slot = slot;
+  }
+  m_flights.pop_back();
+  number.m_flights = nullptr;
+}
+
+void NumberFlights::advance(double dt) {
+  // From the back: a number that ends leaves its place to the last one, which has
+  // had its turn already.
+  for (std::size_t i = m_flights.size(); i-- > 0;) {
+    if (i >= m_flights.size()) continue;
+    if (!m_flights[i].advance(dt)) recycle(m_flights[i].number->object());
+  }
+}
+
+void NumberFlights::clear() {
+  for (const Flight& f : m_flights) f.number->m_flights = nullptr;
+  m_flights.clear();
 }
 
 }  // namespace battle

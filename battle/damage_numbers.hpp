@@ -12,6 +12,15 @@
 //
 // Templates: "NumberRender" lists the digit renderers (ones first), "Sprite_" the art
 // of digits 0 to 9.
+//
+// Rise_Fade is a number's short flight: from the moment it shows it rises `Rise`
+// world units over `Life` seconds, fast at first and slowing down, and fades out over
+// its last `Fade` seconds; once `Life` seconds of scaled time have passed, its object
+// ends through recycle() (back to its pool). The scene's ItemManager moves every shown
+// one in a single pass of its frame (NumberFlights), so a thousand numbers cost one
+// frame call, not a thousand; a number with no ItemManager in its world moves itself.
+// The fade is each digit sprite's own fade-out, set when the number shows and worked
+// out only when the sprite is drawn.
 
 #include <string>
 #include <vector>
@@ -79,6 +88,69 @@ class DamageText_Script final : public engine::Component {
   void SetDamageText(int n);
 
   engine::Ref<engine::TextMesh> Label_DamageTextLabel;
+};
+
+class NumberFlights;
+class Rise_Fade;
+
+// Where one number is in its flight; the figures of its life worked out once, so
+// that a frame costs a few multiplications per number.
+struct Flight {
+  Flight() = default;
+  Flight(Rise_Fade& number, engine::Object& object);
+  Rise_Fade* number = nullptr;
+  engine::Transform* transform = nullptr;  // of the number's object
+  double age = 0;
+  double life = 0;
+  float per_second = 0;  // of the life, 1 / life
+  float rise = 0;
+  float risen = 0;
+  // One frame of `dt` seconds: the rise. False once the life is over.
+  bool advance(double dt);
+};
+
+class Rise_Fade final : public engine::Component {
+  BRIM_COMPONENT(Rise_Fade)
+ public:
+  ~Rise_Fade() override;
+  void settings(engine::Settings& s) override;
+  void on_create() override;
+  void on_shown() override;
+  void on_hidden() override;
+  void on_destroyed() override;
+
+  float Life = 0.6f;
+  float Rise = 0.3f;
+  float Fade = 0.3f;
+
+ private:
+  friend class NumberFlights;
+  engine::Routine fly_alone();
+  void leave();
+
+  std::vector<engine::Ref<engine::SpriteRenderer>> m_renderers;
+  NumberFlights* m_flights = nullptr;
+  std::size_t m_slot = 0;
+};
+
+// The numbers in flight of one scene, moved together once a frame (ItemManager's).
+class NumberFlights final {
+ public:
+  NumberFlights() = default;
+  NumberFlights(const NumberFlights&) = delete;
+  NumberFlights& operator=(const NumberFlights&) = delete;
+  ~NumberFlights() { clear(); }
+
+  void add(Rise_Fade& number);
+  void remove(Rise_Fade& number);
+  // Moves each on by `dt`; those whose life is over end (recycle).
+  void advance(double dt);
+  // Lets every member go.
+  void clear();
+  std::size_t size() const { return m_flights.size(); }
+
+ private:
+  std::vector<Flight> m_flights;
 };
 
 // Shared by the three sprite-digit numbers: renderer k shows digit k of n, the rest

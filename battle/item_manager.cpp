@@ -1,5 +1,6 @@
 #include "battle/item_manager.hpp"
 
+#include "battle/fight_names.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/message.hpp"
 #include "engine/core/object.hpp"
@@ -49,7 +50,10 @@ void ItemManager::on_create() {
   instance = this;
 }
 
+void ItemManager::on_frame() { m_flights.advance(world().time().delta()); }
+
 void ItemManager::on_destroyed() {
+  m_flights.clear();
   if (instance.get() == this) instance.reset();
 }
 
@@ -79,7 +83,7 @@ engine::Object* ItemManager::Make_Number(const std::string& template_name, engin
                                          int value) {
   if (template_name.empty()) return nullptr;
   engine::Object& number = m_pool.take(world(), template_name, position);
-  engine::send(number, "SetTextData", value);
+  engine::send(number, msg::SetTextData, value);
   return &number;
 }
 

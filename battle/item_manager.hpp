@@ -22,6 +22,9 @@
 // Every entry is a template name (data/templates) or, for the Sprite_Ground.. and
 // Sprite_Car_.. lists, a sprite name.
 //
+// Numbers (Make_Number) come through the pool, and their flights (Rise_Fade) are
+// moved on together in this component's frame call.
+//
 // Drops by name, for scenes and scripts: "Drop_Gold" (amount), "Drop_Gem" (amount),
 // "Drop_Redgem" (amount), "Drop_Material" (material number) and "Drop_Chest" spawn the
 // loot near this object's place (within 0.4 across and 0.25 up or down), exactly as a
@@ -31,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "battle/damage_numbers.hpp"
 #include "battle/spawn_pool.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
@@ -56,6 +60,7 @@ class ItemManager final : public engine::Component {
   static void declare(engine::TypeBuilder<ItemManager>& t);
   void settings(engine::Settings& s) override;
   void on_create() override;
+  void on_frame() override;
   void on_destroyed() override;
 
   // Entry n of a list, or empty (with a warning naming the list) outside it.
@@ -79,6 +84,8 @@ class ItemManager final : public engine::Component {
   void Drop_Chest();
 
   SpawnPool& pool() { return m_pool; }
+  // The scene's numbers in flight, moved on in this component's frame call.
+  NumberFlights& flights() { return m_flights; }
 
   std::vector<std::string> Item, Item_InBattle, Sprite_Number, Sprite_Number_Items, Sprite_Regist,
       Sprite_Immune, Sprite_Dam_Text_Sp, Turret_Ob, FX_Hit, FX_Skill_Ping, FX_Skill_Loop;
@@ -90,6 +97,7 @@ class ItemManager final : public engine::Component {
  private:
   engine::Vec3 drop_point();
   SpawnPool m_pool;
+  NumberFlights m_flights;
 };
 
 }  // namespace battle

@@ -46,6 +46,7 @@ void register_battle_components(engine::ComponentFactory& factory) {
   factory.add<Img_Text_Cri>();
   factory.add<Img_Text_Timer>();
   factory.add<DamageText_Script>();
+  factory.add<Rise_Fade>();
   factory.add<DamageEffectScript>();
   factory.add<DissolveOnClick>();
   factory.add<DissolveOnContact>();

@@ -1,19 +1,38 @@
 #include "battle/spawn_pool.hpp"
 
+#include <algorithm>
+
 #include "battle/item_manager.hpp"
 #include "engine/core/object.hpp"
+#include "engine/core/triggers.hpp"
 #include "engine/core/world.hpp"
 
 namespace battle {
 
+namespace {
+
+// Nothing in the object's tree takes part in the triggers.
+bool look_only(const engine::Object& object) {
+  if (object.get<engine::Collider>() || object.get<engine::Body2D>()) return false;
+  for (const auto& child : object.children()) {
+    if (!look_only(*child)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 engine::Object& SpawnPool::take(engine::World& world, std::string_view template_name,
                                 engine::Vec3 position, engine::Object* parent, float rotation) {
+  trim_if_due(world);
   auto it = m_free.find(template_name);
   if (it != m_free.end()) {
-    auto& waiting = it->second;
+    auto& list = it->second;
+    auto& waiting = list.waiting;
     while (!waiting.empty()) {
       engine::Ref<engine::Object> ref = std::move(waiting.back());
       waiting.pop_back();
+      list.unused = std::min(list.unused, waiting.size());
       engine::Object* object = ref.get();
       if (!object || object->destroy_marked()) continue;
       if (object->parent() != parent) object->set_parent(parent, false);
@@ -31,19 +50,48 @@ engine::Object& SpawnPool::take(engine::World& world, std::string_view template_
   ++m_spawned;
   // The list of the template exists from its first spawn, so giving back only ever
   // grows a list up to the number alive at once.
-  if (it == m_free.end()) m_free.emplace(std::string(template_name), 0);
+  if (it == m_free.end()) {
+    FreeList list;
+    list.trimmed = look_only(object);
+    m_free.emplace(std::string(template_name), std::move(list));
+  }
   return object;
 }
 
 void SpawnPool::give_back(engine::Object& object, Pooled& mark) {
   object.set_active(false);
-  m_free[mark.m_template].emplace_back(&object);
+  m_free[mark.m_template].waiting.emplace_back(&object);
+}
+
+void SpawnPool::trim_if_due(engine::World& world) {
+  const double now = world.time().time();
+  if (now < m_period_end) return;
+  m_period_end = now + kTrimSeconds;
+  for (auto& [name, list] : m_free) {
+    auto& waiting = list.waiting;
+    if (list.trimmed && list.unused > 0) {
+      // The front waited longest: those go.
+      const auto unused = static_cast<std::ptrdiff_t>(std::min(list.unused, waiting.size()));
+      for (auto it = waiting.begin(); it != waiting.begin() + unused; ++it) {
+        if (engine::Object* object = it->get(); object && !object->destroy_marked()) {
+          world.destroy(*object);
+        }
+      }
+      waiting.erase(waiting.begin(), waiting.begin() + unused);
+    }
+    list.unused = waiting.size();
+  }
 }
 
 std::size_t SpawnPool::waiting() const {
   std::size_t n = 0;
-  for (const auto& [name, list] : m_free) n += list.size();
+  for (const auto& [name, list] : m_free) n += list.waiting.size();
   return n;
+}
+
+std::size_t SpawnPool::waiting(std::string_view template_name) const {
+  auto it = m_free.find(template_name);
+  return it == m_free.end() ? 0 : it->second.waiting.size();
 }
 
 SpawnPool* pool_of(engine::World& world) {

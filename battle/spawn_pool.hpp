@@ -10,6 +10,13 @@
 // recycle(), never through World::destroy. An object not spawned through a pool is
 // simply destroyed by recycle(). The pool belongs to the scene's ItemManager, so a
 // scene load drops it with the scene; without an ItemManager, spawns are plain spawns.
+//
+// A pool follows the fight's recent need: objects of a look-only template (nothing
+// in it takes part in the triggers) that waited unused for a whole trim period are
+// destroyed at its end, so a burst of numbers long ago does not keep its objects for
+// the rest of the run. Templates with colliders or bodies (shots, blasts) are never
+// trimmed: which of them is reused decides the order their hits are told in, and that
+// order is part of the fight's results.
 
 #include <map>
 #include <string>
@@ -62,13 +69,26 @@ class SpawnPool final {
 
   // Objects waiting, over every template.
   std::size_t waiting() const;
+  // Objects waiting for `template_name`.
+  std::size_t waiting(std::string_view template_name) const;
+  // Seconds of scaled time after which unused waiting objects of look-only templates go.
+  static constexpr double kTrimSeconds = 30;
   // Objects this pool has spawned since it was made.
   std::size_t spawned() const { return m_spawned; }
 
  private:
+  struct FreeList {
+    std::vector<engine::Ref<engine::Object>> waiting;  // last given back at the end
+    std::size_t unused = 0;  // the fewest waiting since the period began
+    bool trimmed = false;    // a look-only template
+  };
+  // At the end of a trim period, the objects no take reached during it go.
+  void trim_if_due(engine::World& world);
+
   engine::Component* m_owner;
-  std::map<std::string, std::vector<engine::Ref<engine::Object>>, std::less<>> m_free;
+  std::map<std::string, FreeList, std::less<>> m_free;
   std::size_t m_spawned = 0;
+  double m_period_end = kTrimSeconds;
 };
 
 // The current scene's pool (the ItemManager's), or nullptr.

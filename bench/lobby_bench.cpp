@@ -22,10 +22,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "app/autoplay.hpp"
+#include "bench/instructions.hpp"
 #include "battle/enemy_normal.hpp"
 #include "battle/wave_manager_lobby.hpp"
 #include "lobby/draw_screens.hpp"
@@ -106,7 +108,11 @@ void BM_MainSceneFrameFullLoad(benchmark::State& state) {
     if (e) e->HP = e->MAX_HP = 1e15;
   }
   for (int i = 0; i < 4 * kFramesPerSecond; ++i) step();  // walked in, turrets at their rate
-  for (auto _ : state) step();
+  {
+    benchtools::MeasuredLoop measured("BM_MainSceneFrameFullLoad");
+    for (auto _ : state) step();
+    measured.count(state.iterations());
+  }
   int alive = 0;
   for (auto& e : standing) alive += e ? 1 : 0;
   state.counters["standing_enemies"] = alive;
@@ -137,7 +143,7 @@ BENCHMARK(BM_TurretPageSelectBagTurret)->Unit(benchmark::kMicrosecond);
 
 void BM_AutoplayHours(benchmark::State& state) {
   const int hours = static_cast<int>(state.range(0));
-  double objects_1 = 0, objects_end = 0, rss_1 = 0, rss_end = 0, stage = 0;
+  double objects_1 = 0, objects_end = 0, rss_1 = 0, rss_end = 0, stage = 0, kills = 0, gold = 0;
   for (auto _ : state) {
     auto game = mid_game();
     app::AutoPlayer player;
@@ -151,10 +157,17 @@ void BM_AutoplayHours(benchmark::State& state) {
         objects_1 = static_cast<double>(world.object_count());
         rss_1 = status_kb("VmRSS");
       }
+      // Each hour's figures on the error stream, to see whether anything grows.
+      const auto* spawner = battle::Wave_Manager_Lobby::instance.get();
+      std::fprintf(stderr, "hour %2d: stage %5d, objects %6zu, resident %.1f MB\n", h,
+                   spawner ? spawner->Now_Stage : 0, world.object_count(), status_kb("VmRSS") / 1024);
     }
     objects_end = static_cast<double>(world.object_count());
     rss_end = status_kb("VmRSS");
     stage = battle::Wave_Manager_Lobby::instance ? battle::Wave_Manager_Lobby::instance->Now_Stage : 0;
+    const save::GameData& d = save::DataManager::Instance(world).gameData;
+    kills = d.Infor_KillMonster;
+    gold = static_cast<double>(d.gold);
   }
   state.counters["objects_h1"] = objects_1;
   state.counters["objects_end"] = objects_end;
@@ -162,6 +175,8 @@ void BM_AutoplayHours(benchmark::State& state) {
   state.counters["rss_end_MB"] = rss_end / 1024;
   state.counters["peak_rss_MB"] = status_kb("VmHWM") / 1024;
   state.counters["stage"] = stage;
+  state.counters["kills"] = kills;
+  state.counters["gold"] = gold;
   state.counters["sim_s_per_wall_s"] =
       benchmark::Counter(3600.0 * hours * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -9,6 +9,10 @@
 //   BM_FightHitsOurs /     the colliders of the 400-shot scene (a snapshot, shots
 //   BM_FightHitsBox2D      flying on at their speeds) through our trigger pass and
 //                          through Box2D's sensor contacts, side by side
+//   BM_BareEngineFrame     a whole engine frame of a world as large as the 400-shot
+//                          scene (as many objects, shown and hidden, the same
+//                          colliders flying on) with no game component at all: what
+//                          the engine alone costs at that size
 //
 // Counters report what the scene held while it was timed, so a change that thins
 // the fight out shows in the figures.
@@ -23,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/instructions.hpp"
 #include "battle/attack_trigger.hpp"
 #include "battle/enemy_normal.hpp"
 #include "battle/item_manager.hpp"
@@ -195,7 +200,11 @@ void fresh_fight(const benchmark::State&) { g_fight.reset(); }
 
 void BM_FightFrame(benchmark::State& state) {
   Fight& fight = shared_fight(static_cast<Load>(state.range(0)));
-  for (auto _ : state) fight.game().step();
+  {
+    benchtools::MeasuredLoop measured("BM_FightFrame/load:" + std::to_string(state.range(0)));
+    for (auto _ : state) fight.game().step();
+    measured.count(state.iterations());
+  }
   report(state, fight);
 }
 BENCHMARK(BM_FightFrame)
@@ -253,8 +262,11 @@ struct Snapshot {
     engine::Vec2 velocity;
     float rotation = 0;
     std::string tag;
+    std::string layer;
+    std::vector<std::string> meets;
   };
   std::vector<Shape> shapes;
+  std::size_t objects = 0, shown = 0;  // the whole scene
 };
 
 Snapshot take_snapshot(Fight& fight) {
@@ -265,7 +277,9 @@ Snapshot take_snapshot(Fight& fight) {
     engine::Object* o = stack.back();
     stack.pop_back();
     for (const auto& child : o->children()) stack.push_back(child.get());
+    ++snap.objects;
     if (!o->active() || o->destroy_marked()) continue;
+    ++snap.shown;
     for (const auto& comp : o->components()) {
       auto* c = dynamic_cast<engine::Collider*>(comp.get());
       if (!c || !c->live()) continue;
@@ -273,6 +287,8 @@ Snapshot take_snapshot(Fight& fight) {
       s.shape = c->world_shape();
       s.rotation = o->world_rotation();
       s.tag = o->tag();
+      s.layer = c->layer();
+      s.meets = c->meets();
       if (auto* body = o->get<engine::Body2D>()) s.velocity = body->velocity();
       snap.shapes.push_back(s);
     }
@@ -306,6 +322,8 @@ struct OursFromSnapshot {
       } else {
         c.set_box({s.shape.half.x * 2, s.shape.half.y * 2});
       }
+      c.set_layer(s.layer);
+      c.set_meets(s.meets);
       if (s.velocity.x != 0 || s.velocity.y != 0) {
         auto& body = o.add_component<engine::Body2D>();
         body.set_gravity_scale(0);
@@ -314,6 +332,18 @@ struct OursFromSnapshot {
       }
     }
     triggers.run_substep();
+  }
+
+  // The rest of the scene's objects, as plain ones: shown ones under one root,
+  // hidden ones under another, as many as the scene had.
+  void fill_up_to(std::size_t objects, std::size_t shown) {
+    const std::size_t have = world.object_count();
+    engine::Object& on = world.create_object("shown");
+    engine::Object& off = world.create_object("hidden");
+    off.set_active(false);
+    for (std::size_t i = have + 2; i < objects; ++i) {
+      world.create_object("plain", i < shown ? &on : &off);
+    }
   }
 
   void step() {
@@ -333,10 +363,27 @@ class Counter final : public b2ContactListener {
   std::uint64_t begins = 0, ends = 0;
 };
 
+// Box2D's filter bits for a layer and for the layers it meets, the same rule as
+// ours: two fixtures pair when each one's mask holds the other's category.
+struct Box2DLayers {
+  std::vector<std::string> names;
+  std::uint16_t bit(const std::string& name) {
+    auto it = std::find(names.begin(), names.end(), name);
+    if (it == names.end()) it = names.insert(names.end(), name);
+    return static_cast<std::uint16_t>(1u << (it - names.begin()));
+  }
+  std::uint16_t mask(const std::vector<std::string>& meets) {
+    std::uint16_t m = 0;
+    for (const std::string& name : meets) m |= name == "*" ? 0xFFFF : bit(name);
+    return m;
+  }
+};
+
 struct Box2DFromSnapshot {
   b2World world{b2Vec2(0, 0)};
   Counter counter;
   std::vector<b2Body*> movers;
+  Box2DLayers layers;
 
   explicit Box2DFromSnapshot(const Snapshot& snap) {
     world.SetContactListener(&counter);
@@ -352,6 +399,8 @@ struct Box2DFromSnapshot {
       b2Body* body = world.CreateBody(&def);
       b2FixtureDef fixture;
       fixture.isSensor = true;
+      fixture.filter.categoryBits = layers.bit(s.layer);
+      fixture.filter.maskBits = layers.mask(s.meets);
       b2CircleShape circle;
       b2PolygonShape box;
       if (s.shape.kind == engine::ColliderShape::Circle) {
@@ -390,6 +439,26 @@ void BM_FightHitsOurs(benchmark::State& state) {
   state.counters["contacts"] = static_cast<double>(ours.triggers.contact_count());
 }
 BENCHMARK(BM_FightHitsOurs)->Unit(benchmark::kMicrosecond);
+
+// The engine's own frame (every phase, the trigger pass by its clock) on a world of
+// the 400-shot scene's size and colliders, without the game.
+void BM_BareEngineFrame(benchmark::State& state) {
+  const Snapshot& snap = shared_snapshot();
+  OursFromSnapshot bare(snap);
+  bare.fill_up_to(snap.objects, snap.shown);
+  for (auto _ : state) {
+    bare.world.frame(1.0 / 64);
+    for (engine::Object* o : bare.movers) {
+      engine::Vec3& p = o->transform().position;
+      p.x = wrap(p.x, kMinX, kMaxX);
+      p.y = wrap(p.y, kMinY, kMaxY);
+    }
+  }
+  state.counters["objects"] = static_cast<double>(bare.world.object_count());
+  state.counters["colliders"] = static_cast<double>(bare.triggers.live_colliders());
+  state.counters["scene_objects"] = static_cast<double>(snap.objects);
+}
+BENCHMARK(BM_BareEngineFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_FightHitsBox2D(benchmark::State& state) {
   Box2DFromSnapshot box2d(shared_snapshot());

@@ -119,8 +119,9 @@ Component& Object::add_component(const ComponentType& type) {
 }
 
 Component* Object::get(const ComponentType& type) const {
+  // The type it was attached as (the same as type(), without a virtual call).
   for (const auto& c : m_components) {
-    if (&c->type() == &type && !c->m_dead) return c.get();
+    if (c->m_type == &type && !c->m_dead) return c.get();
   }
   return nullptr;
 }

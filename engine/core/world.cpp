@@ -1,6 +1,7 @@
 #include "engine/core/world.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/log.hpp"
 
@@ -337,9 +338,12 @@ void World::merge_frame_adds() {
                                    return a.component == b.component;
                                  }),
                      m_frame_adds.end());
-  const auto old_size = static_cast<std::ptrdiff_t>(m_frame_list.size());
-  m_frame_list.insert(m_frame_list.end(), m_frame_adds.begin(), m_frame_adds.end());
-  std::inplace_merge(m_frame_list.begin(), m_frame_list.begin() + old_size, m_frame_list.end());
+  // Merged into a kept list (std::inplace_merge would take a fresh buffer each time).
+  m_frame_merged.clear();
+  m_frame_merged.reserve(m_frame_list.size() + m_frame_adds.size());
+  std::merge(m_frame_list.begin(), m_frame_list.end(), m_frame_adds.begin(), m_frame_adds.end(),
+             std::back_inserter(m_frame_merged));
+  m_frame_list.swap(m_frame_merged);
   m_frame_adds.clear();
 }
 

@@ -216,6 +216,7 @@ class World final {
 
   std::vector<FrameEntry> m_frame_list;
   std::vector<FrameEntry> m_frame_adds;
+  std::vector<FrameEntry> m_frame_merged;  // scratch of a merge, kept for its capacity
   bool m_iterating_frame_list = false;
   std::size_t m_frame_holes = 0;
   std::vector<Component*> m_first_pending;

@@ -1,5 +1,6 @@
 #include "engine/platform/audio_backend.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -107,8 +108,24 @@ std::vector<std::string> RecordingAudio::one_shot_clips() const {
   return out;
 }
 
+void RecordingAudio::set_capacity(std::size_t events) {
+  m_capacity = std::max<std::size_t>(events, 2);
+  if (m_events.size() > m_capacity) {
+    const std::size_t drop = m_events.size() - m_capacity / 2;
+    m_events.erase(m_events.begin(), m_events.begin() + static_cast<std::ptrdiff_t>(drop));
+    m_dropped += drop;
+  }
+}
+
 void RecordingAudio::record(AudioEventKind kind, AudioSourceId source, std::string_view clip,
                             bool loop, bool muted) {
+  ++m_counts[static_cast<int>(kind)];
+  if (m_events.size() >= m_capacity) {
+    // The older half goes at once, so that dropping costs a move per event kept.
+    const std::size_t drop = m_events.size() - m_capacity / 2;
+    m_events.erase(m_events.begin(), m_events.begin() + static_cast<std::ptrdiff_t>(drop));
+    m_dropped += drop;
+  }
   m_events.push_back(AudioEvent{m_frame, kind, source, std::string(clip), loop, muted});
 }
 

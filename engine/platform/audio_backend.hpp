@@ -16,8 +16,12 @@
 //
 // RecordingAudio plays nothing and records every play/stop/set_muted/one-shot
 // call with the frame number the caller set, for tests and replay checks.
-// advance() and set_frame() are clock controls and are not recorded.
+// advance() and set_frame() are clock controls and are not recorded. It keeps the
+// most recent events only (at least `capacity()` / 2 of them, at most capacity()),
+// so a long headless run stays the same size; counts of every call ever recorded
+// are kept by kind.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -88,12 +92,25 @@ class RecordingAudio final : public AudioBackend {
   std::uint64_t frame() const { return m_frame; }
 
   bool is_muted(AudioSourceId source) const;
+  // The kept events, oldest first.
   const std::vector<AudioEvent>& events() const { return m_events; }
+  // Calls of `kind` recorded since the start or the last clear(), kept or not.
+  std::uint64_t count(AudioEventKind kind) const { return m_counts[static_cast<int>(kind)]; }
+  // Events no longer kept (the oldest), since the start or the last clear().
+  std::uint64_t dropped() const { return m_dropped; }
+  // How many events are kept at most; at least 2. When full, the older half goes.
+  static constexpr std::size_t kDefaultCapacity = 4096;
+  std::size_t capacity() const { return m_capacity; }
+  void set_capacity(std::size_t events);
   // Clips of Play and OneShot events, in call order.
   std::vector<std::string> played_clips() const;
   std::vector<std::string> one_shot_clips() const;
   // Forgets the recorded events; playback state is kept.
-  void clear() { m_events.clear(); }
+  void clear() {
+    m_events.clear();
+    m_counts = {};
+    m_dropped = 0;
+  }
 
  private:
   struct Source {
@@ -112,6 +129,9 @@ class RecordingAudio final : public AudioBackend {
   std::map<AudioSourceId, Source> m_sources;
   std::map<std::string, double, std::less<>> m_clip_lengths;
   std::vector<AudioEvent> m_events;
+  std::array<std::uint64_t, 4> m_counts{};
+  std::uint64_t m_dropped = 0;
+  std::size_t m_capacity = kDefaultCapacity;
 };
 
 }  // namespace engine

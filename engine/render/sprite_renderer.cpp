@@ -107,8 +107,15 @@ float SpriteRenderer::pick_dissolve_offset() {
   return offset;
 }
 
+float SpriteRenderer::fade_share(double now) const {
+  if (!m_fading || now <= m_fade_from) return 1;
+  if (now >= m_fade_to) return 0;
+  return static_cast<float>((m_fade_to - now) / (m_fade_to - m_fade_from));
+}
+
 void SpriteRenderer::draw(DrawContext& context) {
-  const Color c = color();
+  Color c = color();
+  if (m_fading) c.a *= fade_share(world().time().time());
   if (m_sprite.empty() || c.a <= 0) return;
   const Image& image = context.sprite(m_sprite);
   if (image.empty()) return;

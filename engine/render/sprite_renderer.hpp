@@ -17,7 +17,10 @@
 // Looks, set from code: a flash draws the sprite's silhouette in a tint over it
 // (the tint's alpha is the strength; at 1 only the silhouette shows); a dissolve
 // draws it cut away by noise (draw_list.hpp). A dissolve replaces the flash while
-// it lasts.
+// it lasts. A fade-out on the world's scaled clock draws it at full alpha until its
+// start, then fainter and fainter, and not at all from its end on: it is worked out
+// when the sprite is drawn, so a fading sprite costs nothing in a frame that draws
+// nothing.
 //
 // Registered with the world's DrawRegistry while shown.
 
@@ -67,6 +70,17 @@ class SpriteRenderer final : public Component, public Drawable, public Visual {
   void clear_flash() { m_flash.reset(); }
   const std::optional<Color>& flash() const { return m_flash; }
 
+  // World times (scaled seconds, World::time().time()); `to` after `from`.
+  void set_fade_out(double from, double to) {
+    m_fade_from = from;
+    m_fade_to = to;
+    m_fading = to > from;
+  }
+  void clear_fade_out() { m_fading = false; }
+  // The share of its alpha the sprite is drawn with at world time `now`: 1 without
+  // a fade-out or before it, 0 from its end on.
+  float fade_share(double now) const;
+
   void set_dissolve(const Dissolve& dissolve) { m_dissolve = dissolve; }
   void clear_dissolve() { m_dissolve.reset(); }
   const std::optional<Dissolve>& dissolve() const { return m_dissolve; }
@@ -86,6 +100,8 @@ class SpriteRenderer final : public Component, public Drawable, public Visual {
   std::vector<float> m_size;
   std::optional<Color> m_flash;
   std::optional<Dissolve> m_dissolve;
+  double m_fade_from = 0, m_fade_to = 0;
+  bool m_fading = false;
   DrawRegistry* m_registry = nullptr;  // while registered
 };
 

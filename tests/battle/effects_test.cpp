@@ -93,6 +93,68 @@ TEST_F(Effects, NumbersGoBackToThePoolAndAreReused) {
   EXPECT_EQ(items.pool().spawned(), before + 50) << "the second wave reuses the first";
 }
 
+TEST_F(Effects, ANumberRisesSlowingDownFadesAtTheEndAndComesBackWhole) {
+  ItemManager& items = *ItemManager::instance;
+  const std::string& tmpl = items.Sprite_Number[4];
+  engine::Object* n = items.Make_Number(tmpl, {0.5f, 1, 0}, 123);
+  ASSERT_NE(n, nullptr);
+  const auto* flight = n->get<battle::Rise_Fade>();
+  ASSERT_NE(flight, nullptr);
+  auto* digits = n->get<battle::Img_Text>();
+  // What the ones digit is drawn with now.
+  auto alpha = [&] {
+    const auto& r = *digits->NumberRender[0];
+    return r.color().a * r.fade_share(world().time().time());
+  };
+  std::vector<float> ys{n->world_position().y};
+  std::vector<float> alphas{alpha()};
+  const int frames = static_cast<int>(flight->Life * 64);
+  for (int i = 0; i < frames - 1; ++i) {
+    w.game().step();
+    ys.push_back(n->world_position().y);
+    alphas.push_back(alpha());
+  }
+  ASSERT_TRUE(n->active());
+  EXPECT_EQ(n->world_position().x, 0.5f);
+  EXPECT_NEAR(ys.back() - 1, flight->Rise, 0.02f);
+  for (std::size_t i = 1; i < ys.size(); ++i) EXPECT_GE(ys[i], ys[i - 1]);
+  // Faster at first than at the end.
+  EXPECT_GT(ys[10] - ys[0], ys.back() - ys[ys.size() - 11]);
+  // Whole until the fade, then fading, never back.
+  EXPECT_EQ(alphas[alphas.size() / 3], 1.0f);
+  EXPECT_LT(alphas.back(), 0.1f);
+  for (std::size_t i = 1; i < alphas.size(); ++i) EXPECT_LE(alphas[i], alphas[i - 1]);
+  w.game().run_seconds(0.1);
+  EXPECT_FALSE(n->active()) << "its life is over";
+  engine::Object* again = items.Make_Number(tmpl, {0, 2, 0}, 7);
+  EXPECT_EQ(again, n) << "the pool gives it again";
+  EXPECT_EQ(again->world_position().y, 2.0f);
+  EXPECT_EQ(alpha(), 1.0f);
+}
+
+TEST_F(Effects, PoolsLetGoOfLooksUnusedForATrimPeriodButKeepShots) {
+  w.clear_board();  // no turret of the record takes a shot meanwhile
+  ItemManager& items = *ItemManager::instance;
+  const std::string& number = items.Sprite_Number[4];
+  // A burst of 40 numbers and 10 shots, then a steady trickle of 3 numbers.
+  for (int i = 0; i < 40; ++i) items.Make_Number(number, {0, 0, 0}, i);
+  std::vector<engine::Object*> shots;
+  for (int i = 0; i < 10; ++i) shots.push_back(&items.pool().take(world(), "bim_bullet", {5, 5, 0}));
+  for (engine::Object* s : shots) battle::recycle(*s);
+  w.game().run_seconds(1);
+  EXPECT_EQ(items.pool().waiting(number), 40u);
+  for (int period = 0; period < 3; ++period) {
+    for (double t = 0; t < battle::SpawnPool::kTrimSeconds; t += 0.5) {
+      for (int i = 0; i < 3; ++i) items.Make_Number(number, {0, 0, 0}, i);
+      w.game().run_seconds(0.5);
+    }
+  }
+  // Two handfuls overlap for a moment (life 0.6 s), so the trickle needs six.
+  EXPECT_LE(items.pool().waiting(number), 6u);
+  EXPECT_GE(items.pool().waiting(number), 1u);
+  EXPECT_EQ(items.pool().waiting("bim_bullet"), 10u);
+}
+
 TEST_F(Effects, ASecondBlinkRestartsTheFirstAndTheLookAlwaysComesBack) {
   engine::Object& line = world().create_object("Line");
   for (const char* part : {"Left", "Right"}) {

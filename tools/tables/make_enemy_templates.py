@@ -30,6 +30,10 @@ ENEMY_IMMUNE = {7: [7], 10: [2], 11: [8, 9], 12: [13]}
 # Bosses: 5 (Frost Tyrant) never freezes, 8 (Bone Colossus) never bleeds, 10 never sleeps.
 BOSS_IMMUNE = {5: [2], 8: [7], 10: [13]}
 WAIT_MOVE = 0.2
+# An enemy's trigger is on the "enemy" layer and meets what looks for enemies (shots,
+# blast areas, detection circles: make_turret_templates.py) and every collider of the
+# "default" layer; enemies never need to meet each other.
+ENEMY_TRIGGER = {"shape": "circle", "layer": "enemy", "meets": ["shot", "area", "detect", "default"]}
 
 
 def read_keys(name, fields):
@@ -138,7 +142,7 @@ def enemy_template(key, row):
             "tag": "ENEMY",
             "components": [
                 {"type": "Enemy_Normal", "settings": settings},
-                {"type": "Collider", "settings": {"shape": "circle", "radius": 0.14}},
+                {"type": "Collider", "settings": ENEMY_TRIGGER | {"radius": 0.14}},
             ],
             "children": [
                 {"id": 2, "name": "Body", "components": [sprite("ss%d" % key, [BODY, BODY], 10)]},

@@ -75,15 +75,37 @@ def sprite(name, size, order, color=None):
     return {"type": "SpriteRenderer", "settings": settings}
 
 
-def circle(radius, enabled=True):
-    c = {"type": "Collider", "settings": {"shape": "circle", "radius": radius}}
+# Trigger layers: what each kind of the fight's colliders pairs with. Shots look for
+# enemies and the field's edges, blast areas and detection circles for enemies, and a
+# turret's own circle is only tapped (a point query, which every layer answers); none
+# of them ever needs another of its kind. Each also meets "default", the layer of
+# every collider not named here, so nothing else stops meeting them. Enemies are
+# "enemy" (make_enemy_templates.py), meeting shots, areas and detection circles.
+LAYERS = {
+    "shot": ["enemy", "edge", "default"],
+    "area": ["enemy", "default"],
+    "detect": ["enemy", "default"],
+    "turret": ["default"],
+    "edge": ["shot", "default"],
+}
+
+
+def layered(collider, layer):
+    if layer:
+        collider["settings"]["layer"] = layer
+        collider["settings"]["meets"] = LAYERS[layer]
+    return collider
+
+
+def circle(radius, enabled=True, layer=None):
+    c = layered({"type": "Collider", "settings": {"shape": "circle", "radius": radius}}, layer)
     if not enabled:
         c["enabled"] = False
     return c
 
 
-def box(w, h):
-    return {"type": "Collider", "settings": {"shape": "box", "size": [w, h]}}
+def box(w, h, layer=None):
+    return layered({"type": "Collider", "settings": {"shape": "box", "size": [w, h]}}, layer)
 
 
 def body():
@@ -126,7 +148,7 @@ def turret_template(key, name, star, kind):
                         "FX_MUZZLE": "fx_muzzle_%d" % kind,
                     },
                 },
-                circle(TAP_RADIUS),
+                circle(TAP_RADIUS, layer="turret"),
             ],
             "children": [
                 {
@@ -150,7 +172,7 @@ def turret_template(key, name, star, kind):
                             "type": "Turret_Collider",
                             "settings": {"Main_Ob": {"ref": 1}, "Collider_2d": {"ref": 4}},
                         },
-                        circle(1.0),
+                        circle(1.0, layer="detect"),
                     ],
                 },
             ],
@@ -173,7 +195,7 @@ def bullet(name, sprite_name, size, radius, speed, **flags):
         "components": [
             {"type": "Attack_Trigger", "settings": settings},
             body(),
-            circle(radius),
+            circle(radius, layer="shot"),
             sprite(sprite_name, size, 30),
         ],
     }
@@ -256,7 +278,7 @@ def bomb_area():
             "name": "Bomb_Area",
             "components": [
                 {"type": "Bomb_Trigger", "settings": {"C_Destime": 0.5, "Collider_": {"ref": 1}}},
-                circle(0.3, enabled=False),
+                circle(0.3, enabled=False, layer="area"),
                 {
                     "type": "ParticleEmitter",
                     "settings": {
@@ -287,7 +309,7 @@ def split_rocket():
 
 
 def edge_box(name, x, y, w, h):
-    return {"name": name, "tag": "DESBOX", "position": [x, y], "components": [box(w, h)]}
+    return {"name": name, "tag": "DESBOX", "position": [x, y], "components": [box(w, h, layer="edge")]}
 
 
 def field_edges():

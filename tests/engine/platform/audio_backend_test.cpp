@@ -84,5 +84,29 @@ TEST(RecordingAudio, RecordsEveryCallInOrderWithFrames) {
   EXPECT_EQ(audio.events().front().frame, 12u);
 }
 
+TEST(RecordingAudio, KeepsTheRecentEventsAndCountsEveryOne) {
+  RecordingAudio audio;
+  audio.set_capacity(8);
+  for (int i = 0; i < 100; ++i) {
+    audio.set_frame(static_cast<std::uint64_t>(i));
+    audio.play_one_shot("sfx/" + std::to_string(i));
+    if (i % 10 == 0) audio.play(1, "music/loop", true, false);
+  }
+  EXPECT_EQ(audio.count(AudioEventKind::OneShot), 100u);
+  EXPECT_EQ(audio.count(AudioEventKind::Play), 10u);
+  EXPECT_LE(audio.events().size(), 8u);
+  EXPECT_GE(audio.events().size(), 4u);
+  EXPECT_EQ(audio.dropped() + audio.events().size(), 110u);
+  // The newest ones, in order.
+  EXPECT_EQ(audio.events().back().clip, "sfx/99");
+  for (std::size_t i = 1; i < audio.events().size(); ++i) {
+    EXPECT_LE(audio.events()[i - 1].frame, audio.events()[i].frame);
+  }
+  EXPECT_TRUE(audio.is_playing(1)) << "playback state is not part of the record";
+  audio.clear();
+  EXPECT_EQ(audio.count(AudioEventKind::OneShot), 0u);
+  EXPECT_EQ(audio.dropped(), 0u);
+}
+
 }  // namespace
 }  // namespace engine

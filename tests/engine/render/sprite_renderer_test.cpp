@@ -145,6 +145,31 @@ TEST_F(SpriteRendererTest, ColourAlphaAndLooks) {
   EXPECT_EQ(draw().size(), 0u) << "a fully transparent sprite adds nothing";
 }
 
+TEST_F(SpriteRendererTest, AFadeOutDrawsFainterOnTheWorldsClockAndNothingAtItsEnd) {
+  SpriteRenderer& s = sprite("Number", {1, 1, 0}, {1, 1}, 4);
+  s.set_color({1, 1, 1, 0.8f});
+  const double now = stage.world.time().time();
+  s.set_fade_out(now + 1, now + 3);
+  struct Case {
+    double at;
+    float alpha;  // drawn, 0 for nothing drawn
+  };
+  for (const Case& c : {Case{0, 0.8f}, Case{1, 0.8f}, Case{2, 0.4f}, Case{2.5, 0.2f}, Case{3, 0}}) {
+    SCOPED_TRACE(c.at);
+    EXPECT_FLOAT_EQ(s.fade_share(now + c.at) * 0.8f, c.alpha);
+  }
+  EXPECT_EQ(s.color().a, 0.8f) << "the colour itself is left as it is";
+  const DrawList& list = draw();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list.quads()[0].color.a, 0.8f) << "before its start";
+  s.set_fade_out(now - 1, now + 1);
+  EXPECT_FLOAT_EQ(draw().quads()[0].color.a, 0.4f);
+  s.set_fade_out(now - 2, now);
+  EXPECT_EQ(draw().size(), 0u) << "over";
+  s.clear_fade_out();
+  EXPECT_EQ(draw().size(), 1u);
+}
+
 TEST_F(SpriteRendererTest, DissolveOffsetComesFromTheCosmeticSource) {
   SpriteRenderer& s = sprite("Dying", {1, 1, 0}, {1, 1}, 0);
   stage.world.cosmetic_random().force({7});

@@ -63,6 +63,7 @@ void GameScript_Lobby::declare(engine::TypeBuilder<GameScript_Lobby>& t) {
   t.on("camsize", &GameScript_Lobby::camsize);
   t.on("SetCam", &GameScript_Lobby::SetCam);
   declare_inventory(t);
+  declare_modes(t);
 }
 
 void GameScript_Lobby::settings(engine::Settings& s) {
@@ -95,6 +96,7 @@ void GameScript_Lobby::settings(engine::Settings& s) {
   s.ref("Cam_Ani", Cam_Ani);
   s.ref("Sprite_Tap_Camsize", Sprite_Tap_Camsize);
   s.ref("BattleCar_Ob", BattleCar_Ob);
+  settings_modes(s);
 }
 
 void GameScript_Lobby::on_create() {

@@ -4,6 +4,8 @@
 #include "lobby/button_message.hpp"
 #include "lobby/comic_tutorial.hpp"
 #include "lobby/game_script_lobby.hpp"
+#include "lobby/mode_stage_card.hpp"
+#include "lobby/ticket_indicators.hpp"
 #include "modes/register.hpp"
 #include "rules/register.hpp"
 #include "save/register.hpp"
@@ -32,6 +34,12 @@ void register_game_components(engine::ComponentFactory& factory) {
   factory.add<lobby::UI_Comic_Tuto>();
   factory.add<lobby::GameScript_Lobby>();
   factory.add<lobby::Car_Setting>();
+  factory.add<lobby::Btn_Defense>();
+  factory.add<lobby::Btn_BossRaid>();
+  factory.add<lobby::Mode_Card_List>();
+  factory.add<lobby::Btn_Check_Ticket_Btn>();
+  factory.add<lobby::Btn_Check_Box>();
+  factory.add<lobby::Btn_Check_Gem>();
 
   factory.add<Main_DontDes>();
   factory.add<FrameManager>();

@@ -12,6 +12,11 @@
 //                              one run per iteration. Counters: objects and resident
 //                              memory after hour 1 and at the end, peak resident memory,
 //                              the stage reached, and simulated seconds per wall second.
+//   BM_AutoplaySpending/S      one simulated hour of --autoplay from a fresh record,
+//                              without (S = 0) and with (S = 1) the policy's spending.
+//                              Counters: the board's damage per second with its bonuses,
+//                              its turrets, their summed levels and plus grades, the
+//                              stage and the player level at the end.
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +30,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/runtime/game.hpp"
+#include "rules/data_base_script.hpp"
 #include "save/data_manager.hpp"
 #include "shell/register.hpp"
 
@@ -135,5 +141,43 @@ void BM_AutoplayHours(benchmark::State& state) {
       benchmark::Counter(3600.0 * hours * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_AutoplayHours)->Arg(1)->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_AutoplaySpending(benchmark::State& state) {
+  const bool spending = state.range(0) != 0;
+  double dps = 0, turrets = 0, levels = 0, plus = 0, stage = 0, level = 0;
+  for (auto _ : state) {
+    engine::GameConfig config;
+    config.game_data = BRIMHOLD_DATA_DIR;
+    config.first_scene = "0_Logo";
+    auto game = std::make_unique<engine::Game>(config, shell::register_game_components);
+    game->boot();
+    game->step();
+    game->world().load_scene_now("GamePlay");
+    game->step();
+    app::AutoPlayer player(spending);
+    for (long long f = 0; f < 3600LL * kFramesPerSecond; ++f) {
+      game->step();
+      player.after_frame(*game);
+    }
+    const save::GameData& d = save::DataManager::Instance(game->world()).gameData;
+    dps = rules::DataBaseScript::instance->Get_Total_Dps();
+    turrets = levels = plus = 0;
+    for (int slot = 0; slot < 25; ++slot) {
+      if (d.Inven_Equiped_Turret_Index[slot] == 0) continue;
+      ++turrets;
+      levels += d.Inven_Equiped_Turret_Lv[slot];
+      plus += d.Inven_Equiped_Turret_Plus[slot];
+    }
+    stage = battle::Wave_Manager_Lobby::instance ? battle::Wave_Manager_Lobby::instance->Now_Stage : 0;
+    level = d.playerLevel;
+  }
+  state.counters["board_dps"] = dps;
+  state.counters["board_turrets"] = turrets;
+  state.counters["board_levels"] = levels;
+  state.counters["board_plus"] = plus;
+  state.counters["stage"] = stage;
+  state.counters["player_level"] = level;
+}
+BENCHMARK(BM_AutoplaySpending)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

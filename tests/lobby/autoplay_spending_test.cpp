@@ -1,0 +1,112 @@
+// What the --autoplay policy spends on, on small records. Shipped turrets used here
+// (damage per second at level 0 = damage / fire interval, turret points): 1 (20, 2),
+// 2 (21, 2), 3 (23, 2), 4 (18, 2), 5 (21, 3), 8 (25, 3); all are 1-star, levelled
+// with stone 25. A fresh record has 10 turret points and turret 1 on the control
+// tile 12.
+
+#include <gtest/gtest.h>
+
+#include "app/autoplay.hpp"
+#include "lobby/game_script_lobby.hpp"
+#include "lobby/main_scene_world.hpp"
+
+namespace {
+
+using lobby::GameScript_Lobby;
+using lobbytest::MainSceneWorld;
+
+constexpr int kStone1 = 25;
+
+void put_bag(save::GameData& d, std::initializer_list<int> kinds) {
+  std::size_t slot = 1;
+  for (const int kind : kinds) d.Inven_Turret_Index[slot++] = kind;
+}
+
+int bag_count(const save::GameData& d) {
+  int n = 0;
+  for (std::size_t i = 1; i < d.Inven_Turret_Index.size() && d.Inven_Turret_Index[i] != 0; ++i) ++n;
+  return n;
+}
+
+int board_count(const save::GameData& d) {
+  int n = 0;
+  for (int i = 0; i < GameScript_Lobby::kSlots; ++i) n += d.Inven_Equiped_Turret_Index[i] != 0;
+  return n;
+}
+
+TEST(AutoplaySpending, FillsTheBoardStrongestFirstThenLevelsAndPlussesTheStrongest) {
+  MainSceneWorld w;
+  save::GameData& d = w.data();
+  put_bag(d, {4, 8, 3});
+  d.material_etc[kStone1] = 3;  // levels 0 -> 1 -> 2 cost 1 and 2
+  d.Turret_Piece_Numb[8] = 10;  // plus 0 -> 1 of a 1-star costs 10
+  d.Turret_Piece_Numb[1] = 5;
+  GameScript_Lobby& lobby = *GameScript_Lobby::instance;
+  lobby.GEM = 50;  // not enough for any draw
+  lobby.Selected_Equiped_Turret_Inven = 12;
+
+  app::AutoPlayer::spend(lobby);
+
+  // The four tiles next to the middle fill in tile order, the strongest turret first.
+  EXPECT_EQ(d.Inven_Equiped_Turret_Index[7], 8);
+  EXPECT_EQ(d.Inven_Equiped_Turret_Index[11], 3);
+  EXPECT_EQ(d.Inven_Equiped_Turret_Index[13], 4);
+  EXPECT_EQ(d.Inven_Equiped_Turret_Index[12], 1);
+  EXPECT_EQ(bag_count(d), 0);
+  EXPECT_EQ(d.Inven_Equiped_Turret_Lv[7], 2) << "the strongest takes every stone";
+  EXPECT_EQ(d.Inven_Equiped_Turret_Lv[11] + d.Inven_Equiped_Turret_Lv[12], 0);
+  EXPECT_EQ(d.material_etc[kStone1], 0);
+  EXPECT_EQ(d.Inven_Equiped_Turret_Plus[7], 1);
+  EXPECT_EQ(d.Inven_Equiped_Turret_Plus[12], 0) << "5 pieces buy no plus";
+  EXPECT_EQ(d.Turret_Piece_Numb[1], 5);
+  EXPECT_EQ(lobby.GEM, 50);
+  EXPECT_EQ(lobby.Selected_Equiped_Turret_Inven, 12) << "the player's selection is left as it was";
+  EXPECT_EQ(w.stored().Inven_Equiped_Turret_Lv, d.Inven_Equiped_Turret_Lv) << "saved";
+}
+
+TEST(AutoplaySpending, SwapsTheWeakestWhenThePointsAreUsedUp) {
+  MainSceneWorld w;
+  save::GameData& d = w.data();
+  for (const int tile : {0, 1, 2, 3}) d.Inven_Equiped_Turret_Index[static_cast<std::size_t>(tile)] = 1;
+  d.Inven_Equiped_Turret_Lv[0] = 3;  // the others stay weaker
+  put_bag(d, {2});                   // 10 of 10 points on the board
+  app::AutoPlayer::spend(*GameScript_Lobby::instance);
+  EXPECT_EQ(board_count(d), 5);
+  int on_board_2 = 0;
+  for (int i = 0; i < GameScript_Lobby::kSlots; ++i) on_board_2 += d.Inven_Equiped_Turret_Index[i] == 2;
+  EXPECT_EQ(on_board_2, 1);
+  EXPECT_EQ(d.Inven_Equiped_Turret_Index[0], 1) << "the levelled turret stays";
+  EXPECT_EQ(d.Inven_Turret_Index[1], 1) << "a level-0 turret 1 went to the bag";
+  EXPECT_EQ(bag_count(d), 1);
+}
+
+TEST(AutoplaySpending, BreaksTheBagsWeakestPastTheOnesItKeepsButNotLockedOnes) {
+  MainSceneWorld w;
+  save::GameData& d = w.data();
+  d.Inven_Equiped_Turret_Index[12] = 8;
+  d.Inven_Equiped_Turret_Index[0] = 8;
+  d.Inven_Equiped_Turret_Index[1] = 5;  // 9 of 10 points: no turret 1 fits, none is stronger
+  put_bag(d, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+  d.Inven_Turret_Locked[10] = true;
+  app::AutoPlayer::spend(*GameScript_Lobby::instance);
+  EXPECT_EQ(board_count(d), 3);
+  EXPECT_EQ(bag_count(d), app::AutoPlayer::kBagKeep + 1) << "slot 9 broken, the locked slot 10 kept";
+  EXPECT_TRUE(d.Inven_Turret_Locked[9]) << "the locked turret moved up into slot 9";
+  EXPECT_GE(d.material_etc[kStone1], 1);
+}
+
+TEST(AutoplaySpending, GemsBuyTurretsWhileTheBagIsShortThenStones) {
+  MainSceneWorld w;
+  save::GameData& d = w.data();
+  d.Inven_Equiped_Turret_Index[0] = 8;
+  d.Inven_Equiped_Turret_Index[1] = 5;  // 8 of 10 points
+  put_bag(d, {4, 4, 4, 4, 4, 4, 4});    // one short of the eight kept
+  GameScript_Lobby& lobby = *GameScript_Lobby::instance;
+  lobby.GEM = 450;
+  const int turrets_before = bag_count(d) + board_count(d);
+  app::AutoPlayer::spend(lobby);
+  EXPECT_EQ(lobby.GEM, 50) << "one turret (200), then two stone draws (100 each)";
+  EXPECT_EQ(bag_count(d) + board_count(d), turrets_before + 1) << "only one turret drawn";
+}
+
+}  // namespace

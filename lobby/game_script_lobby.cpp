@@ -64,6 +64,7 @@ void GameScript_Lobby::declare(engine::TypeBuilder<GameScript_Lobby>& t) {
   t.on("SetCam", &GameScript_Lobby::SetCam);
   declare_inventory(t);
   declare_modes(t);
+  declare_panels(t);
 }
 
 void GameScript_Lobby::settings(engine::Settings& s) {
@@ -97,6 +98,7 @@ void GameScript_Lobby::settings(engine::Settings& s) {
   s.ref("Sprite_Tap_Camsize", Sprite_Tap_Camsize);
   s.ref("BattleCar_Ob", BattleCar_Ob);
   settings_modes(s);
+  settings_panels(s);
 }
 
 void GameScript_Lobby::on_create() {
@@ -107,8 +109,8 @@ void GameScript_Lobby::on_create() {
   m_turret_select.offer(world(), *this, *this);
   Selected_Equiped_Turret_Inven = 0;
   Selected_Turret_Inven = 0;
-  UI_STATE_T_ARTIFACT = 2;
-  UI_STATE_T_SHOP = 2;
+  UI_STATE_T_ARTIPACT = 2;
+  UI_STATE_MID_T_SHOP = 2;
   PlayerData_Load();
   OB_TURRET.assign(kSlots, {});
   for (int slot = 0; slot < kSlots; ++slot) SetTurret_In_With_Data(slot);
@@ -117,7 +119,7 @@ void GameScript_Lobby::on_create() {
 }
 
 void GameScript_Lobby::on_first_frame() {
-  tell_screens("SetUI");
+  SetUI();
   SetUI_Items();
   tell_screens("Check_UI_Runes");
   SetUI_AutoBtn();

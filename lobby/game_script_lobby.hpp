@@ -20,9 +20,10 @@
 //
 // Screens built on this controller answer by-name messages that it sends to its own
 // object, none of them required: "Check_Red_Icon", "Check_Btn_Unlock" and "SetUI_Lv"
-// (red dots, level locks, level bar), "Check_GoalPack_UI" (goal packs), "SetUI",
-// "Check_UI_Runes" and "Close_UI" (the screens), "Tuto_Start" (the tutorial) and
-// "Click_Select_Turret" (int slot: a board slot picked on the turret screen).
+// (red dots, level locks, level bar), "Check_GoalPack_UI" (goal packs),
+// "Check_UI_Runes" (the rune page), "Tuto_Start" (the tutorial), "Request_Ads" (the
+// offer wall), "Click_Select_Turret_Select" (int slot: the turret page selects a board
+// slot) and "Click_Select_Turret" (int slot: a board slot picked on the turret screen).
 //
 // The battle side (game_script_lobby_battle.cpp):
 // - the board: 25 slots, anchors OB_TILE_TURRET_BOX; SetTurret_In_With_Data(slot) spawns
@@ -208,7 +209,6 @@ class GameScript_Lobby final : public engine::Component,
   void Check_Attack_Limit();
   void SetUI_Stream_Skill();
   void CheckRay();
-  void Check_BackBtn();
   // The turret on the control slot, or nullptr.
   engine::Object* control_turret() const;
 
@@ -235,12 +235,124 @@ class GameScript_Lobby final : public engine::Component,
   std::vector<engine::Ref<engine::SpriteWidget>> Sprite_Tap_Camsize;
   engine::Ref<engine::Object> BattleCar_Ob;
 
-  // Screen state of the meta screens (the back key and the turret screen read it).
+  // ---- Panels and tabs (game_script_lobby_panels.cpp) ----
+  // The meta screens are panels over the running fight. UI_STATE_OPEN says which overlay
+  // is up: 0 none, 1 the menu panel, 2 the exit question, 6 the return question (3, 4, 5
+  // and 7 are spare roots of the scene). UI_STATE_INVEN is the open bottom-menu page:
+  // 0 turrets, 1 upgrades, 2 runes, 3 bag, 4 shop, 5 options, 6 modes, 7 book, 8 quests,
+  // 9 information. Each tab group keeps its selected tab; nothing of this is saved.
+  static void declare_panels(engine::TypeBuilder<GameScript_Lobby>& t);
+  void settings_panels(engine::Settings& s);
+
   int UI_STATE_OPEN = 0;
-  int UI_STATE_T_TURRET = 0;
   int UI_STATE_INVEN = 0;
-  int UI_STATE_T_ARTIFACT = 2;
-  int UI_STATE_T_SHOP = 2;
+  // False while a modal popup is up: the bottom menu then ignores presses.
+  bool UI_ACTIVE = true;
+
+  // The tab groups, in drawing order. Each has its page roots, its tab sprites (same
+  // order) and its state; the tab-selecting operation stores the tab and redraws.
+  enum TabGroup {
+    kTabTurret,
+    kTabUpgrade,
+    kTabUpgradeCurrency,
+    kTabUpgradeBattleCar,
+    kTabArtipact,
+    kTabBag,
+    kTabCraft,
+    kTabBook,
+    kTabBookStar,
+    kTabShop,
+    kTabShopMid,
+    kTabShopMid2,
+    kTabQuest,
+    kTabQuestMid,
+    kTabOption,
+    kTabInfor,
+    kTabBattle,
+    kTabBattleMid,
+    kTabGroups
+  };
+  int UI_STATE_T_TURRET = 0;
+  int UI_STATE_T_UPGRADE = 0;
+  int UI_STATE_MID_T_UPGRADE_1 = 0;
+  int UI_STATE_MID_T_UPGRADE_BC = 0;
+  int UI_STATE_T_ARTIPACT = 2;
+  int UI_STATE_T_BAG = 0;
+  int UI_STATE_MID_T_CRAFT_1 = 0;
+  int UI_STATE_T_BOOK = 0;
+  int UI_STATE_MID_T_BOOK_1 = 0;
+  int UI_STATE_T_SHOP = 0;
+  int UI_STATE_MID_T_SHOP = 2;
+  int UI_STATE_MID2_T_SHOP = 0;
+  int UI_STATE_T_QUEST = 0;
+  int UI_STATE_MID_T_QUEST_1 = 0;
+  int UI_STATE_T_OPTION = 0;
+  int UI_STATE_T_INFOR = 0;
+  int UI_STATE_T_BATTLE = 0;
+  int UI_STATE_MID_T_BATTLE_1 = 0;
+  // The state field of a group.
+  int& tab_state(TabGroup group);
+
+  using Roots = std::vector<engine::Ref<engine::Object>>;
+  using Sprites = std::vector<engine::Ref<engine::SpriteWidget>>;
+  Roots UI_OPEN, UI_INVEN;
+  engine::Ref<engine::Object> UI_OPEN_ALWAYS_UI, UI_ALL_ONOFF;
+  Sprites Sprite_UI_Inven;
+  Roots UI_INVEN_T_Turret, UI_INVEN_T_Upgrade, UI_INVEN_MID_T_Upgrade_1, UI_INVEN_MID_T_Upgrade_BC,
+      UI_INVEN_T_Artipact, UI_INVEN_T_Bag, UI_INVEN_MID_T_Craft_1, UI_INVEN_T_Book,
+      UI_INVEN_MID_T_Book_1, UI_INVEN_T_Shop, UI_INVEN_MID_T_Shop, UI_INVEN_MID2_T_Shop,
+      UI_INVEN_T_Quest, UI_INVEN_MID_T_Quest_1, UI_INVEN_T_Option, UI_INVEN_T_Infor,
+      UI_INVEN_T_Battle, UI_INVEN_MID_T_Battle_1;
+  Sprites Sprite_UI_Inven_T_Turret, Sprite_UI_Inven_T_Upgrade, Sprite_UI_Inven_MID_T_Upgrade_1,
+      Sprite_UI_Inven_MID_T_Upgrade_BC, Sprite_UI_Inven_T_Artipact, Sprite_UI_Inven_T_Bag,
+      Sprite_UI_Inven_MID_T_Craft_1, Sprite_UI_Inven_T_Book, Sprite_UI_Inven_MID_T_Book_1,
+      Sprite_UI_Inven_T_Shop, Sprite_UI_Inven_MID_T_Shop, Sprite_UI_Inven_MID2_T_Shop,
+      Sprite_UI_Inven_T_Quest, Sprite_UI_Inven_MID_T_Quest_1, Sprite_UI_Inven_T_Option,
+      Sprite_UI_Inven_T_Infor, Sprite_UI_Inven_T_Battle, Sprite_UI_Inven_MID_T_Battle_1;
+
+  // Opens bottom-menu page n (ignored while UI_ACTIVE is false or the exit question is
+  // up); opens the menu panel from the battle view; asks for an interstitial.
+  void selectbot(int page);
+  void SelectTurretInven_Tap(int tab);
+  void SelectUpgradeInven_Tap(int tab);
+  void SelectUpgradeInven_MidTap1(int tab);
+  void SelectUpgradeInven_MidTap_BattleCar(int tab);
+  void SelectArtipactInven_Tap(int tab);
+  void SelectQuestInven_Tap(int tab);
+  void SelectQuestInven_MidTap1(int tab);
+  void SelectBagInven_Tap(int tab);
+  void SelectCraftInven_MidTap(int tab);
+  void SelectBookInven_Tap(int tab);
+  void SelectBookInven_MidTap(int tab);
+  void SelectShopInven_Tap(int tab);
+  // Sub-tab 1 is not a page of its own: it selects 2. Sub-tab 3 asks for the offer-wall
+  // content ("Request_Ads").
+  void SelectShopInven_MidTap(int tab);
+  void SelectShopInven_Mid2Tap(int tab);
+  void SelectOptionInven_Tap(int tab);
+  void SelectInforInven_Tap(int tab);
+  void SelectBattleInven_Tap(int tab);
+  void SelectBattle_1_Inven_MidTap(int tab);
+  // Information tab, then page 9.
+  void goinfor_data(int tab);
+  // Shop tab 0, sub-tab 2, then page 4.
+  void toevent();
+  // Back to the battle view: camera zoom off, board selections hidden, the menu panel
+  // closed (other overlays stay), click sound.
+  void Close_UI();
+  // Closes any overlay, silently.
+  void tox();
+  // The exit question's confirmation: saves.
+  void toexit();
+  // Shows exactly the roots and colours of the current state.
+  void SetUI();
+  void SetUI_Tap();
+  // Switches UI_ALL_ONOFF off and on: every panel below redraws itself.
+  void SetUI_OnOff();
+  // The back key, on the frame it goes down: battle view → exit question, menu panel →
+  // Close_UI, exit/return question (and overlay 7) → battle view.
+  void Check_BackBtn();
+  // ---- End of the panels ----
 
   // The currency, turret-point and damage labels, then the red dots.
   void SetUI_Items();

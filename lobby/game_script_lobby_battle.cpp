@@ -1,5 +1,5 @@
 // GameScript_Lobby's battle side: the board, taps, auto attack, skills, field taps,
-// camera zoom, the back key, the range preview and the start scores; and the car skin.
+// camera zoom, the range preview and the start scores; and the car skin.
 
 #include "lobby/game_script_lobby.hpp"
 
@@ -284,7 +284,7 @@ void GameScript_Lobby::CheckRay() {
   }
 }
 
-// ---- Camera, back key, range preview, scores ----
+// ---- Camera, range preview, scores ----
 
 void GameScript_Lobby::camsize(int level) {
   engine::prefs_of(world()).set_int(save::keys::CAM, level);
@@ -301,26 +301,6 @@ void GameScript_Lobby::SetCam() {
     }
     if (Cam_Ani) Cam_Ani->set_bool(engine::Name(kCamBools[i]), i == level);
   }
-}
-
-void GameScript_Lobby::Check_BackBtn() {
-  if (!world().input().back_pressed()) return;
-  switch (UI_STATE_OPEN) {
-    case 0:
-      UI_STATE_OPEN = 2;
-      break;
-    case 1:
-      tell_screens("Close_UI");
-      break;
-    case 2:
-    case 6:
-    case 7:
-      UI_STATE_OPEN = 0;
-      break;
-    default:
-      return;
-  }
-  tell_screens("SetUI");
 }
 
 void GameScript_Lobby::SetUI_Collider_Range(int slot, int inventory) {

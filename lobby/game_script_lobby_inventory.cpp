@@ -347,7 +347,7 @@ void GameScript_Lobby::craft_turret() {
   Put_Turret_Into_Bag(slot, t);
 
   PlayerData_Save();
-  tell_screens("Close_UI");
+  Close_UI();
   if (auto* fx = effects()) {
     fx->AudioPlay_Success(0);
     fx->SystemMessage_GET_TURRET(t);
@@ -404,7 +404,7 @@ std::vector<int> turret_offer(GameScript_Lobby& lobby, int count, StarRule rule,
   pay();
   std::vector<int> drawn = credit_turrets(lobby, *book, count, rule);
   lobby.PlayerData_Save();
-  engine::send(lobby.object(), "Close_UI");
+  lobby.Close_UI();
   announce_turrets(drawn);
   return drawn;
 }
@@ -440,7 +440,7 @@ std::array<int, 2> credit_pieces(GameScript_Lobby& lobby, save::GameData& data,
   int& pieces = count_at(data.Turret_Piece_Numb, drawn[0]);
   pieces = rules::DataBaseScript::add_int(pieces, drawn[1]);
   lobby.PlayerData_Save();
-  engine::send(lobby.object(), "Close_UI");
+  lobby.Close_UI();
   if (auto* fx = effects()) fx->SystemMessage_GET_TURRET_PIECE(drawn[0], drawn[1]);
   return drawn;
 }
@@ -481,7 +481,7 @@ std::vector<std::array<int, 2>> credit_stones(GameScript_Lobby& lobby, save::Gam
     drawn.push_back(stones);
   }
   lobby.PlayerData_Save();
-  engine::send(lobby.object(), "Close_UI");
+  lobby.Close_UI();
   battle::EffectManager* fx = effects();
   if (!fx || drawn.empty()) return drawn;
   if (drawn.size() == 1) {

@@ -4,6 +4,7 @@
 #include "engine/core/message.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"
+#include "engine/ui/scroll_view.hpp"
 #include "lobby/button_message.hpp"
 #include "lobby/game_script_lobby.hpp"
 #include "lobby/mode_names.hpp"
@@ -27,9 +28,10 @@ void paint(engine::Ref<engine::SpriteWidget>& sprite, const std::string& name) {
   if (sprite) sprite->set_sprite(name);
 }
 
+// The frames take the colour and keep their own alpha.
 void tint(std::vector<engine::Ref<engine::SpriteWidget>>& sprites, engine::Color colour) {
   for (auto& sprite : sprites) {
-    if (sprite) sprite->set_color(colour);
+    if (sprite) sprite->set_color(colour.with_alpha(sprite->alpha()));
   }
 }
 
@@ -165,9 +167,10 @@ void Mode_Card_List::settings(engine::Settings& s) {
   s.field("Top", Top);
 }
 
-void Mode_Card_List::on_create() {
+void Mode_Card_List::Make_Cards() {
   const tables::DataTableManager* tables = tables_now();
-  if (!tables || Card.empty()) return;
+  if (m_made || !tables || Card.empty()) return;
+  m_made = true;
   std::vector<int> stages;
   if (Mode == kModeDefense) {
     for (const auto& [key, row] : tables->refStage_DEF) stages.push_back(key);
@@ -189,6 +192,34 @@ void Mode_Card_List::on_create() {
     }
     engine::send(card, "Set_Stage", stage);
     y -= Spacing;
+  }
+}
+
+void Mode_Card_Jump::settings(engine::Settings& s) {
+  s.ref("Lists", Lists);
+  s.field("Jump_Stage", Jump_Stage);
+}
+
+void Mode_Card_Jump::on_frame() {
+  const GameScript_Lobby* lobby = GameScript_Lobby::instance.get();
+  if (!lobby || &lobby->world() != &world() || lobby->UI_STATE_MID_T_BATTLE_1 == m_tab) return;
+  m_tab = lobby->UI_STATE_MID_T_BATTLE_1;
+  Jump(m_tab);
+}
+
+void Mode_Card_Jump::Jump(int tab) {
+  const bool known = tab >= 0 && tab < static_cast<int>(Jump_Stage.size());
+  const int stage = known ? Jump_Stage[static_cast<std::size_t>(tab)] : 0;
+  for (auto& list : Lists) {
+    auto* view = list ? list->get<engine::ScrollView>() : nullptr;
+    engine::Object* content = view ? view->content() : nullptr;
+    if (!view || !content) continue;
+    view->reset_position();
+    const engine::Object* first = content->find_path("Card_" + std::to_string(stage));
+    const engine::Object* top = content->children().empty() ? nullptr : content->children().front().get();
+    if (!first || !top) continue;
+    // Content moves up by the distance between the first card and the one wanted.
+    view->scroll_by({0, top->transform().position.y - first->transform().position.y});
   }
 }
 

@@ -112,20 +112,43 @@ class Btn_BossRaid final : public Mode_Stage_Card {
 
 // Makes one card of its mode per row of the mode's stage table, from the template
 // Card, as children of its own object named "Card_<stage>", Spacing canvas pixels
-// apart from the top down (the content of a scroll view). Cards are made once, when
-// the list is created; each is sent "Set_Stage" with its stage, and its enter
+// apart from the top down (the content of a scroll view), Top being the first card's
+// centre. Cards are made once (Make_Cards), on the list's first frame, that is when
+// its page is first shown; each is sent "Set_Stage" with its stage, and its enter
 // button sends to Enter_Target (the lobby's object).
 class Mode_Card_List final : public engine::Component {
   BRIM_COMPONENT(Mode_Card_List)
  public:
   void settings(engine::Settings& s) override;
-  void on_create() override;
+  void on_first_frame() override { Make_Cards(); }
+  void Make_Cards();
 
   int Mode = 1;
   std::string Card;
   engine::Ref<engine::Object> Enter_Target;
   float Spacing = 200;
   float Top = 0;
+
+ private:
+  bool m_made = false;
+};
+
+// The mode page's sub-tabs are jumps within the lists: when the lobby's sub-tab
+// (UI_STATE_MID_T_BATTLE_1) changes, every scroll view of Lists scrolls so that the card
+// of stage Jump_Stage[tab] sits at its top (its first card for a tab past the list).
+// Only a change of tab scrolls: the panel's refreshes leave the lists where they are.
+class Mode_Card_Jump final : public engine::Component {
+  BRIM_COMPONENT(Mode_Card_Jump)
+ public:
+  void settings(engine::Settings& s) override;
+  void on_frame() override;
+  void Jump(int tab);
+
+  std::vector<engine::Ref<engine::Object>> Lists;
+  std::vector<int> Jump_Stage{1, 11};
+
+ private:
+  int m_tab = -1;
 };
 
 }  // namespace lobby

@@ -6,6 +6,7 @@
 #include "lobby/game_script_lobby.hpp"
 #include "lobby/mode_stage_card.hpp"
 #include "lobby/ticket_indicators.hpp"
+#include "lobby/lobby_widgets.hpp"
 #include "modes/register.hpp"
 #include "rules/register.hpp"
 #include "save/register.hpp"
@@ -37,9 +38,15 @@ void register_game_components(engine::ComponentFactory& factory) {
   factory.add<lobby::Btn_Defense>();
   factory.add<lobby::Btn_BossRaid>();
   factory.add<lobby::Mode_Card_List>();
+  factory.add<lobby::Mode_Card_Jump>();
   factory.add<lobby::Btn_Check_Ticket_Btn>();
   factory.add<lobby::Btn_Check_Box>();
   factory.add<lobby::Btn_Check_Gem>();
+  factory.add<lobby::OnOff_Set>();
+  factory.add<lobby::UI_TOPFORM>();
+  factory.add<lobby::Lobby_Event>();
+  factory.add<lobby::ToBackBtn>();
+  factory.add<lobby::Button_ToScene>();
 
   factory.add<Main_DontDes>();
   factory.add<FrameManager>();

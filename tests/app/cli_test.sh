@@ -24,6 +24,13 @@ check "the headless run reaches the battle scene" 'grep -q "\"name\": \"GamePlay
 check "a headless run loads no SDL2 library nor fontconfig" \
   '! grep -E "file=lib(SDL2|fontconfig)" "$work/libs"'
 
+# The second run on that store starts in the main scene: a script taps through every page
+# and tab of the lobby's panels, closes them, asks to leave and stays.
+"$game" --headless --seconds 12 --data-dir "$work/headless" --report "$work/p.json" \
+  --script "$(dirname "$0")/lobby_panels_script.txt" >/dev/null 2>"$work/err"
+check "a script through every lobby page and tab exits 0" '[ $? -eq 0 ]'
+check "and every object it taps is there" 'grep -q "\"errors\": \[\]" "$work/p.json"'
+
 "$game" --headless --seconds >/dev/null 2>"$work/err"
 check "a bad argument exits 2" '[ $? -eq 2 ]'
 check "a bad argument prints the reason and the usage" 'grep -q "needs a value" "$work/err" && grep -q "usage:" "$work/err"'

@@ -6,6 +6,7 @@ brimhold_test(lobby_tests
   lobby/mode_entry_test.cpp
   lobby/autoplay_spending_test.cpp
   ${PROJECT_SOURCE_DIR}/app/autoplay.cpp
+  lobby/lobby_panels_test.cpp
   lobby/main_scene_world.cpp
 )
 target_link_libraries(lobby_tests PRIVATE brimhold_shell)

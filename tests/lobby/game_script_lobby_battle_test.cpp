@@ -1,5 +1,5 @@
 // The main scene's fight controls: the board, the tap window, auto attack, the
-// skills, zoom, the back key and the car skin, on the shipped "GamePlay" scene.
+// skills, zoom and the car skin, on the shipped "GamePlay" scene.
 
 #include <gtest/gtest.h>
 
@@ -204,20 +204,6 @@ TEST(LobbyCamera, ZoomLevelsSetOneAnimatorSwitchAndAnotherStoredValueChangesNoth
 
   lobby.camsize(7);
   EXPECT_TRUE(lobby.Cam_Ani->get_bool(engine::Name("OPEN2")));
-}
-
-TEST(LobbyBackKey, TheBackKeyMovesTheScreenStateAsTheStateTableSays) {
-  MainSceneWorld w;
-  GameScript_Lobby& lobby = lobby_of();
-  struct Case {
-    int from, to;
-  } cases[] = {{0, 2}, {2, 0}, {6, 0}, {7, 0}, {3, 3}, {1, 1}};
-  for (const Case& c : cases) {
-    lobby.UI_STATE_OPEN = c.from;
-    w.game().world().input().queue_back();
-    w.game().step();
-    EXPECT_EQ(lobby.UI_STATE_OPEN, c.to) << "from " << c.from;
-  }
 }
 
 TEST(LobbyCar, TheCarWearsTheRecordsCarAndACarOutsideTheListsKeepsItsLook) {

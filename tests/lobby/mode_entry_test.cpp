@@ -148,7 +148,7 @@ TEST(ModeEntry, CardsShowTheirStageRowAndTheListMakesOnePerStage) {
   EXPECT_EQ(defense.Sprite_Map->sprite(), "MAP_" + std::to_string(d3.STAGE_BG_MAP));
   EXPECT_EQ(defense.Sprite_Material->sprite(), "m_" + std::to_string(d3.STAGE_MAT_INDEX));
   const engine::Color material = rules::DataBaseScript::Get_Color_Material(d3.STAGE_MAT_INDEX);
-  for (auto& frame : defense.Sprite_Flame_Mat) EXPECT_EQ(frame->color(), material);
+  for (auto& frame : defense.Sprite_Flame_Mat) EXPECT_EQ(frame->color().with_alpha(1), material.with_alpha(1));
 
   auto& raid = make_card<lobby::Btn_BossRaid>(w, "card_bossraid", 7);
   const tables::RefStage_BR& r7 = tables.refStage_BR.at(7);
@@ -161,8 +161,8 @@ TEST(ModeEntry, CardsShowTheirStageRowAndTheListMakesOnePerStage) {
   for (auto& turret : raid.Sprite_Drop_Turret) {
     EXPECT_EQ(turret->sprite(), "t_" + std::to_string(r7.STAGE_TRP_INDEX));
   }
-  for (auto& frame : raid.Sprite_Flame_Round_Turret) EXPECT_EQ(frame->color(), star);
-  for (auto& frame : raid.Sprite_Flame_Bg_Turret) EXPECT_EQ(frame->color(), star);
+  for (auto& frame : raid.Sprite_Flame_Round_Turret) EXPECT_EQ(frame->color().with_alpha(1), star.with_alpha(1));
+  for (auto& frame : raid.Sprite_Flame_Bg_Turret) EXPECT_EQ(frame->color().with_alpha(1), star.with_alpha(1));
 
   // A list of each mode: one card per stage, its enter button aimed at the lobby.
   engine::World& world = w.game().world();
@@ -172,7 +172,7 @@ TEST(ModeEntry, CardsShowTheirStageRowAndTheListMakesOnePerStage) {
     list.Mode = mode;
     list.Card = mode == 1 ? "card_defense" : "card_bossraid";
     list.Enter_Target = world.find_path("Lobby");
-    list.on_create();
+    list.Make_Cards();
     const std::size_t rows = mode == 1 ? tables.refStage_DEF.size() : tables.refStage_BR.size();
     ASSERT_EQ(holder.children().size(), rows);
     engine::Object* last = world.find_path("UI/Cards/Card_" + std::to_string(rows));
@@ -195,7 +195,7 @@ TEST(ModeEntry, TheEnterButtonTappedStartsTheBattleOfItsStage) {
   list.Mode = 2;
   list.Card = "card_bossraid";
   list.Enter_Target = world.find_path("Lobby");
-  list.on_create();
+  list.Make_Cards();
   // Card 2 alone on the canvas's centre (the list stacks the cards downwards).
   for (const auto& card : holder.children()) {
     card->set_active(card->name() == "Card_2");

@@ -94,6 +94,7 @@ SCENE_BLOCKS = [
     ("Language", "1350..1351", "consent screen"),
     ("Language", "1360..1379", "logo, comic pages and loading scenes"),
     ("Language", "1440..1459", "main scene fight controls (zoom buttons, tap hint, skill ready)"),
+    ("Language", "1460..1469", "lobby panels: tab captions no other block holds"),
     ("Language_2", "1000..1007", "guide popups 0..7"),
     ("Language_2", "1008..1011", "comic tutorial pages"),
     ("Language_2", "1012..1029", "longer descriptions (exit question, return, break, plus, packs, tickets, consent, battle end)"),

@@ -185,27 +185,30 @@ TEST(ModeEntry, CardsShowTheirStageRowAndTheListMakesOnePerStage) {
   }
 }
 
-TEST(ModeEntry, TheEnterButtonTappedStartsTheBattleOfItsStage) {
+TEST(ModeEntry, TheModePageTakesATapOnAnOpenStageOnly) {
   MainSceneWorld w;
   w.data().RaidTicket = 1;
-  w.data().Maxstageclear[2] = 1;
-  engine::World& world = w.game().world();
-  engine::Object& holder = world.create_object("Cards", world.find_path("UI"));
-  auto& list = holder.add_component<lobby::Mode_Card_List>();
-  list.Mode = 2;
-  list.Card = "card_bossraid";
-  list.Enter_Target = world.find_path("Lobby");
-  list.Make_Cards();
-  // Card 2 alone on the canvas's centre (the list stacks the cards downwards).
-  for (const auto& card : holder.children()) {
-    card->set_active(card->name() == "Card_2");
-    card->transform().position = {0, 0, 0};
-  }
+  w.data().Maxstageclear[2] = 0;
+  GameScript_Lobby& lobby = lobby_of();
+  lobby.selectbot(6);
+  lobby.SelectBattleInven_Tap(1);
+  w.game().run_seconds(0.5);
+  const std::string cards = "UI/UI_PANELS/UI_OPEN_1_Menu/UI_ALL_ONOFF/UI_INVEN_6_Battle/UI_INVEN_T_Battle_1/Stage_List/Cards/";
+  engine::PrefStore& prefs = w.game().prefs();
+  prefs.set_int(save::keys::GAME_STAGE, 0);
+
+  // Stage 2 is locked: a tap on it does nothing.
+  ASSERT_TRUE(w.game().tap_path(cards + "Card_2/BTN_LOCKED"));
   w.game().step();
-  ASSERT_TRUE(w.game().tap_path("UI/Cards/Card_2/BTN_ENTER"));
+  EXPECT_EQ(w.game().world().pending_scene(), "");
+  EXPECT_EQ(prefs.get_int(save::keys::GAME_STAGE), 0);
+
+  ASSERT_TRUE(w.game().tap_path(cards + "Card_1/BTN_ENTER"));
   w.game().step();
-  EXPECT_EQ(w.game().prefs().get_int(save::keys::GAME_MODE), 2);
-  EXPECT_EQ(w.game().prefs().get_int(save::keys::GAME_STAGE), 2);
+  EXPECT_EQ(prefs.get_int(save::keys::GAME_MODE), 2);
+  EXPECT_EQ(prefs.get_int(save::keys::GAME_STAGE), 1);
+  w.game().step();
+  EXPECT_EQ(w.game().world().scene_name(), "4_Loading_togame");
 }
 
 TEST(ModeEntry, TicketLabelsFollowTheClockWhileThePanelIsUp) {

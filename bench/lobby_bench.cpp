@@ -49,30 +49,38 @@ double status_kb(const std::string& key) {
   return 0;
 }
 
-std::unique_ptr<engine::Game> mid_game() {
+// The game after its first run's logo frame, the record made; `before_scene` gives
+// the record what the main scene starts with.
+template <class Prepare>
+std::unique_ptr<engine::Game> main_scene(Prepare before_scene) {
   engine::GameConfig config;
   config.game_data = BRIMHOLD_DATA_DIR;
   config.first_scene = "0_Logo";
   auto game = std::make_unique<engine::Game>(config, shell::register_game_components);
   game->boot();
   game->step();
-  save::GameData& d = save::DataManager::Instance(game->world()).gameData;
-  for (int slot = 0; slot < 25; ++slot) {
-    // Every type and grade: keys 1..50 cover five types at five grades twice.
-    d.Inven_Equiped_Turret_Index[slot] = slot == 12 ? 50 : 1 + (slot * 2) % 50;
-    d.Inven_Equiped_Turret_Lv[slot] = 30;
-    d.Inven_Equiped_Turret_Plus[slot] = 2;
-  }
-  for (int i = 0; i < 5; ++i) {
-    d.Skill_Unlock[i] = true;
-    d.Skill_Lv[i] = 5;
-  }
-  d.playerLevel = 30;
-  d.Now_Wave = kStage;
-  d.Maxstageclear[0] = kStage;
+  before_scene(save::DataManager::Instance(game->world()).gameData);
   game->world().load_scene_now("GamePlay");
   game->step();
   return game;
+}
+
+std::unique_ptr<engine::Game> mid_game() {
+  return main_scene([](save::GameData& d) {
+    for (int slot = 0; slot < 25; ++slot) {
+      // Every type and grade: keys 1..50 cover five types at five grades twice.
+      d.Inven_Equiped_Turret_Index[slot] = slot == 12 ? 50 : 1 + (slot * 2) % 50;
+      d.Inven_Equiped_Turret_Lv[slot] = 30;
+      d.Inven_Equiped_Turret_Plus[slot] = 2;
+    }
+    for (int i = 0; i < 5; ++i) {
+      d.Skill_Unlock[i] = true;
+      d.Skill_Lv[i] = 5;
+    }
+    d.playerLevel = 30;
+    d.Now_Wave = kStage;
+    d.Maxstageclear[0] = kStage;
+  });
 }
 
 void BM_MainSceneFrameFullLoad(benchmark::State& state) {
@@ -146,14 +154,7 @@ void BM_AutoplaySpending(benchmark::State& state) {
   const bool spending = state.range(0) != 0;
   double dps = 0, turrets = 0, levels = 0, plus = 0, stage = 0, level = 0;
   for (auto _ : state) {
-    engine::GameConfig config;
-    config.game_data = BRIMHOLD_DATA_DIR;
-    config.first_scene = "0_Logo";
-    auto game = std::make_unique<engine::Game>(config, shell::register_game_components);
-    game->boot();
-    game->step();
-    game->world().load_scene_now("GamePlay");
-    game->step();
+    auto game = main_scene([](save::GameData&) {});
     app::AutoPlayer player(spending);
     for (long long f = 0; f < 3600LL * kFramesPerSecond; ++f) {
       game->step();

@@ -202,25 +202,28 @@ void Mode_Card_Jump::settings(engine::Settings& s) {
 
 void Mode_Card_Jump::on_frame() {
   const GameScript_Lobby* lobby = GameScript_Lobby::instance.get();
-  if (!lobby || &lobby->world() != &world() || lobby->UI_STATE_MID_T_BATTLE_1 == m_tab) return;
-  m_tab = lobby->UI_STATE_MID_T_BATTLE_1;
-  Jump(m_tab);
+  if (!lobby || &lobby->world() != &world()) return;
+  const int tab = lobby->UI_STATE_MID_T_BATTLE_1;
+  m_applied.resize(Lists.size(), -1);
+  for (std::size_t i = 0; i < Lists.size(); ++i) {
+    engine::Object* list = Lists[i].get();
+    if (!list || !list->active() || m_applied[i] == tab) continue;
+    if (Jump(*list, tab)) m_applied[i] = tab;
+  }
 }
 
-void Mode_Card_Jump::Jump(int tab) {
+bool Mode_Card_Jump::Jump(engine::Object& list, int tab) {
   const bool known = tab >= 0 && tab < static_cast<int>(Jump_Stage.size());
   const int stage = known ? Jump_Stage[static_cast<std::size_t>(tab)] : 0;
-  for (auto& list : Lists) {
-    auto* view = list ? list->get<engine::ScrollView>() : nullptr;
-    engine::Object* content = view ? view->content() : nullptr;
-    if (!view || !content) continue;
-    view->reset_position();
-    const engine::Object* first = content->find_path("Card_" + std::to_string(stage));
-    const engine::Object* top = content->children().empty() ? nullptr : content->children().front().get();
-    if (!first || !top) continue;
-    // Content moves up by the distance between the first card and the one wanted.
-    view->scroll_by({0, top->transform().position.y - first->transform().position.y});
-  }
+  auto* view = list.get<engine::ScrollView>();
+  engine::Object* content = view ? view->content() : nullptr;
+  if (!content || content->children().empty() || !view->content_bounds()) return false;
+  view->reset_position();
+  const engine::Object* wanted = content->find_path("Card_" + std::to_string(stage));
+  const engine::Object* first = content->children().front().get();
+  // The content moves up by the distance between the first card and the one wanted.
+  if (wanted) view->scroll_by({0, first->transform().position.y - wanted->transform().position.y});
+  return true;
 }
 
 }  // namespace lobby

@@ -134,21 +134,24 @@ class Mode_Card_List final : public engine::Component {
 };
 
 // The mode page's sub-tabs are jumps within the lists: when the lobby's sub-tab
-// (UI_STATE_MID_T_BATTLE_1) changes, every scroll view of Lists scrolls so that the card
-// of stage Jump_Stage[tab] sits at its top (its first card for a tab past the list).
-// Only a change of tab scrolls: the panel's refreshes leave the lists where they are.
+// (UI_STATE_MID_T_BATTLE_1) differs from the one a shown scroll view of Lists last
+// took, that view scrolls so that the card of stage Jump_Stage[tab] sits at its top
+// (its first card for a tab past the list). Only a change of tab scrolls: the panel's
+// refreshes leave the lists where they are; a list hidden at the change follows when
+// it shows.
 class Mode_Card_Jump final : public engine::Component {
   BRIM_COMPONENT(Mode_Card_Jump)
  public:
   void settings(engine::Settings& s) override;
   void on_frame() override;
-  void Jump(int tab);
+  // Scrolls one list to the tab's stage; false when it cannot now (hidden, empty).
+  bool Jump(engine::Object& list, int tab);
 
   std::vector<engine::Ref<engine::Object>> Lists;
   std::vector<int> Jump_Stage{1, 11};
 
  private:
-  int m_tab = -1;
+  std::vector<int> m_applied;  // per list, the tab it shows; -1 none yet
 };
 
 }  // namespace lobby

@@ -211,6 +211,41 @@ TEST(ModeEntry, TheModePageTakesATapOnAnOpenStageOnly) {
   EXPECT_EQ(w.game().world().scene_name(), "4_Loading_togame");
 }
 
+TEST(ModeEntry, TheSubTabsJumpWithinBothListsOnlyWhenChanged) {
+  MainSceneWorld w;
+  GameScript_Lobby& lobby = lobby_of();
+  lobby.selectbot(6);
+  w.game().step();
+  const std::string page = "UI/UI_PANELS/UI_OPEN_1_Menu/UI_ALL_ONOFF/UI_INVEN_6_Battle/";
+  engine::World& world = w.game().world();
+  engine::Object& defense = *world.find_path(page + "UI_INVEN_T_Battle_0/Stage_List/Cards");
+  const float top = defense.transform().position.y;
+  const float spacing = defense.get<lobby::Mode_Card_List>()->Spacing;
+
+  lobby.SelectBattle_1_Inven_MidTap(1);
+  w.game().step();
+  EXPECT_FLOAT_EQ(defense.transform().position.y - top, 10 * spacing) << "card 11 at the top";
+
+  // The player scrolls a little; a panel refresh leaves the list there.
+  defense.transform().position.y += 50;
+  lobby.SetUI();
+  w.game().step();
+  EXPECT_FLOAT_EQ(defense.transform().position.y - top, 10 * spacing + 50);
+
+  // The raid list, made when its tab first shows, takes the sub-tab then; a list
+  // hidden at a change follows when it shows again.
+  lobby.SelectBattleInven_Tap(1);
+  w.game().step();
+  engine::Object& raid = *world.find_path(page + "UI_INVEN_T_Battle_1/Stage_List/Cards");
+  EXPECT_FLOAT_EQ(raid.transform().position.y - top, 10 * spacing);
+  lobby.SelectBattle_1_Inven_MidTap(0);
+  w.game().step();
+  EXPECT_FLOAT_EQ(raid.transform().position.y, top);
+  lobby.SelectBattleInven_Tap(0);
+  w.game().step();
+  EXPECT_FLOAT_EQ(defense.transform().position.y, top);
+}
+
 TEST(ModeEntry, TicketLabelsFollowTheClockWhileThePanelIsUp) {
   MainSceneWorld w;
   w.clear_board();  // no kills, so no level-up refills the tickets

@@ -15,6 +15,7 @@
 
 #include "app/autoplay.hpp"
 #include "app/command_line.hpp"
+#include "engine/core/check_memo.hpp"
 #include "engine/core/log.hpp"
 #include "engine/data/data_reader.hpp"
 #include "engine/platform/device.hpp"
@@ -57,6 +58,7 @@ engine::GameConfig make_config(const app::Options& o) {
   config.system_device = true;
   config.system_clock = true;
   if (o.script) config.script = engine::load_script(*o.script);
+  config.check_memo = engine::user_cache_file("data-check.tsv");
   return config;
 }
 

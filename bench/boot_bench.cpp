@@ -62,6 +62,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render/text_service.hpp"
+#include "engine/core/check_memo.hpp"
 #include "engine/runtime/game.hpp"
 #include "shell/player_summary.hpp"
 #include "shell/register.hpp"
@@ -96,6 +97,7 @@ int boot_child(std::int64_t spawned_ns, const std::string& data_dir, const std::
   config.store_dir = data_dir;
   config.system_device = true;
   config.system_clock = true;
+  config.check_memo = engine::user_cache_file("data-check.tsv");  // as the game does
   std::map<std::string, double> phase;
   std::int64_t mark = at_main;
   auto lap = [&](const char* name) {

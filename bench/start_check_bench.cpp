@@ -3,10 +3,16 @@
 //   BM_DataFileCheck     every scene and template file read and built into a scratch
 //                        world, every scene and template a setting names looked up;
 //                        a fresh provider each time, so no file is parsed before
+//   BM_DataFileCheckMemo the same check with its memo (check_memo.hpp): /0 a start
+//                        whose memo is missing (a machine's first start: the full
+//                        check, reading the files for the key and writing the memo),
+//                        /1 a start that finds its memo (a returning player)
 //   BM_StartCheck        the content rules over the twelve loaded tables, and every
 //                        list index a table column selects in the data files
 //
 // Both are part of the boot that bench/boot_bench.cpp times as a whole.
+
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +40,32 @@ void BM_DataFileCheck(benchmark::State& state) {
   state.counters["names"] = static_cast<double>(uses);
 }
 BENCHMARK(BM_DataFileCheck)->Unit(benchmark::kMillisecond);
+
+void BM_DataFileCheckMemo(benchmark::State& state) {
+  engine::log().set_level(engine::LogLevel::Warning);
+  engine::Game game({.game_data = kData}, shell::register_game_components);
+  const std::filesystem::path memo =
+      std::filesystem::temp_directory_path() / ("brimhold-check-memo-" + std::to_string(getpid()));
+  const bool found = state.range(0) != 0;
+  if (found) engine::FileSceneProvider(kData, game.factory()).check_all(memo);
+  std::size_t uses = 0;
+  for (auto _ : state) {
+    if (!found) {
+      state.PauseTiming();
+      std::filesystem::remove(memo);
+      state.ResumeTiming();
+    }
+    engine::FileSceneProvider files(kData, game.factory());
+    uses = files.check_all(memo).size();
+    if (files.checked_by_memo() != found) {
+      state.SkipWithError("the memo was not used as it should be");
+      break;
+    }
+  }
+  std::filesystem::remove(memo);
+  state.counters["names"] = static_cast<double>(uses);
+}
+BENCHMARK(BM_DataFileCheckMemo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_StartCheck(benchmark::State& state) {
   engine::log().set_level(engine::LogLevel::Warning);

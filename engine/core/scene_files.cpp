@@ -1,5 +1,8 @@
 #include "engine/core/scene_files.hpp"
 
+#include <sys/stat.h>
+#include <time.h>
+
 #include <algorithm>
 #include <atomic>
 #include <optional>
@@ -7,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/core/check_memo.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/settings_io.hpp"
 #include "engine/data/data_reader.hpp"
@@ -243,12 +247,59 @@ void FileSceneProvider::read_ahead(const std::vector<std::filesystem::path>& pat
   }
 }
 
-std::vector<AssetUse> FileSceneProvider::check_all() {
+std::optional<std::uint64_t> FileSceneProvider::files_key(bool* settled) const {
+  const auto program = program_identity();
+  if (!program) return std::nullopt;
+  timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const double settled_before = static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9 - m_memo_settling;
+  *settled = true;
+  // The root too: the uses name their files by full path.
+  const std::string root = m_root.string();
+  std::uint64_t key = hash_bytes(root, *program);
+  std::string path;
+  for (const auto* names : {&*m_scene_files, &*m_template_files}) {
+    const std::string_view folder = names == &*m_scene_files ? "scenes/" : "templates/";
+    for (const std::string& name : *names) {
+      path.assign(root).append("/").append(folder).append(name).append(".json");
+      // As a version tracker tells a changed file: size, inode, and the times of the
+      // last write and of the last change of the file's entry (which no tool sets
+      // back), to the nanosecond.
+      struct stat info {};
+      if (stat(path.c_str(), &info) != 0) return std::nullopt;
+      const long long facts[] = {static_cast<long long>(info.st_size), static_cast<long long>(info.st_ino),
+                                 info.st_mtim.tv_sec, info.st_mtim.tv_nsec,
+                                 info.st_ctim.tv_sec, info.st_ctim.tv_nsec};
+      // A file changed within the clock's last ticks could change again without its
+      // stamps telling (they move in coarse steps): such a start writes no memo.
+      if (static_cast<double>(info.st_ctim.tv_sec) + info.st_ctim.tv_nsec * 1e-9 >= settled_before) {
+        *settled = false;
+      }
+      key = hash_bytes(std::string_view(path).substr(root.size()), key);
+      key = hash_bytes(std::string_view(reinterpret_cast<const char*>(facts), sizeof facts), key);
+    }
+  }
+  return key;
+}
+
+std::vector<AssetUse> FileSceneProvider::check_all(const std::filesystem::path& memo) {
   m_scene_files = data_files(m_root / "scenes");
   m_template_files = data_files(m_root / "templates");
   std::vector<std::filesystem::path> paths;
   for (const std::string& name : *m_scene_files) paths.push_back(scene_path(name));
   for (const std::string& name : *m_template_files) paths.push_back(template_path(name));
+  std::optional<std::uint64_t> key;
+  bool settled = false;
+  if (!memo.empty()) {
+    key = files_key(&settled);
+    if (key) {
+      if (auto uses = read_check_memo(memo, *key)) {
+        m_checked_by_memo = true;
+        return std::move(*uses);
+      }
+    }
+  }
+  m_checked_by_memo = false;
   read_ahead(paths);
   World scratch;
   std::vector<AssetUse> uses;
@@ -287,6 +338,7 @@ std::vector<AssetUse> FileSceneProvider::check_all() {
                           name + ".json)");
     }
   }
+  if (key && settled) write_check_memo(memo, *key, uses);
   return uses;
 }
 

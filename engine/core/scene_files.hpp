@@ -58,7 +58,16 @@ class FileSceneProvider final : public SceneProvider {
   // The files stay parsed for the loads and spawns that follow, and the folders'
   // listing answers has_scene and has_template from then on (the data folder does
   // not change while the game runs), so a start reads each file once.
-  std::vector<AssetUse> check_all();
+  //
+  // With a memo file (see check_memo.hpp), a start whose files and program are those
+  // of the start that wrote it takes the answer from the memo, and each file is then
+  // read only when a scene or template is first built from it.
+  std::vector<AssetUse> check_all(const std::filesystem::path& memo = {});
+  // Whether the last check_all answered from its memo.
+  bool checked_by_memo() const { return m_checked_by_memo; }
+  // A memo is written only when every file was last changed longer ago than this
+  // (seconds; 2 by default), since file stamps move in coarse steps.
+  void set_memo_settling(double seconds) { m_memo_settling = seconds; }
 
  private:
   struct Parsed {
@@ -71,6 +80,10 @@ class FileSceneProvider final : public SceneProvider {
   // of the check's time, and each file's tree is its own). A file that does not read
   // is left out: building it reads it again and reports the problem as ever.
   void read_ahead(const std::vector<std::filesystem::path>& paths) const;
+  // The files' names and stamps hashed with the program's identity; nothing when a
+  // file cannot be looked at or the program is not known.
+  // *settled: every file's last change is older than the settling time.
+  std::optional<std::uint64_t> files_key(bool* settled) const;
   // A template by name; nullptr when there is no such file.
   const Parsed* parsed_template(std::string_view name) const;
   Object& build_object(World& world, const Parsed& file, const DataNode& node, Object* parent,
@@ -86,6 +99,8 @@ class FileSceneProvider final : public SceneProvider {
   // After a check: the names of the scene and template files there are.
   std::optional<std::set<std::string, std::less<>>> m_scene_files, m_template_files;
   mutable std::map<std::string, std::unique_ptr<Parsed>, std::less<>> m_cache;
+  bool m_checked_by_memo = false;
+  double m_memo_settling = 2.0;
   mutable std::map<std::string, const Parsed*, std::less<>> m_templates;  // by name
 };
 

@@ -14,6 +14,7 @@ list(APPEND ENGINE_SOURCES
 )
 list(APPEND ENGINE_SOURCES
   core/factory.cpp
+  core/check_memo.cpp
   core/scene_files.cpp
   core/settings_io.cpp
 )

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/check_memo.hpp"
 #include "engine/core/log.hpp"
 #include "engine/render/fixed_text_engine.hpp"
 #include "engine/render/ttf_text_engine.hpp"
@@ -97,11 +98,7 @@ namespace fs = std::filesystem;
 // dozen patterns (about 8 ms here), where reading this answer back costs about half
 // a millisecond, so the answer is kept in the user's cache folder and used again
 // while every font file it names is still there, unchanged.
-fs::path font_cache_file() {
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return fs::path(xdg) / "brimhold" / "fonts.tsv";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".cache" / "brimhold" / "fonts.tsv";
-  return {};
-}
+fs::path font_cache_file() { return user_cache_file("fonts.tsv"); }
 
 long long stamp_of(const std::string& file) {
   std::error_code ec;

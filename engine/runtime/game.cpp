@@ -93,7 +93,7 @@ Game::~Game() {
 
 void Game::boot() {
   try {
-    m_start.asset_uses = m_scenes->check_all();
+    m_start.asset_uses = m_scenes->check_all(m_config.check_memo);
     m_animation.check_all();
     const std::string first = m_config.first_scene.empty()
                                   ? first_scene_of(m_config.game_data, m_scenes)

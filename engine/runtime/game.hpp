@@ -71,6 +71,9 @@ struct GameConfig {
   bool system_device = false;  // the real device facts instead of fixed ones
   bool system_clock = false;   // the real wall clock instead of a fixed one
   std::vector<ScriptCommand> script;
+  // Where the data-file check keeps its memo (check_memo.hpp); empty: no memo, every
+  // start checks in full (tests).
+  std::filesystem::path check_memo;
 };
 
 // Registers the game's component types; the executable and the tests pass one.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/core/scene_files.hpp"
+#include <iterator>
 #include "engine/core/settings_io.hpp"
 #include "engine/core/world.hpp"
 
@@ -165,6 +166,78 @@ TEST_F(AssetSettingsTest, ATemplateIsCheckedInItsOwnFileNotAtEachInstance) {
   const auto uses = files.check_all();
   ASSERT_EQ(uses.size(), 1u);
   EXPECT_NE(uses[0].file.find("holder.json"), std::string::npos) << uses[0].file;
+}
+
+// The check's memo: a start with the same files and program takes the answer from it;
+// a changed file, a damaged memo or a failed check never hides a problem.
+TEST_F(AssetSettingsTest, TheMemoAnswersForUnchangedFilesOnly) {
+  start_scene(R"({"Next": "next", "Items": ["", "popup"], "Icons": ["MAP_1"], "Shot": "sfx_gun"})");
+  const auto memo = root / "memo" / "data-check.tsv";
+  {
+    // Files changed a moment ago: no memo yet (their stamps could still hide a change).
+    engine::FileSceneProvider files(root, factory);
+    files.check_all(memo);
+    EXPECT_FALSE(std::filesystem::exists(memo));
+  }
+  const auto check = [&](bool* by_memo) {
+    engine::FileSceneProvider files(root, factory);
+    files.set_memo_settling(0);
+    auto uses = files.check_all(memo);
+    *by_memo = files.checked_by_memo();
+    return uses;
+  };
+  bool by_memo = true;
+  const auto full = check(&by_memo);
+  EXPECT_FALSE(by_memo);
+  ASSERT_TRUE(std::filesystem::exists(memo));
+  const auto again = check(&by_memo);
+  EXPECT_TRUE(by_memo);
+  ASSERT_EQ(again.size(), full.size());
+  for (std::size_t i = 0; i < full.size(); ++i) {
+    EXPECT_EQ(again[i].kind, full[i].kind);
+    EXPECT_EQ(again[i].component + again[i].setting + again[i].object + again[i].file,
+              full[i].component + full[i].setting + full[i].object + full[i].file);
+    EXPECT_EQ(again[i].list, full[i].list);
+    EXPECT_EQ(again[i].names, full[i].names);
+    EXPECT_EQ(again[i].selected_by, full[i].selected_by);
+    EXPECT_EQ(again[i].line, full[i].line);
+  }
+
+  // Damaged memos are read as no memo, and the full check writes a whole one again.
+  const std::string whole = [&] {
+    std::ifstream in(memo);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  for (const std::string& damaged :
+       {whole.substr(0, whole.size() - 4), std::string("brimhold data check 1\n"),
+        whole.substr(0, whole.find('\t')) + "9" + whole.substr(whole.find('\t') + 1), std::string()}) {
+    std::ofstream(memo, std::ios::trunc) << damaged;
+    EXPECT_EQ(check(&by_memo).size(), full.size());
+    EXPECT_FALSE(by_memo);
+    EXPECT_TRUE(check(&by_memo).size() == full.size() && by_memo);
+  }
+
+  // A file written since: checked in full, and its problem reported at every start.
+  start_scene(R"({"Next": "nowhere"})");
+  for (int start = 0; start < 2; ++start) {
+    engine::FileSceneProvider files(root, factory);
+    files.set_memo_settling(0);
+    try {
+      files.check_all(memo);
+      ADD_FAILURE() << "a changed file passed through the memo";
+    } catch (const engine::DataError& e) {
+      EXPECT_NE(std::string(e.what()).find("nowhere"), std::string::npos) << e.what();
+    }
+  }
+  // A file added or removed changes the answer too.
+  start_scene(R"({"Next": "next"})");
+  EXPECT_EQ(check(&by_memo).size(), 1u);
+  write("templates/extra.json", R"({"object": {"name": "X", "components": [{"type": "Named", "settings": {"Popup": "popup"}}]}})");
+  EXPECT_EQ(check(&by_memo).size(), 2u);
+  EXPECT_FALSE(by_memo);
+  std::filesystem::remove(root / "templates" / "extra.json");
+  EXPECT_EQ(check(&by_memo).size(), 1u);
+  EXPECT_FALSE(by_memo);
 }
 
 }  // namespace

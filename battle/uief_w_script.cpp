@@ -67,7 +67,7 @@ void UIEF_W_Script::settings(engine::Settings& s) {
   s.ref("LVUP_UPGRADE_PUPPLE", LVUP_UPGRADE_PUPPLE);
   s.ref("LVUP_UPGRADE_SKILL", LVUP_UPGRADE_SKILL);
   s.ref("LVUP_UPGRADE_CRAFT_MATERIAL", LVUP_UPGRADE_CRAFT_MATERIAL);
-  s.ref("UI_SPRITE_EF", UI_SPRITE_EF);
+  s.template_name("UI_SPRITE_EF", UI_SPRITE_EF);
   s.ref("UI_VIEW_BOSS", UI_VIEW_BOSS);
   s.ref("POS_EF_BATTLECAR", POS_EF_BATTLECAR);
   s.template_name("FX_EF_BATTLECAR", FX_EF_BATTLECAR);
@@ -244,6 +244,20 @@ void UIEF_W_Script::Make_EF_BATTLECAR() {
   if (FX_EF_BATTLECAR.empty() || !POS_EF_BATTLECAR) return;
   spawn_pooled(world(), FX_EF_BATTLECAR, POS_EF_BATTLECAR->world_position(),
                POS_EF_BATTLECAR.get());
+}
+
+engine::Object* UIEF_W_Script::Make_EF_Select_Turret(engine::Vec3 world_position) {
+  if (FX_EF_SELECT_TR.empty()) return nullptr;
+  return &spawn_pooled(world(), FX_EF_SELECT_TR, world_position, nullptr);
+}
+
+engine::Object* UIEF_W_Script::Make_Sprite_EF(int n, engine::Vec3 world_position) {
+  const std::string* name = listed(UI_SPRITE_EF, n);
+  if (!name || name->empty()) {
+    engine::log().warning("UIEF_W_Script: no UI_SPRITE_EF entry " + std::to_string(n));
+    return nullptr;
+  }
+  return &spawn_pooled(world(), *name, world_position, nullptr);
 }
 
 void UIEF_W_Script::UNLOCK_EF(int n) {

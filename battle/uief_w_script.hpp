@@ -22,6 +22,11 @@
 // (n), "Make_UI_Get_Item" ([type, index, count]), "LV_EF_TURRET", "PLUS_EF_TURRET",
 // "LV_EF_UPGRADE_GOLD" and its five siblings (row), "Make_EF_BATTLECAR", "UNLOCK_EF"
 // (n).
+//
+// Effects on a board tile (the turret screen): Make_EF_Select_Turret spawns
+// FX_EF_SELECT_TR at a world position (a turret equipped there), Make_Sprite_EF
+// spawns UI_SPRITE_EF[n] there (a level or plus grade gained). Both are world-space
+// templates, spawned on their own at that place.
 
 #include <string>
 #include <vector>
@@ -67,6 +72,9 @@ class UIEF_W_Script final : public engine::Component {
   void LV_EF_UPGRADE_CRAFT_MATERIAL(int row);
   void Make_EF_BATTLECAR();
   void UNLOCK_EF(int n);
+  // Each returns the effect spawned, or nullptr when its template is missing.
+  engine::Object* Make_EF_Select_Turret(engine::Vec3 world_position);
+  engine::Object* Make_Sprite_EF(int n, engine::Vec3 world_position);
 
   // The UI frame (720 x 1280, centred, y up) of a world position seen by the main camera.
   engine::Vec3 world_to_ui(engine::Vec3 world) const;
@@ -77,7 +85,7 @@ class UIEF_W_Script final : public engine::Component {
   engine::Ref<engine::Animator> LVUP_TURRET, PLUS_TURRET;
   std::vector<engine::Ref<engine::Animator>> LVUP_UPGRADE_GOLD, LVUP_UPGRADE_REDGEM,
       LVUP_UPGRADE_GEM, LVUP_UPGRADE_PUPPLE, LVUP_UPGRADE_SKILL, LVUP_UPGRADE_CRAFT_MATERIAL;
-  std::vector<engine::Ref<engine::Object>> UI_SPRITE_EF;
+  std::vector<std::string> UI_SPRITE_EF;
   std::vector<engine::Ref<engine::Object>> UI_VIEW_BOSS;
   engine::Ref<engine::Object> POS_EF_BATTLECAR;
   std::string FX_EF_BATTLECAR, FX_EF_SELECT_TR;

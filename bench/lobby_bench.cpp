@@ -17,6 +17,9 @@
 //                              Counters: the board's damage per second with its bonuses,
 //                              its turrets, their summed levels and plus grades, the
 //                              stage and the player level at the end.
+//   BM_TurretPageSelectBagTurret  a tap on a cell of a full turret bag (49 turrets of
+//                              every kind and grade) with the turret page open: the card
+//                              and all 50 bag cells redrawn, the range preview scaled.
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +34,7 @@
 #include "engine/core/world.hpp"
 #include "engine/runtime/game.hpp"
 #include "rules/data_base_script.hpp"
+#include "lobby/game_script_lobby.hpp"
 #include "save/data_manager.hpp"
 #include "shell/register.hpp"
 
@@ -117,6 +121,27 @@ void BM_MainSceneFrameFullLoad(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(world.object_count());
 }
 BENCHMARK(BM_MainSceneFrameFullLoad)->Unit(benchmark::kMicrosecond)->MinTime(3);
+
+void BM_TurretPageSelectBagTurret(benchmark::State& state) {
+  auto game = mid_game();
+  save::GameData& d = save::DataManager::Instance(game->world()).gameData;
+  for (int slot = 1; slot <= 49; ++slot) {
+    d.Inven_Turret_Index[static_cast<std::size_t>(slot)] = 1 + (slot * 7) % 50;
+    d.Inven_Turret_Lv[static_cast<std::size_t>(slot)] = slot % 20;
+    d.Inven_Turret_Plus[static_cast<std::size_t>(slot)] = slot % 11;
+    d.Inven_Turret_Locked[static_cast<std::size_t>(slot)] = slot % 3 == 0;
+  }
+  lobby::GameScript_Lobby& lobby = *lobby::GameScript_Lobby::instance;
+  lobby.selectbot(0);
+  game->step();
+  int slot = 0;
+  for (auto _ : state) {
+    slot = slot % 49 + 1;
+    lobby.select_tr_btn(slot);
+  }
+  benchmark::DoNotOptimize(lobby.s_t_index);
+}
+BENCHMARK(BM_TurretPageSelectBagTurret)->Unit(benchmark::kMicrosecond);
 
 void BM_AutoplayHours(benchmark::State& state) {
   const int hours = static_cast<int>(state.range(0));

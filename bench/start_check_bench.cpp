@@ -7,6 +7,8 @@
 //                        whose memo is missing (a machine's first start: the full
 //                        check, reading the files for the key and writing the memo),
 //                        /1 a start that finds its memo (a returning player)
+//   BM_ParseDataFiles    every scene and template file parsed from memory on one
+//                        thread (the reading half of the first check)
 //   BM_StartCheck        the content rules over the twelve loaded tables, and every
 //                        list index a table column selects in the data files
 //
@@ -17,9 +19,15 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_files.hpp"
+#include "engine/data/data_reader.hpp"
 #include "engine/runtime/game.hpp"
 #include "shell/register.hpp"
 #include "shell/start_check.hpp"
@@ -66,6 +74,26 @@ void BM_DataFileCheckMemo(benchmark::State& state) {
   state.counters["names"] = static_cast<double>(uses);
 }
 BENCHMARK(BM_DataFileCheckMemo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ParseDataFiles(benchmark::State& state) {
+  std::vector<std::pair<std::string, std::string>> files;
+  std::size_t bytes = 0;
+  for (const char* folder : {"scenes", "templates"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(kData / folder)) {
+      if (entry.path().extension() != ".json") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      bytes += text.size();
+      files.emplace_back(entry.path().string(), std::move(text));
+    }
+  }
+  for (auto _ : state) {
+    for (const auto& [name, text] : files) benchmark::DoNotOptimize(engine::parse_data(text, name));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.counters["files"] = static_cast<double>(files.size());
+}
+BENCHMARK(BM_ParseDataFiles)->Unit(benchmark::kMillisecond);
 
 void BM_StartCheck(benchmark::State& state) {
   engine::log().set_level(engine::LogLevel::Warning);

@@ -21,9 +21,8 @@
 // Screens built on this controller answer by-name messages that it sends to its own
 // object, none of them required: "Check_Red_Icon", "Check_Btn_Unlock" and "SetUI_Lv"
 // (red dots, level locks, level bar), "Check_GoalPack_UI" (goal packs),
-// "Check_UI_Runes" (the rune page), "Tuto_Start" (the tutorial), "Request_Ads" (the
-// offer wall), "Click_Select_Turret_Select" (int slot: the turret page selects a board
-// slot) and "Click_Select_Turret" (int slot: a board slot picked on the turret screen).
+// "Check_UI_Runes" (the rune page), "Tuto_Start" (the tutorial) and "Request_Ads" (the
+// offer wall).
 //
 // The battle side (game_script_lobby_battle.cpp):
 // - the board: 25 slots, anchors OB_TILE_TURRET_BOX; SetTurret_In_With_Data(slot) spawns
@@ -51,6 +50,7 @@
 #include "engine/ui/label.hpp"
 #include "engine/ui/progress_bar.hpp"
 #include "engine/ui/sprite_widget.hpp"
+#include "engine/ui/touch_area.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "save/game_data.hpp"
 #include "save/stream_hooks.hpp"
@@ -185,6 +185,51 @@ class GameScript_Lobby final : public engine::Component,
       Label_Ticket_Br_Max, Label_Ticket_Shop_Def, Label_Ticket_Shop_Br;
   std::string string_ticket_def, string_ticket_br;
   // ---- End of mode entry ----
+
+  // ---- Turret page (game_script_lobby_turret_page.cpp) ----
+  // Bottom-menu page 0: the card of the selected turret (turret tab 0), its break view
+  // (tab 1) and plus view (tab 2), the bag cells and the board overlays. The card is
+  // drawn by SetUI_Turret, which first sends "SETUI" (no receiver required) to each
+  // object of Inventory_Turret_Send and everything below it, so the bag cells redraw
+  // with it.
+  static void declare_turret_page(engine::TypeBuilder<GameScript_Lobby>& t);
+  void settings_turret_page(engine::Settings& s);
+  // The panel is open (UI_STATE_OPEN 1) on page 0.
+  bool Turret_Page_Open() const;
+  // Board slot `slot` selected, no bag turret; its frame and range circle shown (the
+  // others hidden), the panel opened on page 0, the camera set, the card drawn.
+  void Click_Select_Turret_Select(int slot);
+  // Bag slot `bag_slot` (0: the board slot's own turret) onto the card, its range
+  // previewed on the selected board slot.
+  void select_tr_btn(int bag_slot);
+  void SetUI_Turret();
+  // Turret tab 1 (the break view) and tab 2 (the plus view).
+  void to_t_sell();
+  void to_t_plus();
+  // The board tile of slot `slot` (where its turret stands), or nullptr.
+  engine::Object* board_tile(int slot) const;
+
+  // The card cache, reset on each draw (price 100 and stone 25, the rest 0).
+  int s_t_index = 0;
+  int s_t_lv = 0;
+  int s_t_tp = 0;
+  int s_t_plus = 0;
+  int s_t_star = 0;
+  int s_t_upgrade_price = 100;
+  int s_t_upgrade_stone_index = 25;
+  bool s_t_lock = false;
+
+  engine::Ref<engine::Object> S_T_ON_OB, Ob_S_Turret_Star, Ob_S_Turret_Star_Real;
+  engine::Ref<engine::SpriteWidget> Sprite_S_Turret, Sprite_S_Turret_Upgrade_Icon,
+      BTN_S_T_UPGRADE_Alpha, Sprite_P_T_TOPLUS;
+  std::vector<engine::Ref<engine::SpriteWidget>> Sprite_S_Turret_Flame;
+  engine::Ref<engine::Label> Label_S_Turret_Lv, Label_S_Turret_Plus, Label_S_Turret_Name,
+      Label_S_Turret_Damage, Label_S_Turret_Fire_Rate, Label_S_Turret_Range, Label_S_Turret_Sp,
+      Label_S_Turret_Tp, Label_S_Turret_UpgradePrice, Label_P_T_price;
+  engine::Ref<engine::Object> BTN_S_T_EQUIP, BTN_S_T_EQUIPED, BTN_S_T_UPGRADE, BTN_S_T_MAX,
+      BTN_S_T_SELL, BTN_S_T_LOCK, BTN_S_T_LOCKED, BTN_P_T_TOPLUS, BTN_P_T_MAX;
+  std::vector<engine::Ref<engine::Object>> Inventory_Turret_Send;
+  // ---- End of the turret page ----
 
   // Maximum and duration of each skill, and which skill buttons show.
   void Set_Skill_Data();
@@ -384,6 +429,8 @@ class GameScript_Lobby final : public engine::Component,
   // The slots take picks (their colliders on) exactly while the turret screen is open.
   void Check_Slot_Pick();
   void spawn_skill_effects(int skill, engine::Object& at);
+  // Whether the area belongs to a shown root of UI_OPEN other than 0 (no panel).
+  bool on_open_panel(const engine::TouchArea* area) const;
 
   save::Hook<save::LobbySavePoint> m_save_point;
   save::Hook<battle::TurretSelectTarget> m_turret_select;

@@ -15,6 +15,7 @@
 #include "engine/core/world.hpp"
 #include "engine/platform/pref_store.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/ui/ui_input.hpp"
 #include "rules/data_base_script.hpp"
 #include "save/data_manager.hpp"
 #include "save/pref_keys.hpp"
@@ -250,6 +251,16 @@ void GameScript_Lobby::SetUI_Stream_Skill() {
 
 // ---- Field taps ----
 
+bool GameScript_Lobby::on_open_panel(const engine::TouchArea* area) const {
+  if (!area) return false;
+  const engine::Object& o = area->object();
+  for (std::size_t i = 1; i < UI_OPEN.size(); ++i) {
+    const engine::Object* root = UI_OPEN[i].get();
+    if (root && root->active() && (root == &o || root->is_ancestor_of(o))) return true;
+  }
+  return false;
+}
+
 void GameScript_Lobby::CheckRay() {
   const engine::Input& input = world().input();
   if (!input.pointer_down_this_frame()) return;
@@ -257,8 +268,13 @@ void GameScript_Lobby::CheckRay() {
   const engine::Camera* camera = cameras ? cameras->main_camera() : nullptr;
   const auto* triggers = world().service<engine::TriggerWorld>();
   if (!camera || !triggers) return;
-  for (const engine::PointerEvent& event : input.pointer_events()) {
+  const auto* ui = world().service<engine::UiInputSystem>();
+  const std::vector<engine::PointerEvent>& events = input.pointer_events();
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const engine::PointerEvent& event = events[i];
     if (event.kind != engine::PointerEvent::Kind::Down) continue;
+    // A tap on an open panel (its buttons, its back) stays off the field below it.
+    if (ui && ui->took(i) && on_open_panel(ui->hit_test(event.position))) continue;
     const engine::Vec2 point = camera->view().canvas_to_world(event.position);
     // Detection circles and hit boxes overlap the slots and chests: the first
     // collider under the point that carries one of the two tags is the one tapped.
@@ -309,8 +325,7 @@ void GameScript_Lobby::SetUI_Collider_Range(int slot, int inventory) {
   circle->transform().scale = {0, 0, 1};
   const save::GameData& data = record();
   const int turret = inventory != 0 ? at_or_zero(data.Inven_Turret_Index, inventory)
-                                    : at_or_zero(data.Inven_Equiped_Turret_Index,
-                                                 Selected_Equiped_Turret_Inven);
+                                    : at_or_zero(data.Inven_Equiped_Turret_Index, slot);
   if (turret == 0) return;
   const tables::DataTableManager* tables = tables::DataTableManager::Instance.get();
   if (const tables::RefTurret* row = tables ? tables->refTurret.find(turret) : nullptr) {
@@ -343,9 +358,8 @@ battle::LobbyPanelState GameScript_Lobby::Turret_Select_State() const {
 }
 
 void GameScript_Lobby::Click_Select_Turret(int slot) {
-  if (slot < 0 || slot >= kSlots) return;
-  Selected_Equiped_Turret_Inven = slot;
-  engine::send(object(), "Click_Select_Turret", slot);
+  if (slot < 0 || slot >= kSlots || !Turret_Page_Open()) return;
+  Click_Select_Turret_Select(slot);
 }
 
 // ---- The car ----

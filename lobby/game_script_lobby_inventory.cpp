@@ -174,9 +174,17 @@ void board_changed(GameScript_Lobby& lobby, int b) {
   lobby.PlayerData_Save();
   engine::send(lobby.object(), "SetTurret_In_With_Data", b);
   lobby.Selected_Turret_Inven = 0;
-  engine::send(lobby.object(), "SetUI_Turret");
+  lobby.SetUI_Turret();
+  if (lobby.Turret_Page_Open()) lobby.Click_Select_Turret_Select(b);
   if (auto* fx = effects()) fx->AudioPlay_Click(0);
   lobby.SetUI_Items();
+}
+
+// The sparkle of a level or plus grade gained by the turret on board slot `b`.
+void sparkle_tile(const GameScript_Lobby& lobby, int b) {
+  battle::UIEF_W_Script* layer = battle::UIEF_W_Script::instance.get();
+  engine::Object* tile = lobby.board_tile(b);
+  if (layer && tile) layer->Make_Sprite_EF(0, tile->world_position());
 }
 
 }  // namespace
@@ -214,6 +222,11 @@ void GameScript_Lobby::to_t_equip() {
   board.set(b, chosen);
 
   board_changed(*this, b);
+  battle::UIEF_W_Script* layer = battle::UIEF_W_Script::instance.get();
+  if (engine::Object* tile = board_tile(b); layer && tile) {
+    layer->Make_EF_Select_Turret(tile->world_position());
+  }
+  if (auto* fx = effects()) fx->AudioPlay_Click(0);
 }
 
 void GameScript_Lobby::to_t_unequip() {
@@ -241,7 +254,7 @@ void set_lock(GameScript_Lobby& lobby, save::GameData& data, bool locked) {
   t.locked = locked;
   where.set(card.slot, t);
   lobby.PlayerData_Save();
-  engine::send(lobby.object(), "SetUI_Turret");
+  lobby.SetUI_Turret();
   if (auto* fx = effects()) fx->AudioPlay_Click(0);
 }
 
@@ -274,8 +287,9 @@ void GameScript_Lobby::to_t_upgrade() {
 
   PlayerData_Save();
   SetUI_Items();
-  tell_screens("SetUI_Turret");
+  SetUI_Turret();
   if (auto* layer = battle::UIEF_W_Script::instance.get()) layer->LV_EF_TURRET();
+  if (!card.in_bag) sparkle_tile(*this, card.slot);
   if (auto* fx = effects()) fx->AudioPlay_Success(0);
 }
 
@@ -298,9 +312,12 @@ void GameScript_Lobby::toplus_turret() {
 
   PlayerData_Save();
   SetUI_Items();
-  tell_screens("SetUI_Turret");
+  SetUI_Turret();
   if (auto* layer = battle::UIEF_W_Script::instance.get()) layer->PLUS_EF_TURRET();
-  if (!card.in_bag) engine::send(object(), "SetTurret_In_With_Data", card.slot);
+  if (!card.in_bag) {
+    engine::send(object(), "SetTurret_In_With_Data", card.slot);
+    sparkle_tile(*this, card.slot);
+  }
   if (auto* fx = effects()) fx->AudioPlay_Success(0);
 }
 
@@ -322,7 +339,7 @@ void GameScript_Lobby::tobreak_turret() {
   PlayerData_Save();
   // The slot now holds the next turret, or none: the card goes back to the board.
   Selected_Turret_Inven = 0;
-  engine::send(object(), "selectbot", kTurretPage);
+  selectbot(kTurretPage);
   if (auto* fx = effects()) {
     fx->SystemMessage_GetMaterial(yield[0], yield[1]);
     fx->AudioPlay_Break(0);

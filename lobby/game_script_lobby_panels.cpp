@@ -31,7 +31,6 @@ constexpr int kShopFreeTab = 3;
 constexpr engine::Color kTabGreen = engine::Color::rgb(0x5cff6a);
 
 const char* const kCamBools[] = {"OPEN", "OPEN2", "OPEN3"};
-const engine::Name kSelectTurretSelect{"Click_Select_Turret_Select"};
 const engine::Name kCheckRedIcon{"Check_Red_Icon"};
 const engine::Name kCheckUiRunes{"Check_UI_Runes"};
 const engine::Name kRequestAds{"Request_Ads"};
@@ -224,7 +223,7 @@ void GameScript_Lobby::selectbot(int page) {
   if (page == kPageBook) UI_STATE_T_BOOK = 0;
   if (page == kPageRunes) engine::send(object(), kCheckUiRunes);
   if (page == kPageTurret) {
-    engine::send(object(), kSelectTurretSelect, kControlSlot);
+    Click_Select_Turret_Select(kControlSlot);
     for (auto& grid : OB_TILE_GREEN_GRID_OB) show(grid.get(), true);
     UI_STATE_T_TURRET = 0;
     engine::prefs_of(world()).set_int(save::keys::inven_on, 0);

@@ -592,6 +592,14 @@ engine::Color DataBaseScript::Get_Color_Material(int m) {
   return engine::Color::white();
 }
 
+std::string DataBaseScript::Get_Name_Sp(int sp_index) const {
+  constexpr int kFirstSpName = 410;
+  constexpr int kLastSp = 15;
+  if (sp_index < 0 || sp_index > kLastSp) return {};
+  const tables::DataTableManager* manager = tables::DataTableManager::Instance.get();
+  return manager ? manager->GetLanguageData(kFirstSpName + sp_index) : std::string();
+}
+
 // --- Upgrade trees -----------------------------------------------------------------
 
 int DataBaseScript::GetData_Price_Upgrade_Gold(int index, int lv) { return tree_price(kGoldTree, index, lv); }

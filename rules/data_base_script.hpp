@@ -176,6 +176,9 @@ class DataBaseScript final : public engine::Component, public save::TicketRules 
   static engine::Color Get_Color_Star(int star_numb);
   engine::Color Get_Color_by_tr(int index_tr) const;
   static engine::Color Get_Color_Material(int material_index);
+  // The name of a turret's special effect: language text 410 + index for 0 (none) to
+  // 15, empty for any other index.
+  std::string Get_Name_Sp(int sp_index) const;
 
   // --- Upgrade trees -----------------------------------------------------------------
   // Price of the next level from level lv; 0 for an index outside the tree.

@@ -1,11 +1,14 @@
 #include "shell/register.hpp"
 
 #include "battle/register.hpp"
+#include "lobby/btn_turret.hpp"
 #include "lobby/button_message.hpp"
 #include "lobby/comic_tutorial.hpp"
 #include "lobby/game_script_lobby.hpp"
 #include "lobby/mode_stage_card.hpp"
 #include "lobby/ticket_indicators.hpp"
+#include "lobby/lobby_turret_bag.hpp"
+#include "lobby/star_grade.hpp"
 #include "lobby/lobby_widgets.hpp"
 #include "modes/register.hpp"
 #include "rules/register.hpp"
@@ -42,6 +45,9 @@ void register_game_components(engine::ComponentFactory& factory) {
   factory.add<lobby::Btn_Check_Ticket_Btn>();
   factory.add<lobby::Btn_Check_Box>();
   factory.add<lobby::Btn_Check_Gem>();
+  factory.add<lobby::BTN_Turret_>();
+  factory.add<lobby::Lobby_Turret_Bag>();
+  factory.add<lobby::Set_Star_Grade>();
   factory.add<lobby::OnOff_Set>();
   factory.add<lobby::UI_TOPFORM>();
   factory.add<lobby::Lobby_Event>();

@@ -89,6 +89,10 @@ DataNode DataNode::make_object(std::vector<DataMember> members) {
   return DataNode(Value(std::in_place_type<std::vector<DataMember>>, std::move(members)));
 }
 
+DataNode DataNode::make_object(std::vector<DataMember> members, UniqueNames) {
+  return DataNode(Value(std::in_place_type<std::vector<DataMember>>, std::move(members)));
+}
+
 void DataNode::wrong_kind(const char* accessor) const {
   throw std::logic_error(std::string("DataNode::") + accessor + " on " + kind_name());
 }

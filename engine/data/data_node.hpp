@@ -52,6 +52,9 @@ class DataNode final {
   static DataNode make_object();
   // Throws std::invalid_argument if two members share a name.
   static DataNode make_object(std::vector<DataMember> members);
+  // For a reader that has already refused repeated names (with the file and line).
+  struct UniqueNames {};
+  static DataNode make_object(std::vector<DataMember> members, UniqueNames);
 
   DataKind kind() const { return static_cast<DataKind>(m_value.index()); }
   const char* kind_name() const { return data_kind_name(kind()); }

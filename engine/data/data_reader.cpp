@@ -325,7 +325,7 @@ class Reader final {
       members.push_back(std::move(m_members[i].member));
     }
     m_members.erase(m_members.begin() + static_cast<std::ptrdiff_t>(base), m_members.end());
-    return DataNode::make_object(std::move(members));
+    return DataNode::make_object(std::move(members), DataNode::UniqueNames{});
   }
 
   struct PendingMember {

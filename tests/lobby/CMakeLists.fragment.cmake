@@ -6,6 +6,8 @@ brimhold_test(lobby_tests
   lobby/mode_entry_test.cpp
   lobby/autoplay_spending_test.cpp
   ${PROJECT_SOURCE_DIR}/app/autoplay.cpp
+  lobby/turret_page_test.cpp
+  lobby/draw_screens_test.cpp
   lobby/lobby_panels_test.cpp
   lobby/main_scene_world.cpp
 )

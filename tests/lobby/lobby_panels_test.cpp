@@ -26,14 +26,11 @@ class ScreenCalls final : public engine::Component {
   BRIM_COMPONENT(ScreenCalls)
  public:
   static void declare(engine::TypeBuilder<ScreenCalls>& t) {
-    t.on("Click_Select_Turret_Select", &ScreenCalls::Click_Select_Turret_Select);
     t.on("Request_Ads", &ScreenCalls::Request_Ads);
     t.on("Check_UI_Runes", &ScreenCalls::Check_UI_Runes);
   }
-  void Click_Select_Turret_Select(int slot) { selected.push_back(slot); }
   void Request_Ads() { ++offer_walls; }
   void Check_UI_Runes() { ++rune_checks; }
-  std::vector<int> selected;
   int offer_walls = 0;
   int rune_checks = 0;
 };
@@ -228,10 +225,13 @@ TEST(LobbyPanels, PageZeroReopensOnTheDetailsTabWithSlot12AndClearsItsDot) {
   lobby.SelectTurretInven_Tap(2);
   lobby.selectbot(7);
   lobby.SelectBookInven_Tap(1);
+  lobby.Selected_Equiped_Turret_Inven = 3;
+  lobby.Selected_Turret_Inven = 1;
   lobby.selectbot(0);
   EXPECT_EQ(lobby.UI_STATE_T_TURRET, 0);
   EXPECT_EQ(shown(lobby.UI_INVEN_T_Turret), std::vector<int>{0});
-  EXPECT_EQ(calls.selected, (std::vector<int>{12, 12}));
+  EXPECT_EQ(lobby.Selected_Equiped_Turret_Inven, 12);
+  EXPECT_EQ(lobby.Selected_Turret_Inven, 0);
   EXPECT_EQ(engine::prefs_of(w.game().world()).get_int(save::keys::inven_on), 0);
   // The book goes back to its list, the rune page refreshes its prices.
   lobby.selectbot(7);

@@ -2,6 +2,7 @@
 // camera zoom, the range preview and the start scores; and the car skin.
 
 #include "lobby/game_script_lobby.hpp"
+#include "lobby/ref_lists.hpp"
 
 #include <algorithm>
 #include <string>
@@ -45,12 +46,6 @@ const char* const kCamBools[kZoomLevels] = {"OPEN", "OPEN2", "OPEN3"};
 
 constexpr engine::Color kOnGreen = engine::Color::rgb(0x5cff6a);
 constexpr engine::Color kOffGrey = engine::Color::rgb(0x8c8c8c);
-
-template <class T>
-T* at(const std::vector<engine::Ref<T>>& list, int i) {
-  if (i < 0 || i >= static_cast<int>(list.size())) return nullptr;
-  return list[static_cast<std::size_t>(i)].get();
-}
 
 template <class T>
 int at_or_zero(const std::vector<T>& list, int i) {

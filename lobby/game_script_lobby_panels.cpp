@@ -10,6 +10,7 @@
 #include "engine/core/world.hpp"
 #include "engine/platform/pref_store.hpp"
 #include "lobby/game_script_lobby.hpp"
+#include "lobby/ref_lists.hpp"
 #include "save/pref_keys.hpp"
 #include "sdk/tavix_manager.hpp"
 
@@ -37,12 +38,6 @@ const engine::Name kRequestAds{"Request_Ads"};
 
 void show(engine::Object* object, bool on) {
   if (object && object->active_self() != on) object->set_active(on);
-}
-
-template <class T>
-T* at(const std::vector<engine::Ref<T>>& list, int i) {
-  if (i < 0 || i >= static_cast<int>(list.size())) return nullptr;
-  return list[static_cast<std::size_t>(i)].get();
 }
 
 // Hides every root but the one at `shown` (none when out of range).

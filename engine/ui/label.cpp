@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/world.hpp"
 #include "engine/ui/ui_settings.hpp"
@@ -13,18 +15,20 @@ void Label::settings(Settings& s) {
   std::string text = m_text;
   s.field("text", text);
   int font = m_font, size = m_font_size, spacing = m_spacing_y;
-  bool codes = m_colour_codes;
+  bool codes = m_colour_codes, whole_words = m_whole_words;
   s.field("font", font);
   s.field("font_size", size);
   choice_field(s, *this, "align", m_align, {"left", "center", "right"});
   Overflow overflow = m_overflow;
   choice_field(s, *this, "overflow", overflow, {"wrap", "shrink", "free"});
+  s.field("whole_words", whole_words);
   s.field("spacing_y", spacing);
   s.field("colour_codes", codes);
   set_text(text);
   set_font(font);
   set_font_size(size);
   set_overflow(overflow);
+  set_whole_words(whole_words);
   set_spacing_y(spacing);
   set_colour_codes(codes);
 }
@@ -56,6 +60,12 @@ void Label::set_font_size(int pixels) {
 void Label::set_overflow(Overflow overflow) {
   if (overflow == m_overflow) return;
   m_overflow = overflow;
+  m_layout.valid = false;
+}
+
+void Label::set_whole_words(bool on) {
+  if (on == m_whole_words) return;
+  m_whole_words = on;
   m_layout.valid = false;
 }
 
@@ -92,9 +102,29 @@ const Label::Layout& Label::layout(TextEngine& engine) {
   l.size = m_font_size;
   if (m_overflow == Overflow::Shrink && !m_text.empty()) {
     // The largest size at which the block fits; sizes are taken as monotonic.
+    // With whole words, each word is measured alone on one line as well.
+    std::vector<std::string_view> words;
+    if (m_whole_words) {
+      const std::string_view all(m_text);
+      std::size_t start = 0;
+      while (start < all.size()) {
+        std::size_t end = all.find_first_of(" \n", start);
+        if (end == std::string_view::npos) end = all.size();
+        if (end > start) words.push_back(all.substr(start, end - start));
+        start = end + 1;
+      }
+    }
     auto fits = [&](int size) {
-      const TextMetrics m = engine.measure(m_text, style_at(size));
-      return static_cast<float>(m.width) <= width() && static_cast<float>(m.height) <= height();
+      TextStyle style = style_at(size);
+      const TextMetrics m = engine.measure(m_text, style);
+      if (static_cast<float>(m.width) > width() || static_cast<float>(m.height) > height()) {
+        return false;
+      }
+      style.max_width = 0;
+      for (std::string_view word : words) {
+        if (static_cast<float>(engine.measure(word, style).width) > width()) return false;
+      }
+      return true;
     };
     if (!fits(m_font_size)) {
       int lo = 1, hi = m_font_size - 1;

@@ -7,7 +7,8 @@
 //   "wrap"    (default) lines wrap at the rectangle's width and may run past its
 //             height;
 //   "shrink"  as wrap, at the largest size up to font_size at which the block fits
-//             the rectangle (at least 1 pixel);
+//             the rectangle (at least 1 pixel); with "whole_words" also every word
+//             (a run between blanks) fits one line, so no word is broken;
 //   "free"    no wrapping; long lines run past the rectangle.
 //
 // Invariant: the layout (the size after shrinking, and the text's metrics when
@@ -18,8 +19,8 @@
 // (TextEngine::render_layers), each tinted by its colour.
 //
 // Settings: Widget's, plus "text", "font" (slot, 0), "font_size" (24), "align"
-// ("left", "center" (default), "right"), "overflow", "spacing_y" (0),
-// "colour_codes" (true).
+// ("left", "center" (default), "right"), "overflow", "whole_words" (false),
+// "spacing_y" (0), "colour_codes" (true).
 
 #include <string>
 #include <string_view>
@@ -49,6 +50,8 @@ class Label final : public Widget {
   void set_align(TextAlign align) { m_align = align; }
   Overflow overflow() const { return m_overflow; }
   void set_overflow(Overflow overflow);
+  bool whole_words() const { return m_whole_words; }
+  void set_whole_words(bool on);
   int spacing_y() const { return m_spacing_y; }
   void set_spacing_y(int pixels);
   bool colour_codes() const { return m_colour_codes; }
@@ -84,6 +87,7 @@ class Label final : public Widget {
   int m_font_size = 24;
   TextAlign m_align = TextAlign::Center;
   Overflow m_overflow = Overflow::Wrap;
+  bool m_whole_words = false;
   int m_spacing_y = 0;
   bool m_colour_codes = true;
   Layout m_layout;

@@ -6,11 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/pref_store.hpp"
 #include "engine/ui/sprite_widget.hpp"
+#include "engine/ui/label.hpp"
+#include "engine/ui/touch_area.hpp"
 #include "lobby/game_script_lobby.hpp"
+#include "lobby/lobby_widgets.hpp"
 #include "lobby/main_scene_world.hpp"
 #include "save/pref_keys.hpp"
 
@@ -35,6 +39,14 @@ class ScreenCalls final : public engine::Component {
   int rune_checks = 0;
 };
 
+// Counts the times its object is shown.
+class ShownCount final : public engine::Component {
+  BRIM_COMPONENT(ShownCount)
+ public:
+  void on_shown() override { ++count; }
+  int count = 0;
+};
+
 std::vector<int> shown(const std::vector<engine::Ref<engine::Object>>& roots) {
   std::vector<int> on;
   for (int i = 0; i < static_cast<int>(roots.size()); ++i) {
@@ -43,6 +55,15 @@ std::vector<int> shown(const std::vector<engine::Ref<engine::Object>>& roots) {
     }
   }
   return on;
+}
+
+// Interstitial requests to the SDK facade: it logs one line for each, shown or not ready.
+int interstitial_requests() {
+  int n = 0;
+  for (const engine::LogLine& line : engine::log().captured()) {
+    if (line.text.find("插屏") != std::string::npos) ++n;
+  }
+  return n;
 }
 
 void press_back(MainSceneWorld& w) {
@@ -113,9 +134,11 @@ TEST(LobbyPanels, TheBottomMenuObeysTheActiveFlagAndTheOverlayAbove) {
     lobby.UI_ACTIVE = c.active;
     lobby.UI_STATE_OPEN = c.open;
     lobby.SetUI();
+    const int requests = interstitial_requests();
     lobby.selectbot(4);
     EXPECT_EQ(lobby.UI_STATE_OPEN, c.open_after) << c.name;
     EXPECT_EQ(lobby.UI_STATE_INVEN, c.page_after) << c.name;
+    EXPECT_EQ(interstitial_requests() - requests, c.page_after == 4 ? 1 : 0) << c.name;
   }
 }
 
@@ -180,6 +203,18 @@ TEST(LobbyPanels, SetUIShowsExactlyTheStatesRootsAndColours) {
   EXPECT_EQ(lobby.Sprite_UI_Inven_T_Upgrade[3]->color(), green);
   EXPECT_EQ(lobby.Sprite_UI_Inven_T_Upgrade[0]->color(), engine::Color::white());
   EXPECT_EQ(lobby.Sprite_UI_Inven_MID_T_Book_1[4]->color(), green);
+
+  // A refresh shows every open panel below the common root again, and only those.
+  lobby.UI_STATE_OPEN = 1;
+  lobby.UI_STATE_INVEN = 4;
+  lobby.SetUI();
+  auto& open_page = lobby.UI_INVEN[4]->add_component<ShownCount>();
+  auto& closed_page = lobby.UI_INVEN[5]->add_component<ShownCount>();
+  const int open_before = open_page.count;
+  lobby.SetUI_OnOff();
+  EXPECT_EQ(open_page.count - open_before, 1);
+  EXPECT_EQ(closed_page.count, 0);
+  EXPECT_TRUE(lobby.UI_ALL_ONOFF->active());
 }
 
 TEST(LobbyPanels, ShopSubTabOneSelectsTwoAndThreeAsksForTheOfferWall) {
@@ -238,6 +273,91 @@ TEST(LobbyPanels, PageZeroReopensOnTheDetailsTabWithSlot12AndClearsItsDot) {
   EXPECT_EQ(lobby.UI_STATE_T_BOOK, 0);
   lobby.selectbot(2);
   EXPECT_EQ(calls.rune_checks, 1);
+}
+
+TEST(LobbyPanels, CreditsPopTheirCountersAndTheBoneCounterShowsTheWorkingCopy) {
+  MainSceneWorld w;
+  GameScript_Lobby& lobby = lobby_of();
+  struct Case {
+    const char* name;
+    void (*credit)(GameScript_Lobby&);
+    engine::Ref<engine::AnimationPlayer> GameScript_Lobby::*counter;
+  } cases[] = {
+      {"gold", [](GameScript_Lobby& l) { l.GetGold(5); }, &GameScript_Lobby::Ani_Gold},
+      {"gems", [](GameScript_Lobby& l) { l.GetGem(5); }, &GameScript_Lobby::Ani_Gem},
+      {"red gems", [](GameScript_Lobby& l) { l.GetRedGem(5); }, &GameScript_Lobby::Ani_RedGem},
+      {"material", [](GameScript_Lobby& l) { l.GetMaterial_Numb(25, 1); },
+       &GameScript_Lobby::Ani_Material},
+  };
+  for (const Case& c : cases) {
+    engine::AnimationPlayer* pop = (lobby.*c.counter).get();
+    ASSERT_NE(pop, nullptr) << c.name;
+    c.credit(lobby);
+    w.game().step();
+    EXPECT_GT(pop->object().transform().scale.x, 1.0f) << c.name;
+    w.game().run_seconds(0.5);
+    EXPECT_FLOAT_EQ(pop->object().transform().scale.x, 1.0f) << c.name;
+  }
+  lobby.BONE = 1234;
+  lobby.SetUI_Items();
+  EXPECT_EQ(lobby.Label_Bone->text(), "1,234");
+}
+
+TEST(LobbyPanels, TheSmallPanelComponentsDoWhatTheirSettingsSay) {
+  MainSceneWorld w;
+  engine::World& world = w.game().world();
+  w.data().gold = 98765.9;
+  w.data().gem = 321;
+  engine::prefs_of(world).set_string(save::keys::NOTICE1, "notice");
+
+  engine::Object& form = world.create_object("Form");
+  auto& gold = world.create_object("Gold", &form).add_component<engine::Label>();
+  auto& gem = world.create_object("Gem", &form).add_component<engine::Label>();
+  auto& top = form.add_component<lobby::UI_TOPFORM>();
+  top.LABEL_GOLD = &gold;
+  top.LABEL_GEM = &gem;
+  auto& notice = world.create_object("Notice").add_component<engine::Label>();
+  world.create_object("Event").add_component<lobby::Lobby_Event>().Label_Event = &notice;
+  engine::Object& blinking = world.create_object("Blink");
+  auto& shows = blinking.add_component<ShownCount>();
+  auto& blink = world.create_object("Blinker").add_component<lobby::OnOff_Set>();
+  blink.OnOff_Ob = &blinking;
+  blink.OnOff_Time = 0.5f;
+  w.game().step();
+  EXPECT_EQ(gold.text(), "98765");
+  EXPECT_EQ(gem.text(), "321");
+  EXPECT_EQ(notice.text(), "notice");
+  const int first = shows.count;
+  w.game().run_seconds(1.0);
+  EXPECT_EQ(shows.count - first, 2) << "shown again every half second";
+  EXPECT_TRUE(blinking.active_self());
+
+  // The back key and a click load their scenes, with sound 0.
+  const std::size_t sounds = w.sounds().size();
+  world.create_object("Back").add_component<lobby::ToBackBtn>().BackScene = "5_Loading_tolobby";
+  w.game().step();
+  w.game().back_key();
+  w.game().step();
+  w.game().step();
+  EXPECT_EQ(world.scene_name(), "5_Loading_tolobby");
+  EXPECT_GT(w.sounds().size(), sounds);
+}
+
+TEST(LobbyPanels, ASceneButtonLoadsItsSceneOnAClickWithSoundZero) {
+  MainSceneWorld w;
+  engine::World& world = w.game().world();
+  engine::Object& button = world.create_object("To_Return", world.find_path("UI"));
+  button.add_component<engine::SpriteWidget>().set_size(200, 80);
+  button.add_component<engine::TouchArea>();
+  auto& to_scene = button.add_component<lobby::Button_ToScene>();
+  to_scene.NEXTSCENE = "6_Return";
+  w.game().step();
+  const std::size_t sounds = w.sounds().size();
+  ASSERT_TRUE(w.game().tap_path("UI/To_Return"));
+  w.game().step();
+  w.game().step();
+  EXPECT_EQ(world.scene_name(), "6_Return");
+  EXPECT_GT(w.sounds().size(), sounds);
 }
 
 // The taps a script makes ("tap-path"): every page through the bottom menu, then every

@@ -61,6 +61,23 @@ TEST_F(LabelTest, ShrinkPicksTheLargestSizeThatFitsTheRectangle) {
   EXPECT_EQ(label.draw_style(text).size, 24);
 }
 
+TEST_F(LabelTest, ShrinkWithWholeWordsBreaksNoWord) {
+  // "cdefghijkl" is 120 px wide at 24 px: plain shrinking may break it over two lines,
+  // whole words shrink until it fits one line of 100 px (10 px a character: 21 px).
+  engine::Label& label = label_with("ab cdefghijkl");
+  label.set_size(100, 48);
+  label.set_overflow(engine::Label::Overflow::Shrink);
+  const int plain = label.draw_style(text).size;
+  label.set_whole_words(true);
+  EXPECT_EQ(label.draw_style(text).size, 21);
+  EXPECT_GT(plain, 21);
+  // Words that fit change nothing; blank-free text must fit one line.
+  label.set_text("ab cd");
+  EXPECT_EQ(label.draw_style(text).size, 24);
+  label.set_text("abcdefghijkl");
+  EXPECT_EQ(label.draw_style(text).size, 17);
+}
+
 TEST_F(LabelTest, TheTextSitsInTheRectangleByItsAlignment) {
   engine::Label& label = label_with("abcd");  // 48 x 24 at 24 px
   struct Case {

@@ -63,8 +63,6 @@ void register_battle_components(engine::ComponentFactory& factory) {
   factory.add<Label_Sprite_Gem>();
   factory.add<Label_Sprite_Material>();
   factory.add<System_Reward_One>();
-  factory.add<System_Reward_Pair>();
-  factory.add<System_Reward_List>();
   factory.add<Turret_Script>();
   factory.add<Turret_Collider>();
   factory.add<Turret_Select>();

@@ -8,11 +8,6 @@
 //   System_Reward_One      "GetNum_" n, "SetUI_Turret" n: Sprite_Item = Sprite_Prefix
 //                          and n (when a prefix is set); Label_Numb = n, or with
 //                          Show_Next "n -> n+1" (the level-up)
-//   System_Reward_Pair     "GetNum_" [index, count]: Sprite_Item = Sprite_Prefix and the
-//                          index, Label_Numb = "x" and the count
-//   System_Reward_List     "SetTurret_10x" keys, or "GETDATA_INDEX_" indexes followed by
-//                          "GETDATA_NUMB" counts: item i shows Sprite_Prefix and entry i,
-//                          with "x" and count i when counts came; items past the list hide
 // Every popup is removed by its Des_Second; titles come from the text tables through
 // the localized label components.
 
@@ -73,41 +68,6 @@ class System_Reward_One final : public engine::Component {
   engine::Ref<engine::Label> Label_Numb;
   std::string Sprite_Prefix;
   bool Show_Next = false;
-};
-
-class System_Reward_Pair final : public engine::Component {
-  BRIM_COMPONENT(System_Reward_Pair)
- public:
-  static void declare(engine::TypeBuilder<System_Reward_Pair>& t) {
-    t.on("GetNum_", &System_Reward_Pair::GetNum_);
-  }
-  void settings(engine::Settings& s) override;
-  void GetNum_(const std::vector<int>& index_count);
-  engine::Ref<engine::SpriteWidget> Sprite_Item;
-  engine::Ref<engine::Label> Label_Numb;
-  std::string Sprite_Prefix;
-};
-
-class System_Reward_List final : public engine::Component {
-  BRIM_COMPONENT(System_Reward_List)
- public:
-  static void declare(engine::TypeBuilder<System_Reward_List>& t) {
-    t.on("SetTurret_10x", &System_Reward_List::SetTurret_10x);
-    t.on("GETDATA_INDEX_", &System_Reward_List::GETDATA_INDEX_);
-    t.on("GETDATA_NUMB", &System_Reward_List::GETDATA_NUMB);
-  }
-  void settings(engine::Settings& s) override;
-  void SetTurret_10x(const std::vector<int>& keys);
-  void GETDATA_INDEX_(const std::vector<int>& indexes);
-  void GETDATA_NUMB(const std::vector<int>& counts);
-
-  std::vector<engine::Ref<engine::SpriteWidget>> Sprite_Items;
-  std::vector<engine::Ref<engine::Label>> Label_Items;
-  std::string Sprite_Prefix;
-
- private:
-  void show(const std::vector<int>& indexes, const std::vector<int>* counts);
-  std::vector<int> m_indexes;
 };
 
 }  // namespace battle

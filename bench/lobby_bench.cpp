@@ -20,6 +20,10 @@
 //   BM_TurretPageSelectBagTurret  a tap on a cell of a full turret bag (49 turrets of
 //                              every kind and grade) with the turret page open: the card
 //                              and all 50 bag cells redrawn, the range preview scaled.
+//   BM_TenTurretDrawAndScreen  the shop's "Draw x10" in the mid-game scene: ten rare
+//                              draws into the bag, the record saved, the ten-turret
+//                              screen spawned and filled, and closed (the next frame, which
+//                              removes it, and emptying the bag between runs are untimed).
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +33,8 @@
 #include "app/autoplay.hpp"
 #include "battle/enemy_normal.hpp"
 #include "battle/wave_manager_lobby.hpp"
+#include "lobby/draw_screens.hpp"
+#include "lobby/game_script_lobby.hpp"
 #include "engine/core/message.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"
@@ -173,6 +179,30 @@ void BM_AutoplayHours(benchmark::State& state) {
   state.counters["sim_s_per_wall_s"] =
       benchmark::Counter(3600.0 * hours * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+void BM_TenTurretDrawAndScreen(benchmark::State& state) {
+  auto game = mid_game();
+  engine::World& world = game->world();
+  lobby::GameScript_Lobby& lobby = *lobby::GameScript_Lobby::instance;
+  save::GameData& d = save::DataManager::Instance(world).gameData;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (std::size_t slot = 1; slot < 50; ++slot) d.Inven_Turret_Index[slot] = 0;
+    lobby.GEM = 2000;
+    state.ResumeTiming();
+    const std::vector<int> drawn = lobby.Draw_Turret_Gem_10x();
+    auto* screen = world.find_component<lobby::Draw_Turret_10X>();
+    if (drawn.size() != 10 || !screen) {
+      state.SkipWithError("the ten draws did not open their screen");
+      break;
+    }
+    screen->Desthis();
+    state.PauseTiming();
+    game->step();  // the screen goes; the fight's frame itself is BM_MainSceneFrameFullLoad's
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_TenTurretDrawAndScreen)->Unit(benchmark::kMicrosecond)->MinTime(2);
+
 BENCHMARK(BM_AutoplayHours)->Arg(1)->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_AutoplaySpending(benchmark::State& state) {

@@ -429,7 +429,8 @@ class GameScript_Lobby final : public engine::Component,
   // The slots take picks (their colliders on) exactly while the turret screen is open.
   void Check_Slot_Pick();
   void spawn_skill_effects(int skill, engine::Object& at);
-  // Whether the area belongs to a shown root of UI_OPEN other than 0 (no panel).
+  // Whether the area belongs to the shown bottom menu or to a shown root of UI_OPEN
+  // other than 0 (no panel): a press there stays off the field.
   bool on_open_panel(const engine::TouchArea* area) const;
 
   save::Hook<save::LobbySavePoint> m_save_point;

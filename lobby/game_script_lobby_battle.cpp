@@ -249,9 +249,13 @@ void GameScript_Lobby::SetUI_Stream_Skill() {
 bool GameScript_Lobby::on_open_panel(const engine::TouchArea* area) const {
   if (!area) return false;
   const engine::Object& o = area->object();
+  const auto covers = [&o](const engine::Object* root) {
+    return root && root->active() && (root == &o || root->is_ancestor_of(o));
+  };
+  // The bottom menu lies over the field at all times, the overlays while they are up.
+  if (covers(UI_OPEN_ALWAYS_UI.get())) return true;
   for (std::size_t i = 1; i < UI_OPEN.size(); ++i) {
-    const engine::Object* root = UI_OPEN[i].get();
-    if (root && root->active() && (root == &o || root->is_ancestor_of(o))) return true;
+    if (covers(UI_OPEN[i].get())) return true;
   }
   return false;
 }

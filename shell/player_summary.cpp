@@ -19,6 +19,12 @@ nlohmann::ordered_json player_summary(engine::World& world) {
   p["pupple"] = d.pupple;
   p["kills"] = d.Infor_KillMonster;
   p["tickets"] = {{"defense", d.DefTicket}, {"raid", d.RaidTicket}};
+  // The turrets in the bag, from slot 1 (slot 0 is never used), by kind.
+  nlohmann::ordered_json bag = nlohmann::ordered_json::array();
+  for (std::size_t slot = 1; slot < d.Inven_Turret_Index.size(); ++slot) {
+    if (d.Inven_Turret_Index[slot] != 0) bag.push_back(d.Inven_Turret_Index[slot]);
+  }
+  p["bag"] = bag;
   return p;
 }
 

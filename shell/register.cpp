@@ -4,6 +4,7 @@
 #include "lobby/btn_turret.hpp"
 #include "lobby/button_message.hpp"
 #include "lobby/comic_tutorial.hpp"
+#include "lobby/draw_screens.hpp"
 #include "lobby/game_script_lobby.hpp"
 #include "lobby/mode_stage_card.hpp"
 #include "lobby/ticket_indicators.hpp"
@@ -48,6 +49,16 @@ void register_game_components(engine::ComponentFactory& factory) {
   factory.add<lobby::BTN_Turret_>();
   factory.add<lobby::Lobby_Turret_Bag>();
   factory.add<lobby::Set_Star_Grade>();
+  factory.add<lobby::Turret_Draw_Item>();
+  factory.add<lobby::Draw_Turret_10X>();
+  factory.add<lobby::Draw_Stone_10X>();
+  factory.add<lobby::Stone_Draw_Item>();
+  factory.add<lobby::UI_Turret_Piece_Get>();
+  factory.add<lobby::UI_Stone_One_Get>();
+  factory.add<lobby::UI_WaitActive3_draw>();
+  factory.add<lobby::Btn_Draw_Turret>();
+  factory.add<lobby::BTN_Persent>();
+  factory.add<lobby::Shop_Draws>();
   factory.add<lobby::OnOff_Set>();
   factory.add<lobby::UI_TOPFORM>();
   factory.add<lobby::Lobby_Event>();

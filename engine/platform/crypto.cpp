@@ -1,5 +1,10 @@
 #include "engine/platform/crypto.hpp"
 
+#if defined(__linux__)
+#include <sys/random.h>
+#endif
+#include <cerrno>
+
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -226,9 +231,22 @@ void prepare_crypto() {
 }
 
 Bytes random_bytes(std::size_t count) {
-  start_openssl();
   Bytes out(count);
   std::size_t offset = 0;
+#if defined(__linux__)
+  // The kernel's generator, which OpenSSL's own is seeded from: asking it directly
+  // keeps a first start (the device and player ids) from waiting for OpenSSL's
+  // provider set-up, which goes on on its worker meanwhile.
+  while (offset < count) {
+    const ssize_t got = getrandom(out.data() + offset, count - offset, 0);
+    if (got > 0) {
+      offset += static_cast<std::size_t>(got);
+    } else if (got < 0 && errno != EINTR) {
+      break;  // an old kernel without the call: OpenSSL's below
+    }
+  }
+#endif
+  if (offset < count) start_openssl();
   while (offset < count) {
     const std::size_t chunk = std::min<std::size_t>(count - offset, INT_MAX);
     if (RAND_bytes(out.data() + offset, static_cast<int>(chunk)) != 1) {

@@ -49,7 +49,8 @@ std::string to_hex(std::span<const std::uint8_t> bytes);
 // worker is joined at exit.
 void prepare_crypto();
 
-// Cryptographically secure random bytes from OpenSSL's generator.
+// Cryptographically secure random bytes: the kernel's generator (getrandom), or
+// OpenSSL's where the system has no such call.
 Bytes random_bytes(std::size_t count);
 
 // Encrypts with PKCS #7 padding: the result is always a whole number of 8-byte

@@ -31,6 +31,15 @@ check "a headless run loads no SDL2 library nor fontconfig" \
 check "a script through every lobby page and tab exits 0" '[ $? -eq 0 ]'
 check "and every object it taps is there" 'grep -q "\"errors\": \[\]" "$work/p.json"'
 
+# A third run draws one turret and then ten with taps on the shop's draw buttons, closing
+# both result screens: the stored record has the gems spent and eleven turrets in the bag.
+"$game" --headless --seconds 5 --data-dir "$work/headless" --report "$work/d.json" \
+  --script "$(dirname "$0")/draws_script.txt" >/dev/null 2>"$work/err"
+check "a script drawing one turret and ten exits 0" '[ $? -eq 0 ]'
+check "and every object it taps is there" 'grep -q "\"errors\": \[\]" "$work/d.json"'
+check "the draws are paid and land in the bag" \
+  'python3 -c "import json,sys; p=json.load(open(sys.argv[1]))[\"player\"]; sys.exit(not (p[\"gem\"] == 0 and len(p[\"bag\"]) == 11))" "$work/d.json"'
+
 "$game" --headless --seconds >/dev/null 2>"$work/err"
 check "a bad argument exits 2" '[ $? -eq 2 ]'
 check "a bad argument prints the reason and the usage" 'grep -q "needs a value" "$work/err" && grep -q "usage:" "$work/err"'

@@ -147,14 +147,14 @@ TEST_F(Effects, EverySystemMessageShowsItsPopupWithItsData) {
   EXPECT_EQ(p->find_path("Icon")->get<engine::SpriteWidget>()->sprite(), "m_27");
   EXPECT_EQ(label(fx.SystemMessage_LVUP(3), "Levels"), "3 -> [99ff00]4");
   p = fx.SystemMessage_GET_TURRET_PIECE(12, 5);
-  EXPECT_EQ(p->find_path("Icon")->get<engine::SpriteWidget>()->sprite(), "t_12");
-  EXPECT_EQ(label(p, "Number"), "x5");
+  EXPECT_EQ(p->find_path("Turret")->get<engine::SpriteWidget>()->sprite(), "t_12");
+  EXPECT_EQ(label(p, "Count"), "+5");
   p = fx.SystemMessage_GET_Runes(2, 6);
   EXPECT_EQ(p->find_path("Icon")->get<engine::SpriteWidget>()->sprite(), "Rune_2_6");
   p = fx.SystemMessage_GetMat_Full_10x({25, 26, 27}, {1, 2, 3});
-  EXPECT_EQ(p->find_path("Item_1")->get<engine::SpriteWidget>()->sprite(), "m_26");
-  EXPECT_EQ(label(p, "Item_2/Count"), "x3");
-  EXPECT_FALSE(p->find_path("Item_3")->active_self());
+  EXPECT_EQ(p->find_path("Item_1/Content/Stone")->get<engine::SpriteWidget>()->sprite(), "m_26");
+  EXPECT_EQ(label(p, "Item_2/Content/Count"), "+3");
+  EXPECT_FALSE(p->find_path("Item_3/Content")->active_self());
   for (engine::Object* popup :
        {fx.SystemMessage_GET_TURRET(4), fx.SystemMessage_GET_TURRET_InBattle(4),
         fx.SystemMessage_GET_TURRET_DRAW(4),
@@ -169,7 +169,7 @@ TEST_F(Effects, EverySystemMessageShowsItsPopupWithItsData) {
   w.game().step();
   EXPECT_EQ(label(victory, "Title"), "Victory!");
   w.game().run_seconds(10);
-  EXPECT_EQ(world().find("System_Message"), nullptr) << "every popup goes by itself";
+  EXPECT_EQ(world().find("System_Message"), nullptr) << "every notice goes by itself";
 }
 
 TEST_F(Effects, SetTimeRemovesItsObjectThatLongAfter) {

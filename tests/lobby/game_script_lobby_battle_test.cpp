@@ -12,6 +12,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/pref_store.hpp"
+#include "engine/ui/ui_query.hpp"
 #include "lobby/game_script_lobby.hpp"
 #include "lobby/main_scene_world.hpp"
 #include "save/pref_keys.hpp"
@@ -256,6 +257,24 @@ TEST(LobbyFieldTaps, ATapOnAChestOpensItAndOnASlotPicksItWhileTheTurretScreenIsO
   world.input().queue_tap(canvas_of(world, lobby.control_turret()->world_position()));
   w.game().step();
   EXPECT_EQ(lobby.Selected_Equiped_Turret_Inven, 12);
+}
+
+TEST(LobbyFieldTaps, APressOnTheBottomMenuOverAChestOpensThePageAndLeavesTheChest) {
+  MainSceneWorld w;
+  GameScript_Lobby& lobby = lobby_of();
+  engine::World& world = w.game().world();
+  engine::Object* button = world.find_path("UI/UI_PANELS/UI_OPEN_ALWAYS_UI/BTN_MENU_6");
+  ASSERT_NE(button, nullptr);
+  const auto at = engine::tap_point(*button);
+  ASSERT_TRUE(at);
+  const auto* camera = world.service<engine::CameraRegistry>()->main_camera();
+  const engine::Vec2 below = camera->view().canvas_to_world(*at);
+  engine::Object& chest = world.spawn("item_chest", engine::Vec3{below.x, below.y, 0}, 0);
+  w.game().step();
+  world.input().queue_tap(*at);
+  w.game().step();
+  EXPECT_EQ(lobby.UI_STATE_INVEN, 6);
+  EXPECT_FALSE(chest.get<battle::Item_Chest>()->End_Get);
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ SCENE_BLOCKS = [
     ("Language", "1180..1190", "popups, guides, comic tutorial"),
     ("Language", "1200..1212", "stone refining and material names"),
     ("Language", "1220..1249", "option page (1240..1249: language names, each in its own language)"),
-    ("Language", "1250..1288", "shop: tabs, packs, goal packs, timed slots, draws, tickets, auto battle"),
+    ("Language", "1250..1299", "shop: tabs, packs, goal packs, timed slots, draws (1290..1299: draw results), tickets, auto battle"),
     ("Language", "1300..1317", "mode battle scene and boss banners"),
     ("Language", "1330..1333", "quest page"),
     ("Language", "1340..1343", "return reward and its scene"),

@@ -11,6 +11,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/runtime/game.hpp"
+#include "engine/ui/ui_root.hpp"
 #include "lobby/game_script_lobby.hpp"
 #include "rules/data_base_script.hpp"
 #include "save/data_manager.hpp"
@@ -101,6 +102,16 @@ void while_it_takes(Step step, Probe probe) {
   }
 }
 
+// A draw's result screen holds the lobby's input until it is closed ("DesThis"); the
+// screens stand directly under the UI root.
+void close_result_screens(lobby::GameScript_Lobby& lobby) {
+  engine::UIRoot* root = engine::UIRoot::current(lobby.world());
+  if (!root) return;
+  std::vector<engine::Object*> screens;
+  for (const auto& child : root->object().children()) screens.push_back(child.get());
+  for (engine::Object* screen : screens) engine::send(*screen, "DesThis");
+}
+
 }  // namespace
 
 void AutoPlayer::spend(lobby::GameScript_Lobby& lobby) {
@@ -109,10 +120,12 @@ void AutoPlayer::spend(lobby::GameScript_Lobby& lobby) {
   if (!book) return;
   const int keep_board = lobby.Selected_Equiped_Turret_Inven;
   const int keep_bag = lobby.Selected_Turret_Inven;
+  const int keep_open = lobby.UI_STATE_OPEN;
 
-  // 1. Draws.
+  // 1. Draws, each result screen closed as a player would.
   for (int i = 0; i < kMostSteps && !d.Gift.empty() && d.Gift[0] >= 1; ++i) {
     if (lobby.Draw_Turret_Gift().empty()) break;
+    close_result_screens(lobby);
   }
   for (int i = 0; i < kMostSteps; ++i) {
     const bool want_turret = static_cast<int>(bag_by_strength(d).size()) < kBagKeep;
@@ -123,6 +136,7 @@ void AutoPlayer::spend(lobby::GameScript_Lobby& lobby) {
     } else {
       break;
     }
+    close_result_screens(lobby);
   }
 
   // 2. Equips: the strongest bag turret that fits, onto an empty tile or over the
@@ -199,6 +213,9 @@ void AutoPlayer::spend(lobby::GameScript_Lobby& lobby) {
 
   lobby.Selected_Equiped_Turret_Inven = keep_board;
   lobby.Selected_Turret_Inven = keep_bag;
+  // A closed result screen opens the bag or the shop, the turret operations the turret
+  // page: a player in the fight view goes back to it.
+  if (keep_open == 0 && lobby.UI_STATE_OPEN == 1) lobby.Close_UI();
 }
 
 void AutoPlayer::after_frame(engine::Game& game) {

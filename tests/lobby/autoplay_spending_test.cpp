@@ -95,18 +95,35 @@ TEST(AutoplaySpending, BreaksTheBagsWeakestPastTheOnesItKeepsButNotLockedOnes) {
   EXPECT_GE(d.material_etc[kStone1], 1);
 }
 
-TEST(AutoplaySpending, GemsBuyTurretsWhileTheBagIsShortThenStones) {
-  MainSceneWorld w;
-  save::GameData& d = w.data();
-  d.Inven_Equiped_Turret_Index[0] = 8;
-  d.Inven_Equiped_Turret_Index[1] = 5;  // 8 of 10 points
-  put_bag(d, {4, 4, 4, 4, 4, 4, 4});    // one short of the eight kept
-  GameScript_Lobby& lobby = *GameScript_Lobby::instance;
-  lobby.GEM = 450;
-  const int turrets_before = bag_count(d) + board_count(d);
-  app::AutoPlayer::spend(lobby);
-  EXPECT_EQ(lobby.GEM, 50) << "one turret (200), then two stone draws (100 each)";
-  EXPECT_EQ(bag_count(d) + board_count(d), turrets_before + 1) << "only one turret drawn";
+TEST(AutoplaySpending, GemsAndGiftBoxesDrawAndEveryResultScreenIsClosed) {
+  struct Case {
+    const char* name;
+    int gifts, gems;
+    int gems_after, more_turrets;
+  };
+  // Board 7 of 10 points, its weakest as weak as any turret (so nothing is broken); the
+  // bag one short of the eight kept.
+  const Case cases[] = {
+      {"one turret (200) for the short bag, then two stone draws (100 each)", 0, 450, 50, 1},
+      {"two gift boxes fill the bag, so every gem goes to stones", 2, 450, 50, 2},
+  };
+  for (const Case& c : cases) {
+    MainSceneWorld w;
+    save::GameData& d = w.data();
+    d.Inven_Equiped_Turret_Index[0] = 8;
+    d.Inven_Equiped_Turret_Index[1] = 4;
+    put_bag(d, {4, 4, 4, 4, 4, 4, 4});
+    d.Gift[0] = c.gifts;
+    GameScript_Lobby& lobby = *GameScript_Lobby::instance;
+    lobby.GEM = c.gems;
+    const int turrets_before = bag_count(d) + board_count(d);
+    app::AutoPlayer::spend(lobby);
+    EXPECT_EQ(lobby.GEM, c.gems_after) << c.name;
+    EXPECT_EQ(d.Gift[0], 0) << c.name;
+    EXPECT_EQ(bag_count(d) + board_count(d), turrets_before + c.more_turrets) << c.name;
+    EXPECT_TRUE(lobby.UI_ACTIVE) << c.name << ": every result screen closed";
+    EXPECT_EQ(lobby.UI_STATE_OPEN, 0) << c.name << ": back to the fight";
+  }
 }
 
 }  // namespace

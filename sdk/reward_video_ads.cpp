@@ -21,6 +21,36 @@ void RewardVideoAds::settings(engine::Settings& s) {
 
 void RewardVideoAds::on_first_frame() { instance = this; }
 
+namespace {
+
+void deliver(engine::Object& target, engine::Name message, const std::optional<int>& argument) {
+  if (argument) {
+    engine::send(target, message, *argument);
+  } else {
+    engine::send(target, message);
+  }
+}
+
+}  // namespace
+
+void RewardVideoAds::on_frame() {
+  for (std::size_t i = 0; i < m_pending.size();) {
+    Pending& p = m_pending[i];
+    if (!p.target) {
+      engine::log().info("[RewardVideoAds] " + p.message.str() + ": the screen is gone, the reward is dropped");
+    } else if (p.target->active()) {
+      const Pending due = p;
+      m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(i));
+      deliver(*due.target, due.message, due.argument);
+      continue;
+    } else {
+      ++i;
+      continue;
+    }
+    m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
 void RewardVideoAds::ViewViedeo_1() { Play(Shop, "ViewViedeo_1", engine::Name("videoads_1_end"), {}, true); }
 void RewardVideoAds::ViewViedeo_2() { Play(Shop, "ViewViedeo_2", engine::Name("videoads_2_end"), {}, true); }
 void RewardVideoAds::ViewViedeo_3() { Play(Shop, "ViewViedeo_3", engine::Name("videoads_3_end"), {}, true); }
@@ -51,11 +81,12 @@ void RewardVideoAds::Play(const engine::Ref<engine::Object>& screen, const char*
           return;
         }
         if (counts) ++save::DataManager::Instance(self->world()).gameData.Infor_ViewVideo;
-        if (argument) {
-          engine::send(target, message, *argument);
-        } else {
-          engine::send(target, message);
+        if (!target->active()) {
+          engine::log().info("[RewardVideoAds] " + name + ": its screen is hidden; the reward waits for it");
+          self->m_pending.push_back({target, message, argument});
+          return;
         }
+        deliver(*target, message, argument);
       },
       nullptr);
 }

@@ -12,11 +12,15 @@
 // The video counter is Infor_ViewVideo of the player record. The screen is held
 // by a checked handle taken when the video is asked for: a result that arrives
 // after that screen (or this scene's placements) went away is logged and dropped,
-// and grants nothing, the counter included. The placements also answer by-name
-// messages of their own names (the quest ones with the quest number).
+// and grants nothing, the counter included. A reward whose screen is hidden when the
+// video ends (the player left the page while it played) waits and is sent as soon as
+// that screen shows again, so it is never lost; the placements' object should stay
+// shown. The placements also answer by-name messages of their own names (the quest
+// ones with the quest number).
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.hpp"
 #include "engine/core/name.hpp"
@@ -39,6 +43,7 @@ class RewardVideoAds final : public engine::Component {
 
   void settings(engine::Settings& s) override;
   void on_first_frame() override;
+  void on_frame() override;
 
   void ViewViedeo_1();
   void ViewViedeo_2();
@@ -59,6 +64,14 @@ class RewardVideoAds final : public engine::Component {
  private:
   void Play(const engine::Ref<engine::Object>& screen, const char* placement, engine::Name message,
             std::optional<int> argument, bool counts);
+
+  // A reward for a screen that was hidden when its video ended, sent when it shows.
+  struct Pending {
+    engine::Ref<engine::Object> target;
+    engine::Name message;
+    std::optional<int> argument;
+  };
+  std::vector<Pending> m_pending;
 };
 
 }  // namespace Tavix

@@ -438,6 +438,33 @@ TEST(VideoDraws, TheShopsVideoButtonAsksForTheVideoAndItsEndPaysOnce) {
   EXPECT_EQ(w.data().Infor_ViewVideo, videos + 1) << "no second video";
 }
 
+TEST(VideoDraws, AVideoThatEndsAfterThePlayerLeftTheShopPaysWhenTheShopShowsAgain) {
+  MainSceneWorld w;
+  GameScript_Lobby& lobby = lobby_of();
+  lobby.selectbot(4);
+  lobby.SelectShopInven_Tap(1);
+  lobby.SelectShopInven_Mid2Tap(0);
+  w.game().step();
+  auto* draws = w.game().world().find_component<lobby::Shop_Draws>();
+  ASSERT_NE(draws, nullptr);
+  save::DataStreamManager& clock = *save::DataStreamManager::instance;
+  clock.BuffBool[3] = true;
+  clock.TimeBuff[3] = 0;
+  const std::vector<int> pieces = w.data().Turret_Piece_Numb;
+  draws->videoads_3();
+  lobby.Close_UI();  // the back key while the video plays
+  w.game().step();
+  ASSERT_TRUE(w.game().send("TavixDesktopVideo", "VideoFinish"));
+  w.game().step();
+  EXPECT_EQ(w.data().Turret_Piece_Numb, pieces) << "the shop is closed: the reward waits";
+  lobby.UI_ACTIVE = true;
+  lobby.selectbot(4);
+  w.game().step();
+  w.game().step();
+  EXPECT_NE(w.stored().Turret_Piece_Numb, pieces) << "paid once the shop shows again";
+  EXPECT_FALSE(clock.BuffBool[3]);
+}
+
 TEST(ShopDraws, TheShopsButtonsDrawThroughTheOffersWithTheTouchEffectOnlyWhenPaid) {
   MainSceneWorld w;
   GameScript_Lobby& lobby = lobby_of();

@@ -3,6 +3,7 @@
 // persistent services.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,10 +25,12 @@ namespace {
 namespace fs = std::filesystem;
 const fs::path kData = fs::path(BRIMHOLD_SOURCE_DIR) / "data";
 
-// A store folder of its own per test, removed afterwards.
+// A store folder of its own per test and process (two checkouts may run the suite at
+// once), removed afterwards.
 class TempDir final {
  public:
-  explicit TempDir(const std::string& name) : m_path(fs::temp_directory_path() / ("brimhold_" + name)) {
+  explicit TempDir(const std::string& name)
+      : m_path(fs::temp_directory_path() / ("brimhold_" + name + "_" + std::to_string(::getpid()))) {
     fs::remove_all(m_path);
     fs::create_directories(m_path);
   }

@@ -41,7 +41,7 @@ int EnemyConditions::damage_per_second(int number, double max_hp) {
   }
 }
 
-float EnemyConditions::speed_factor() const {
+float EnemyConditions::speed_factor(float blind) const {
   float factor = 1;
   if (BOOL_CONDITION[1] || BOOL_CONDITION[2] || BOOL_CONDITION[6]) factor = 0;
   auto lower_to = [&factor](bool on, float cap) {
@@ -49,7 +49,7 @@ float EnemyConditions::speed_factor() const {
   };
   lower_to(BOOL_CONDITION[5], 0.75f);
   lower_to(BOOL_CONDITION[10], 0.5f);
-  lower_to(BOOL_CONDITION[11], -0.5f);
+  lower_to(BOOL_CONDITION[11], blind);
   lower_to(BOOL_CONDITION[12], 0.3f);
   if (BOOL_CONDITION[13]) factor = 0;
   return factor;

@@ -53,8 +53,11 @@ class EnemyConditions final {
     if (applicable(number)) BOOL_CONDITION[number] = on;
   }
 
-  // The speed factor of the active conditions (1 with none).
-  float speed_factor() const;
+  // Blind's factor in the main scene's fight.
+  static constexpr float kBlindSpeed = -0.5f;
+  // The speed factor of the active conditions (1 with none); `blind` is condition
+  // 11's cap (the mode battles use their own).
+  float speed_factor(float blind = kBlindSpeed) const;
 
   // Runs the damage-over-time timers for dt seconds and calls
   // deal(number, amount) for each condition whose timer reached one second, in

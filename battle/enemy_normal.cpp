@@ -1,18 +1,13 @@
 #include "battle/enemy_normal.hpp"
 
-#include <algorithm>
-#include <cmath>
 
 #include "battle/enemy_normal_items.hpp"
-#include "battle/spawn_pool.hpp"
 #include "battle/wave_manager_lobby.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/message.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/triggers.hpp"
 #include "engine/core/world.hpp"
-#include "engine/platform/pref_store.hpp"
-#include "engine/render/sprite_renderer.hpp"
 #include "rules/data_base_script.hpp"
 #include "save/data_manager.hpp"
 #include "save/pref_keys.hpp"
@@ -24,9 +19,6 @@ namespace battle {
 namespace {
 
 constexpr float kArrive = 0.01f;
-constexpr float kFlashSeconds = 0.1f;
-const engine::Color kHitTint = engine::Color::rgb(0xff0000);
-const engine::Color kWhite = engine::Color::rgb(0xffffff);
 
 // The spawner of the enemy's own world.
 Wave_Manager_Lobby* spawner(const engine::World& world) {
@@ -34,74 +26,19 @@ Wave_Manager_Lobby* spawner(const engine::World& world) {
   return w && &w->world() == &world ? w : nullptr;
 }
 
-// Moves `from` toward `to` by `step` (never past it); a negative step moves away.
-engine::Vec3 move_towards(engine::Vec3 from, engine::Vec3 to, float step) {
-  const float dx = to.x - from.x, dy = to.y - from.y;
-  const float distance = std::sqrt(dx * dx + dy * dy);
-  if (distance <= step || distance == 0) return {to.x, to.y, 0};
-  const float k = step / distance;
-  return {from.x + dx * k, from.y + dy * k, 0};
-}
-
 }  // namespace
 
 void LobbyEnemy::settings(engine::Settings& s) {
-  s.field("Immune", Immune);
-  s.field("WaitMove_Time", WaitMove_Time);
-  s.ref("ThisCollider", ThisCollider);
-  s.ref("Sprite_This", Sprite_This);
-  s.ref("EF_CONDITION", EF_CONDITION);
-  s.template_name("FX_DIE", FX_DIE);
+  EnemyBase::settings(s);
   s.template_name("FX_BONE", FX_BONE);
-  s.template_name("FX_BYE", FX_BYE);
-  s.template_name("FX_Ground_WAVE", FX_Ground_WAVE);
-}
-
-void LobbyEnemy::on_first_frame() {
-  if (ThisCollider) ThisCollider->set_enabled(false);
-}
-
-bool LobbyEnemy::pref_hides(const char* key) const {
-  return engine::prefs_of(world()).get_int(key) != 0;
-}
-
-bool LobbyEnemy::immune_to(int number) const {
-  return number >= 0 && number < static_cast<int>(Immune.size()) && number < kImmuneSlots &&
-         Immune[static_cast<std::size_t>(number)] != 0;
-}
-
-void LobbyEnemy::start_walking_delay() {
-  // Nothing hits an enemy before it reaches its entry point, not even in the physics
-  // pass of the frame it was spawned in, which comes before its first frame.
-  if (ThisCollider) ThisCollider->set_enabled(false);
-  Bool_Move = false;
-  start_routine(Walk_Delay(WaitMove_Time));
-}
-
-engine::Routine LobbyEnemy::Walk_Delay(float seconds) {
-  co_await engine::seconds(seconds);
-  Bool_Move = true;
-}
-
-void LobbyEnemy::show_condition_visuals() {
-  const std::size_t n = std::min<std::size_t>(EF_CONDITION.size(), kConditionSlots);
-  for (std::size_t i = 0; i < n; ++i) {
-    const bool on = conditions.BOOL_CONDITION[i];
-    if (m_shown[i] == on) continue;
-    m_shown[i] = on;
-    if (engine::Object* visual = EF_CONDITION[i].get()) visual->set_active(on);
-  }
 }
 
 void LobbyEnemy::on_frame() {
   if (Death_Bool) return;
   const float dt = world().time().delta();
   Speed_Move_First = Speed_Move ? 10.0f : 1.0f;
-  show_condition_visuals();
   Speed_Condition = conditions.speed_factor();
-  conditions.tick(dt, MAX_HP,
-                  [this](int number, int amount) { return condition_damage(number, amount); });
-  if (Death_Bool) return;
+  if (!run_conditions(dt)) return;
   if (run_clock(dt)) return;
   if (Bool_Move) walk(dt);
   draw_bar();
@@ -124,89 +61,6 @@ void LobbyEnemy::walk(float dt) {
   position = move_towards(position, target, Speed * Speed_Condition * Speed_Move_First * dt);
 }
 
-void LobbyEnemy::GetDamage(int damage) {
-  show_bar();
-  // An enemy that died or left this frame is still there until the frame ends; it
-  // takes nothing more.
-  if (!Alive || Death_Bool) return;
-  HP -= damage;
-  if (HP <= 0) {
-    die();
-    return;
-  }
-  if (m_flash.valid()) stop_routine(m_flash);
-  m_flash = start_routine(Flash());
-  for (int number : EnemyConditions::kExtraHits) {
-    if (!conditions.active(number)) continue;
-    if (!condition_damage(number, damage / EnemyConditions::extra_hit_divisor(number))) return;
-  }
-}
-
-bool LobbyEnemy::condition_damage(int number, int amount) {
-  if (Alive) HP -= amount;
-  if (!pref_hides(save::keys::texton1)) {
-    items::condition_number(world(), number, object().world_position() + UPPOS_2, amount);
-  }
-  if (HP <= 0) {
-    Alive = false;
-    die();
-    return false;
-  }
-  return true;
-}
-
-engine::Routine LobbyEnemy::Flash() {
-  for (auto& sprite : Sprite_This) {
-    if (sprite) sprite->set_color(kHitTint);
-  }
-  co_await engine::seconds(kFlashSeconds);
-  for (auto& sprite : Sprite_This) {
-    if (sprite) sprite->set_color(kWhite);
-  }
-}
-
-void LobbyEnemy::Condition_Hit(std::vector<float> hit) {
-  // The number arrives as a float: anything that is not a slot's number (kind 15,
-  // a stray value, not a number at all) is refused before it indexes anything.
-  if (hit.size() < 2 || !(hit[0] >= 1 && hit[0] < kConditionSlots)) return;
-  Condition_Hit(static_cast<int>(hit[0]), hit[1]);
-}
-
-void LobbyEnemy::Condition_Hit(int number, float seconds) {
-  if (!EnemyConditions::applicable(number) || Death_Bool) return;
-  const int roll = world().random().range_int(1, 100);
-  if (immune_to(number)) {
-    marker(true);
-    return;
-  }
-  if (Resist >= roll) {
-    marker(false);
-    return;
-  }
-  if (conditions.active(number)) return;
-  conditions.set(number, true);
-  start_routine(Condition_Time(number, seconds));
-}
-
-engine::Routine LobbyEnemy::Condition_Time(int number, float seconds) {
-  co_await engine::seconds(seconds);
-  conditions.set(number, false);
-}
-
-void LobbyEnemy::marker(bool immune) {
-  if (pref_hides(save::keys::texton1)) return;
-  items::marker(world(), immune, object().world_position() + UPPOS_);
-}
-
-engine::Object* LobbyEnemy::spawn_effect(const std::string& name) {
-  if (name.empty()) return nullptr;
-  // Effects end through Des_Second, so they can come from the scene's pool.
-  engine::Object& fx =
-      spawn_pooled(world(), name, object().world_position(), nullptr, object().world_rotation());
-  fx.transform().scale = object().transform().scale;
-  return &fx;
-}
-
 void LobbyEnemy::give_experience() {
   // The lobby controller is the component that offers the main scene's save point;
   // it takes experience by name, like every other credit of the fight.
@@ -225,13 +79,6 @@ void Enemy_Normal::declare(engine::TypeBuilder<Enemy_Normal>& t) {
 
 void Enemy_Normal::settings(engine::Settings& s) {
   LobbyEnemy::settings(s);
-  s.ref("Hp_Bar", Hp_Bar);
-  s.ref("HPBAR_ACTIVE", HPBAR_ACTIVE);
-}
-
-void Enemy_Normal::on_first_frame() {
-  LobbyEnemy::on_first_frame();
-  if (HPBAR_ACTIVE) HPBAR_ACTIVE->set_active(false);
 }
 
 void Enemy_Normal::Crate_This() {
@@ -265,16 +112,7 @@ void Enemy_Normal::Crate_This() {
     const float oy = random.range_float(-0.05f, 0.05f);
     POS_MOVE[static_cast<std::size_t>(i + 1)] = {kCorners[i].x + ox, kCorners[i].y + oy, 0};
   }
-  start_walking_delay();
-}
-
-void Enemy_Normal::show_bar() {
-  if (HPBAR_ACTIVE && !HPBAR_ACTIVE->active_self()) HPBAR_ACTIVE->set_active(true);
-}
-
-void Enemy_Normal::draw_bar() {
-  X_SIZE = MAX_HP > 0 ? static_cast<float>(HP / MAX_HP) : 0.0f;
-  if (Hp_Bar) Hp_Bar->transform().scale.x = X_SIZE;
+  start_walking_delay(WaitMove_Time);
 }
 
 void Enemy_Normal::die() {
@@ -292,18 +130,13 @@ void Enemy_Normal::die() {
   world().destroy(object());
 }
 
-void Enemy_Normal::Death_This_Fault() {
-  if (Death_Bool) return;
-  Death_Bool = true;
-  if (!pref_hides(save::keys::effect_on)) spawn_effect(FX_BYE);
-  world().destroy(object());
-}
+void Enemy_Normal::Death_This_Fault() { vanish(FX_BYE); }
 
 // --- Enemy_Normal_Boss -------------------------------------------------------------
 
 void Enemy_Normal_Boss::declare(engine::TypeBuilder<Enemy_Normal_Boss>& t) {
   declare_protocol(t);
-  t.on("Ground_Wave", &Enemy_Normal_Boss::Ground_Wave);
+  t.on("Ground_Wave", static_cast<void (Enemy_Normal_Boss::*)()>(&Enemy_Normal_Boss::Ground_Wave));
 }
 
 void Enemy_Normal_Boss::settings(engine::Settings& s) {
@@ -333,11 +166,7 @@ void Enemy_Normal_Boss::Crate_This() {
   Persent_Drop_Mat = drop[1];
   Exp = rules::DataBaseScript::Get_Exp_by_enemy_boss(LV);
   POS_MOVE = {{{0, 2.05f, 0}, {-1, 2.05f, 0}, {-1, 0, 0}, {1, 0, 0}, {1, 2.05f, 0}}};
-  start_walking_delay();
-}
-
-void Enemy_Normal_Boss::Ground_Wave() {
-  if (!FX_Ground_WAVE.empty()) spawn_pooled(world(), FX_Ground_WAVE, object().world_position());
+  start_walking_delay(WaitMove_Time);
 }
 
 bool Enemy_Normal_Boss::run_clock(float dt) {

@@ -1,8 +1,9 @@
 #pragma once
 // The enemies of the main scene's endless fight: Enemy_Normal, the ordinary zombie,
 // and Enemy_Normal_Boss, the stage boss. Both share LobbyEnemy, which holds the
-// walk, the hits, the status conditions and the markers; each adds its own
-// configuration, loot and way of leaving.
+// loop walk and the speed-up to the entry point (hits, conditions and markers are
+// every enemy's, in EnemyBase); each adds its own configuration, loot and way of
+// leaving.
 //
 // Life of an enemy: spawned by the wave spawner (collider off, not walking) and sent,
 // before its first frame, "setnumb_Index", "Set_Lv", "Crate_This" and, for ordinary
@@ -34,103 +35,44 @@
 #include <string>
 #include <vector>
 
-#include "battle/enemy_conditions.hpp"
+#include "battle/enemy_base.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/transform.hpp"
 
-namespace engine {
-class Collider;
-class Object;
-class SpriteRenderer;
-}  // namespace engine
-
 namespace battle {
 
-class LobbyEnemy : public engine::Component {
+class LobbyEnemy : public EnemyBase {
  public:
   static constexpr int kLoopPoints = 5;
-  static constexpr int kImmuneSlots = 100;
-  // Offsets of the markers and of the condition damage numbers above the enemy.
-  static constexpr engine::Vec3 UPPOS_{0, 0.15f, 0};
-  static constexpr engine::Vec3 UPPOS_2{0, 0.25f, 0};
 
   void settings(engine::Settings& s) override;
-  // Collider off, bar hidden.
-  void on_first_frame() override;
   void on_frame() override;
 
   void setnumb_Index(int index) { INDEX_MON = index; }
-  void Set_Lv(int lv) { LV = lv; }
   void Set_WaitTime(float seconds) { WaitMove_Time = seconds; }
-  void GetDamage(int damage);
-  void Condition_Hit(std::vector<float> hit);
-  void Condition_Hit(int number, float seconds);
   virtual void Death_This_Fault() = 0;
   virtual bool is_boss() const = 0;
 
-  bool immune_to(int number) const;
-  // The condition visuals, shown exactly while each condition is on.
-  void show_condition_visuals();
-
-  bool Death_Bool = false;
-  bool Alive = true;
-  std::vector<int> Immune;  // Immune[i] nonzero: condition i never lands; shorter lists: the rest 0
-  int Resist = 0;
-  int INDEX_MON = 0;
-  int LV = 0;
-  double Default_Hp = 0;
-  double HP = 0, MAX_HP = 0;
-  float Speed = 0;
-  float Speed_Condition = 1;
   bool Speed_Move = true;
   float Speed_Move_First = 10;
-  float WaitMove_Time = 0;
-  bool Bool_Move = false;
   std::array<engine::Vec3, kLoopPoints> POS_MOVE{};
   int Move_State = 0;
-  engine::Ref<engine::Collider> ThisCollider;
-  std::vector<engine::Ref<engine::SpriteRenderer>> Sprite_This;
-  float X_SIZE = 1;
   int Gold = 10;
   int Exp = 1;
-  std::string FX_DIE, FX_BONE, FX_BYE, FX_Ground_WAVE;
-  std::vector<engine::Ref<engine::Object>> EF_CONDITION;
-  EnemyConditions conditions;
+  std::string FX_BONE;
 
  protected:
   template <class T>
   static void declare_protocol(engine::TypeBuilder<T>& t);
 
-  // Shared configuration: the walking delay.
-  void start_walking_delay();
-  // Hit-point bar (ordinary enemy); the boss only keeps X_SIZE.
-  virtual void show_bar() {}
-  virtual void draw_bar() {}
   // Boss only: the time limit; true when the boss left.
   virtual bool run_clock(float) { return false; }
-  // Loot, effects, the spawner and the lobby told, the object destroyed.
-  virtual void die() = 0;
-
-  // A share of damage from a condition (an extra hit or a tick): taken while
-  // Alive, shown as that condition's number; a kill clears Alive and dies.
-  // False when the enemy is dead afterwards.
-  bool condition_damage(int number, int amount);
-  // Spawns a template at the enemy's position, rotation and scale (effects).
-  engine::Object* spawn_effect(const std::string& name);
   // The enemy's kill rewards reach the lobby's experience.
   void give_experience();
-  bool pref_hides(const char* key) const;
 
  private:
-  engine::Routine Walk_Delay(float seconds);
-  engine::Routine Flash();
-  engine::Routine Condition_Time(int number, float seconds);
   void walk(float dt);
-  void marker(bool immune);
-
-  std::array<bool, kConditionSlots> m_shown{};  // what EF_CONDITION shows now
-  engine::RoutineHandle m_flash;
 };
 
 class Enemy_Normal final : public LobbyEnemy {
@@ -138,7 +80,6 @@ class Enemy_Normal final : public LobbyEnemy {
  public:
   static void declare(engine::TypeBuilder<Enemy_Normal>& t);
   void settings(engine::Settings& s) override;
-  void on_first_frame() override;
 
   void Crate_This();
   void Set_Start_X_pos(float x) { POS_MOVE[0] = {x, 2, 0}; }
@@ -147,11 +88,8 @@ class Enemy_Normal final : public LobbyEnemy {
 
   int Gold_Numb = 1;
   float Persent_Drop_Chest = 0;
-  engine::Ref<engine::Object> Hp_Bar, HPBAR_ACTIVE;
 
  private:
-  void show_bar() override;
-  void draw_bar() override;
   void die() override;
 };
 
@@ -162,7 +100,6 @@ class Enemy_Normal_Boss final : public LobbyEnemy {
   void settings(engine::Settings& s) override;
 
   void Crate_This();
-  void Ground_Wave();
   void Death_This_Fault() override;
   bool is_boss() const override { return true; }
 
@@ -181,8 +118,7 @@ void LobbyEnemy::declare_protocol(engine::TypeBuilder<T>& t) {
   t.on("Set_Lv", static_cast<void (T::*)(int)>(&T::Set_Lv));
   t.on("Crate_This", static_cast<void (T::*)()>(&T::Crate_This));
   t.on("Set_WaitTime", static_cast<void (T::*)(float)>(&T::Set_WaitTime));
-  t.on("GetDamage", static_cast<void (T::*)(int)>(&T::GetDamage));
-  t.on("Condition_Hit", static_cast<void (T::*)(std::vector<float>)>(&T::Condition_Hit));
+  declare_hits(t);
   t.on("Death_This_Fault", static_cast<void (T::*)()>(&T::Death_This_Fault));
 }
 

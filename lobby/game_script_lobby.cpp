@@ -54,12 +54,7 @@ void GameScript_Lobby::declare(engine::TypeBuilder<GameScript_Lobby>& t) {
   t.on("GetMaterial", &GameScript_Lobby::GetMaterial);
   t.on("GetExp", &GameScript_Lobby::GetExp);
   t.on("SetUI_Items", &GameScript_Lobby::SetUI_Items);
-  t.on("SetTurret_In_With_Data", &GameScript_Lobby::SetTurret_In_With_Data);
-  t.on("Set_Skill_Data", &GameScript_Lobby::Set_Skill_Data);
-  t.on("Stream_Skill_Click_Coldtime", &GameScript_Lobby::Stream_Skill_Click_Coldtime);
-  t.on("toattack", &GameScript_Lobby::toattack);
-  t.on("toauto", &GameScript_Lobby::toauto);
-  t.on("toskill", &GameScript_Lobby::toskill);
+  declare_controls(t);
   t.on("camsize", &GameScript_Lobby::camsize);
   t.on("SetCam", &GameScript_Lobby::SetCam);
   declare_inventory(t);
@@ -81,20 +76,7 @@ void GameScript_Lobby::settings(engine::Settings& s) {
   s.ref("Ani_Bone", Ani_Bone);
   s.ref("Ani_RedGem", Ani_RedGem);
   s.ref("Ani_Material", Ani_Material);
-  s.ref("OB_UI_OB_SKILL", OB_UI_OB_SKILL);
-  s.ref("OB_TILE_TURRET_BOX", OB_TILE_TURRET_BOX);
-  s.ref("OB_TILE_TURRET_SELECT", OB_TILE_TURRET_SELECT);
-  s.ref("OB_TILE_TURRET_SELECT_Range", OB_TILE_TURRET_SELECT_Range);
-  s.ref("OB_TILE_GREEN_GRID_OB", OB_TILE_GREEN_GRID_OB);
-  s.ref("Ob_Attack_Grid_Green_Onoff", Ob_Attack_Grid_Green_Onoff);
-  s.ref("OB_UI_SKILL_ON", OB_UI_SKILL_ON);
-  s.ref("OB_UI_SKILL_OFF", OB_UI_SKILL_OFF);
-  s.ref("Label_UI_Skill", Label_UI_Skill);
-  s.ref("Bar_UI_SKILL", Bar_UI_SKILL);
-  s.ref("Label_Skill_LastTime", Label_Skill_LastTime);
-  s.field("Max_Attack_Sec", Max_Attack_Sec);
-  s.ref("Sprite_Btn_Auto", Sprite_Btn_Auto);
-  s.ref("Label_Auto", Label_Auto);
+  controls_settings(s);
   s.ref("Cam_Ani", Cam_Ani);
   s.ref("Sprite_Tap_Camsize", Sprite_Tap_Camsize);
   s.ref("BattleCar_Ob", BattleCar_Ob);
@@ -114,10 +96,7 @@ void GameScript_Lobby::on_create() {
   UI_STATE_T_ARTIPACT = 2;
   UI_STATE_MID_T_SHOP = 2;
   PlayerData_Load();
-  OB_TURRET.assign(kSlots, {});
-  for (int slot = 0; slot < kSlots; ++slot) SetTurret_In_With_Data(slot);
-  show_flash(false);
-  Max_Time_AutoAttack = rules::DataBaseScript::Get_Auto_Attack_Speed();
+  build_board();
 }
 
 void GameScript_Lobby::on_first_frame() {
@@ -140,10 +119,7 @@ void GameScript_Lobby::on_frame() {
   tell_screens("Stream_UI_Ticket");
   Check_Attack_Limit();
   Check_Slot_Pick();
-  if (m_flash_left > 0) {
-    m_flash_left -= world().time().delta();
-    if (m_flash_left <= 0) show_flash(false);
-  }
+  step_flash();
 }
 
 void GameScript_Lobby::on_destroyed() {
@@ -313,12 +289,6 @@ void GameScript_Lobby::Get_Turret_Piece(int turret, int count) {
   pieces = rules::DataBaseScript::add_int(pieces, count);
   PlayerData_Save();
   if (auto* fx = effects()) fx->AudioPlay_Success(0);
-}
-
-void GameScript_Lobby::Set_Skill_Data() {
-  if (auto* book = rules::DataBaseScript::instance.get()) {
-    skills.Set_Skill_Data(*book, record(), OB_UI_OB_SKILL);
-  }
 }
 
 void GameScript_Lobby::SetUI_Items() {

@@ -24,23 +24,17 @@
 // "Check_UI_Runes" (the rune page), "Tuto_Start" (the tutorial) and "Request_Ads" (the
 // offer wall).
 //
-// The battle side (game_script_lobby_battle.cpp):
-// - the board: 25 slots, anchors OB_TILE_TURRET_BOX; SetTurret_In_With_Data(slot) spawns
-//   the equipped turret from ItemManager::Turret_Ob and sends it, in order, "Set_Index",
-//   "Set_Range", "Set_As", "Set_Cri_Per", "Set_Cri_Dam", "Set_Dam"; the turret of slot 12
-//   is the control turret ("Set_Control_Turret", scale 1.25, range divided by 1.25);
-// - taps: toattack sends the control turret "Click_Attack" and flashes the tap mark for
-//   0.1 s; a one-second window counts taps, 13 at most (Check_Attack_Limit); auto attack
-//   (toauto, pref "auto_attack") taps every Max_Time_AutoAttack seconds;
-// - skills: five gauges charged by the control turret's volleys, toskill(i) when full;
-// - field taps (CheckRay): "Select_Turret" to a collider tagged TURRET, "Click_Chest" to
-//   one tagged CHEST; camera zoom camsize(n) (pref "CAM"); the back key; the range preview.
+// The battle side (game_script_lobby_battle.cpp): the board, taps, auto attack and the
+// skills are battle::BoardControls, shared with the mode battle controller; this side
+// adds the field taps (CheckRay): "Select_Turret" to a collider tagged TURRET,
+// "Click_Chest" to one tagged CHEST; camera zoom camsize(n) (pref "CAM"); the back key;
+// the range preview.
 
 #include <array>
 #include <string>
 #include <vector>
 
-#include "battle/skill_gauges.hpp"
+#include "battle/board_controls.hpp"
 #include "battle/turret_script.hpp"
 #include "engine/anim/animation_player.hpp"
 #include "engine/anim/animator.hpp"
@@ -57,7 +51,7 @@
 
 namespace lobby {
 
-class GameScript_Lobby final : public engine::Component,
+class GameScript_Lobby final : public battle::BoardControls,
                                public save::LobbySavePoint,
                                public battle::TurretSelectTarget {
   BRIM_COMPONENT(GameScript_Lobby)
@@ -231,51 +225,18 @@ class GameScript_Lobby final : public engine::Component,
   std::vector<engine::Ref<engine::Object>> Inventory_Turret_Send;
   // ---- End of the turret page ----
 
-  // Maximum and duration of each skill, and which skill buttons show.
-  void Set_Skill_Data();
-
   // ---- Battle side ----
-  static constexpr int kSlots = 25;
-  static constexpr int kControlSlot = 12;
-  static constexpr float kControlScale = 1.25f;
-
-  // Rebuilds slot s from the record (empty when it holds no turret).
-  void SetTurret_In_With_Data(int slot);
-  void toattack();
-  void toauto();
-  void SetUI_AutoBtn();
-  void toskill(int skill);
-  // One volley of the control turret: every skill not running charges by one.
-  void Stream_Skill_Click_Coldtime();
+  // The board, taps, auto attack and skills are the shared battle::BoardControls.
   void camsize(int level);
   void SetCam();
   void SetUI_Collider_Range(int slot, int inventory);
   void Send_Start_Rank_Data();
-  void Check_Attack_Limit();
-  void SetUI_Stream_Skill();
   void CheckRay();
-  // The turret on the control slot, or nullptr.
-  engine::Object* control_turret() const;
 
   // battle::TurretSelectTarget
   battle::LobbyPanelState Turret_Select_State() const override;
   void Click_Select_Turret(int slot) override;
 
-  std::vector<engine::Ref<engine::Object>> OB_TILE_TURRET_BOX, OB_TURRET, OB_TILE_TURRET_SELECT,
-      OB_TILE_TURRET_SELECT_Range, OB_TILE_GREEN_GRID_OB;
-  engine::Ref<engine::Object> Ob_Attack_Grid_Green_Onoff;
-  std::vector<engine::Ref<engine::Object>> OB_UI_SKILL_ON, OB_UI_SKILL_OFF;
-  std::vector<engine::Ref<engine::Label>> Label_UI_Skill, Label_Skill_LastTime;
-  std::vector<engine::Ref<engine::ProgressBar>> Bar_UI_SKILL;
-  float Stream_Time_Attack = 0;
-  int Max_Attack_Sec = 12;
-  int Stream_Attack_Sec = 0;
-  bool Can_Attack_Click = true;
-  bool AutoAttack_On = false;
-  float Stream_Time_AutoAttack = 0;
-  float Max_Time_AutoAttack = 0.2f;
-  std::vector<engine::Ref<engine::SpriteWidget>> Sprite_Btn_Auto;
-  engine::Ref<engine::Label> Label_Auto;
   engine::Ref<engine::Animator> Cam_Ani;
   std::vector<engine::Ref<engine::SpriteWidget>> Sprite_Tap_Camsize;
   engine::Ref<engine::Object> BattleCar_Ob;
@@ -409,13 +370,10 @@ class GameScript_Lobby final : public engine::Component,
   int PUPPLE = 0;
   int LV = 0;
   int EXP = 0;
-  float Added_Stream_Time = 0;
-  battle::SkillGauges skills;
 
   engine::Ref<engine::Label> Label_Gold, Label_Gem, Label_Bone, Label_RedGem, Label_Pupple,
       Label_Tp, Label_Dps;
   engine::Ref<engine::AnimationPlayer> Ani_Gold, Ani_Gem, Ani_Bone, Ani_RedGem, Ani_Material;
-  std::vector<engine::Ref<engine::Object>> OB_UI_OB_SKILL;
 
  private:
   save::GameData& record();
@@ -424,18 +382,14 @@ class GameScript_Lobby final : public engine::Component,
   void tell_screens(const char* message);
   int lobby_stage() const;
 
-  engine::Routine Wait_Skill_End(int skill);
-  void show_flash(bool on);
   // The slots take picks (their colliders on) exactly while the turret screen is open.
   void Check_Slot_Pick();
-  void spawn_skill_effects(int skill, engine::Object& at);
   // Whether the area belongs to the shown bottom menu or to a shown root of UI_OPEN
   // other than 0 (no panel): a press there stays off the field.
   bool on_open_panel(const engine::TouchArea* area) const;
 
   save::Hook<save::LobbySavePoint> m_save_point;
   save::Hook<battle::TurretSelectTarget> m_turret_select;
-  float m_flash_left = 0;
   bool m_slots_pickable = true;  // so that the first frame settles the colliders
 };
 

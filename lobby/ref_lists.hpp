@@ -1,17 +1,11 @@
 #pragma once
 // Entry i of a list of scene references, or nullptr when i is outside the list or the
-// entry is unset or gone.
+// entry is unset or gone: the fight's own lookup (battle/list_access.hpp).
 
-#include <vector>
-
-#include "engine/core/ref.hpp"
+#include "battle/list_access.hpp"
 
 namespace lobby {
 
-template <class T>
-T* at(const std::vector<engine::Ref<T>>& list, int i) {
-  if (i < 0 || i >= static_cast<int>(list.size())) return nullptr;
-  return list[static_cast<std::size_t>(i)].get();
-}
+using battle::at;
 
 }  // namespace lobby

@@ -67,20 +67,70 @@ def immune_list(keys):
     return flags
 
 
+def hp_bar(bar_id, holder_id, y):
+    """A hit-point bar (Hp_Bar = bar_id) in its holder (HPBAR_ACTIVE = holder_id)."""
+    return {
+        "id": holder_id,
+        "name": "HPBAR",
+        "position": [0, y],
+        "children": [
+            {"name": "Back", "components": [
+                sprite("hpbar_back", [0.3, 0.045], 11, [0.1, 0.1, 0.1])]},
+            {"id": bar_id, "name": "Bar", "components": [
+                sprite("hpbar_fill", [0.3, 0.035], 12, [0.9, 0.15, 0.15])]},
+        ],
+    }
+
+
+def body_settings(refs, die, bye, bar=False, bone=None):
+    """An enemy's collider (1), body (2), bar (4 in 3, when `bar`), conditions and effects."""
+    settings = {"ThisCollider": {"ref": 1}, "Sprite_This": [{"ref": 2}]}
+    if bar:
+        settings.update({"Hp_Bar": {"ref": 4}, "HPBAR_ACTIVE": {"ref": 3}})
+    settings.update({"EF_CONDITION": refs, "FX_DIE": die})
+    if bone:
+        settings["FX_BONE"] = bone
+    settings["FX_BYE"] = bye
+    return settings
+
+
+def boss_settings(key, refs, bone=None):
+    """What every boss sets: its wait, immunities, body, conditions and effects."""
+    settings = {"WaitMove_Time": WAIT_MOVE, "Immune": immune_list(BOSS_IMMUNE.get(key, []))}
+    settings.update(body_settings(refs, "fx_boss_die", "fx_boss_bye", bone=bone))
+    settings["FX_Ground_WAVE"] = "fx_ground_wave"
+    return settings
+
+
+def boss_object(name, key, scale, component, settings, halo, conds):
+    """A boss: the horned "zN" face in a halo, its stomping walk shaking the ground."""
+    return {
+        "object": {
+            "id": 1,
+            "name": name,
+            "tag": "ENEMY",
+            "scale": [scale, scale],
+            "components": [
+                {"type": component, "settings": settings},
+                {"type": "Collider", "settings": {"shape": "circle", "radius": 0.16}},
+                # The stomping walk: its event shakes the ground through the relay.
+                {"type": "Animator", "settings": {"controller": "boss_walk"}},
+                {"type": "EB_GroundWave", "settings": {"SENDOB_ENEMY": {"ref": 1}}},
+            ],
+            "children": [
+                {"name": "Halo", "components": [
+                    sprite("z%d" % key, [BODY * 1.3, BODY * 1.3], 9, halo)]},
+                {"id": 2, "name": "Body", "components": [sprite("z%d" % key, [BODY, BODY], 10)]},
+            ] + conds,
+        }
+    }
+
+
 def enemy_template(key, row):
     conds, refs = condition_visuals(10, -0.2)
-    settings = {
-        "WaitMove_Time": WAIT_MOVE,
-        "Immune": immune_list(ENEMY_IMMUNE.get(key, [])),
-        "ThisCollider": {"ref": 1},
-        "Sprite_This": [{"ref": 2}],
-        "Hp_Bar": {"ref": 4},
-        "HPBAR_ACTIVE": {"ref": 3},
-        "EF_CONDITION": refs,
-        "FX_DIE": "fx_enemy_die",
-        "FX_BONE": "fx_enemy_bone",
-        "FX_BYE": "fx_enemy_bye",
-    }
+    settings = {"WaitMove_Time": WAIT_MOVE, "Immune": immune_list(ENEMY_IMMUNE.get(key, []))}
+    settings.update(body_settings(refs, "fx_enemy_die", "fx_enemy_bye", bar=True,
+                                  bone="fx_enemy_bone"))
     return {
         "object": {
             "id": 1,
@@ -92,17 +142,7 @@ def enemy_template(key, row):
             ],
             "children": [
                 {"id": 2, "name": "Body", "components": [sprite("ss%d" % key, [BODY, BODY], 10)]},
-                {
-                    "id": 3,
-                    "name": "HPBAR",
-                    "position": [0, 0.23],
-                    "children": [
-                        {"name": "Back", "components": [
-                            sprite("hpbar_back", [0.3, 0.045], 11, [0.1, 0.1, 0.1])]},
-                        {"id": 4, "name": "Bar", "components": [
-                            sprite("hpbar_fill", [0.3, 0.035], 12, [0.9, 0.15, 0.15])]},
-                    ],
-                },
+                hp_bar(4, 3, 0.23),
             ] + conds,
         }
     }, row["E_NAME"]
@@ -111,37 +151,9 @@ def enemy_template(key, row):
 def boss_template(key, row):
     conds, refs = condition_visuals(10, -0.32)
     scale = float(row["E_SCALE"])
-    settings = {
-        "WaitMove_Time": WAIT_MOVE,
-        "Immune": immune_list(BOSS_IMMUNE.get(key, [])),
-        "ThisCollider": {"ref": 1},
-        "Sprite_This": [{"ref": 2}],
-        "EF_CONDITION": refs,
-        "FX_DIE": "fx_boss_die",
-        "FX_BONE": "fx_enemy_bone",
-        "FX_BYE": "fx_boss_bye",
-        "FX_Ground_WAVE": "fx_ground_wave",
-    }
-    return {
-        "object": {
-            "id": 1,
-            "name": "Boss_%d" % key,
-            "tag": "ENEMY",
-            "scale": [scale, scale],
-            "components": [
-                {"type": "Enemy_Normal_Boss", "settings": settings},
-                {"type": "Collider", "settings": {"shape": "circle", "radius": 0.16}},
-                # The stomping walk: its event shakes the ground through the relay.
-                {"type": "Animator", "settings": {"controller": "boss_walk"}},
-                {"type": "EB_GroundWave", "settings": {"SENDOB_ENEMY": {"ref": 1}}},
-            ],
-            "children": [
-                {"name": "Halo", "components": [
-                    sprite("z%d" % key, [BODY * 1.3, BODY * 1.3], 9, [1, 0.1, 0.1, 0.5])]},
-                {"id": 2, "name": "Body", "components": [sprite("z%d" % key, [BODY, BODY], 10)]},
-            ] + conds,
-        }
-    }, row["E_NAME"]
+    settings = boss_settings(key, refs, bone="fx_enemy_bone")
+    return boss_object("Boss_%d" % key, key, scale, "Enemy_Normal_Boss", settings,
+                       [1, 0.1, 0.1, 0.5], conds), row["E_NAME"]
 
 
 def effect(name, what, burst, life, speed, size, colour, gravity=0.0):
@@ -174,23 +186,29 @@ EFFECTS = {
 }
 
 
+def clip(length, path, prop, keys, loop=False, events=None):
+    """An animation clip of one track: `prop` of the child at `path` through `keys`."""
+    out = {"loop": True} if loop else {}
+    out.update({"length": length, "tracks": [{"path": path, "property": prop, "keys": keys}]})
+    if events:
+        out["events"] = events
+    return out
+
+
 BOSS_WALK = {
     "clips": {
-        "walk": {
-            "loop": True,
-            "length": 1.2,
-            "tracks": [{"path": "Body", "property": "scale",
-                        "keys": [[0, 1], [0.3, [1.05, 0.95]], [0.6, 1], [0.9, [0.96, 1.04]], [1.2, 1]]}],
-            "events": [{"time": 0.6, "message": "Send_Ground_Wave"}],
-        }
+        "walk": clip(1.2, "Body", "scale",
+                     [[0, 1], [0.3, [1.05, 0.95]], [0.6, 1], [0.9, [0.96, 1.04]], [1.2, 1]],
+                     loop=True, events=[{"time": 0.6, "message": "Send_Ground_Wave"}]),
     },
     "states": [{"name": "Walk", "clip": "walk"}],
 }
 
 
-def render(doc, comment):
-    return "// %s (written by tools/tables/make_enemy_templates.py)\n%s\n" % (
-        comment, json.dumps(doc, indent=1, ensure_ascii=False))
+def render(doc, comment, tool="make_enemy_templates.py"):
+    """A generated file: its one-line comment naming the generator, then the JSON."""
+    return "// %s (written by tools/tables/%s)\n%s\n" % (
+        comment, tool, json.dumps(doc, indent=1, ensure_ascii=False))
 
 
 def files():

@@ -13,6 +13,8 @@
 #include "engine/runtime/game.hpp"
 #include "engine/ui/ui_root.hpp"
 #include "lobby/game_script_lobby.hpp"
+#include "lobby/mode_names.hpp"
+#include "modes/game_script_battle.hpp"
 #include "rules/data_base_script.hpp"
 #include "save/data_manager.hpp"
 #include "tables/data_table_manager.hpp"
@@ -29,6 +31,10 @@ constexpr double kChestLookSeconds = 0.5;
 constexpr int kFirstEndlessWave = 11;
 constexpr int kEndlessWavesBeforeBoss = 5;
 
+// A mode battle is left this many seconds after its end (its reward is paid at 4 s),
+// and a mode whose battle was lost waits this long before the next try.
+constexpr double kLeaveBattleAfter = 6;
+constexpr double kRetryAfterLoss = 600;
 // Seconds of game time between two rounds of spending.
 constexpr double kSpendSeconds = 10;
 // At most this many steps of one kind in one round (a level step, a draw, ...).
@@ -38,6 +44,25 @@ template <class T>
 T* live_in(engine::World& world, const engine::Ref<T>& instance) {
   T* p = instance.get();
   return p && &p->world() == &world ? p : nullptr;
+}
+
+// The hands on the board, in the lobby and in a mode battle alike: auto attack on, taps
+// spread over each window up to the limit, every learned skill when full.
+void fight(battle::BoardControls& controls, const save::GameData& record) {
+  if (!controls.AutoAttack_On) controls.toauto();
+  const int allowed = controls.Max_Attack_Sec + 1;
+  const int due = static_cast<int>(controls.Stream_Time_Attack * static_cast<float>(allowed)) + 1;
+  while (controls.Can_Attack_Click && controls.Stream_Attack_Sec < std::min(due, allowed)) {
+    controls.toattack();
+  }
+  for (int i = 0; i < battle::kSkills; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    // Only the skills whose buttons show: those learned.
+    if (k < record.Skill_Unlock.size() && record.Skill_Unlock[k] && controls.skills.Skill_Gauge_Max[k] > 0 &&
+        controls.skills.Skill_Gauge_Stream[k] >= controls.skills.Skill_Gauge_Max[k]) {
+      controls.toskill(i);
+    }
+  }
 }
 
 // A turret's damage per second at a level and plus, as the board's total counts it.
@@ -222,24 +247,9 @@ void AutoPlayer::after_frame(engine::Game& game) {
   engine::World& world = game.world();
   const double now = world.time().time();
   lobby::GameScript_Lobby* lobby = live_in(world, lobby::GameScript_Lobby::instance);
+  const save::GameData& record = save::DataManager::Instance(world).gameData;
   if (lobby) {
-    if (!lobby->AutoAttack_On) lobby->toauto();
-    // Taps spread over the window, as many as the limit lets count.
-    const int allowed = lobby->Max_Attack_Sec + 1;
-    const int due = static_cast<int>(lobby->Stream_Time_Attack * static_cast<float>(allowed)) + 1;
-    while (lobby->Can_Attack_Click && lobby->Stream_Attack_Sec < std::min(due, allowed)) {
-      lobby->toattack();
-    }
-    const save::GameData& record = save::DataManager::Instance(world).gameData;
-    for (int i = 0; i < battle::kSkills; ++i) {
-      const auto k = static_cast<std::size_t>(i);
-      // Only the skills whose buttons show: those learned.
-      if (k < record.Skill_Unlock.size() && record.Skill_Unlock[k] &&
-          lobby->skills.Skill_Gauge_Max[k] > 0 &&
-          lobby->skills.Skill_Gauge_Stream[k] >= lobby->skills.Skill_Gauge_Max[k]) {
-        lobby->toskill(i);
-      }
-    }
+    fight(*lobby, record);
     if (now >= m_chest_look) {
       m_chest_look = now + kChestLookSeconds;
       for (const auto& root : world.scene_roots()) {
@@ -251,6 +261,11 @@ void AutoPlayer::after_frame(engine::Game& game) {
     m_next_spend = now + kSpendSeconds;
     spend(*lobby);
   }
+  if (modes::GameScript_Battle* battle = live_in(world, modes::GameScript_Battle::instance)) {
+    play_battle(*battle, record, now);
+  } else {
+    m_battle_end = -1;
+  }
   if (battle::Wave_Manager_Lobby* spawner = live_in(world, battle::Wave_Manager_Lobby::instance)) {
     if (m_stage_seen != 0 && spawner->Now_Stage > m_stage_seen) {
       m_boss_kills.push_back({{"stage", spawner->Now_Stage}, {"at", now}});
@@ -260,11 +275,52 @@ void AutoPlayer::after_frame(engine::Game& game) {
         spawner->Now_Wave >= kFirstEndlessWave + kEndlessWavesBeforeBoss) {
       spawner->toboss();
     }
+    if (lobby && m_spending && spawner->Now_Wave >= kFirstEndlessWave) enter_mode(*lobby, record, now);
   }
   if (now >= 60.0 * m_next_minute) {
     while (now >= 60.0 * m_next_minute) note(world, m_next_minute++);
     game.audio().clear();
   }
+}
+
+void AutoPlayer::enter_mode(lobby::GameScript_Lobby& lobby, const save::GameData& record, double now) {
+  const tables::DataTableManager* tables = tables::DataTableManager::Instance.get();
+  if (!tables || !lobby.world().pending_scene().empty()) return;
+  for (const int mode : {lobby::kModeDefense, lobby::kModeBossRaid}) {
+    const auto m = static_cast<std::size_t>(mode);
+    if (now < m_mode_retry[m] || !lobby.Mode_Has_Ticket(mode)) continue;
+    const int top = mode == lobby::kModeDefense
+                        ? (tables->refStage_DEF.empty() ? 0 : tables->refStage_DEF.records().rbegin()->first)
+                        : (tables->refStage_BR.empty() ? 0 : tables->refStage_BR.records().rbegin()->first);
+    const int stage = std::min(record.Maxstageclear[m] + 1, top);
+    if (!lobby.Mode_Stage_Open(mode, stage)) continue;
+    m_battle = {{"mode", mode}, {"stage", stage}, {"at", now}};
+    if (mode == lobby::kModeDefense) {
+      lobby.togo_defense(stage);
+    } else {
+      lobby.togo_boss(stage);
+    }
+    return;
+  }
+}
+
+void AutoPlayer::play_battle(modes::GameScript_Battle& battle, const save::GameData& record, double now) {
+  if (battle.Game_State != modes::kStateOver && battle.Game_State != modes::kStateVictory) {
+    fight(battle, record);
+    return;
+  }
+  if (m_battle_end < 0) {
+    m_battle_end = now;
+    const bool won = battle.Game_State == modes::kStateVictory;
+    m_battle["won"] = won;
+    m_battle["ended"] = now;
+    m_mode_battles.push_back(m_battle);
+    // A lost stage is tried again only after a while of the lobby's fight.
+    const auto m = static_cast<std::size_t>(battle.MODE == lobby::kModeBossRaid ? 2 : 1);
+    if (!won) m_mode_retry[m] = now + kRetryAfterLoss;
+  }
+  // The victory's reward is credited 4 s after it; the end buttons come with it.
+  if (now >= m_battle_end + kLeaveBattleAfter && battle.world().pending_scene().empty()) battle.tomain();
 }
 
 void AutoPlayer::note(engine::World& world, int minute) {
@@ -281,6 +337,8 @@ void AutoPlayer::note(engine::World& world, int minute) {
   e["kills"] = data.Infor_KillMonster;
   const rules::DataBaseScript* book = rules::DataBaseScript::instance.get();
   e["dps"] = book ? book->Get_Total_Dps() : 0;
+  e["defense"] = data.Maxstageclear[1];
+  e["raid"] = data.Maxstageclear[2];
   m_progress.push_back(std::move(e));
 }
 

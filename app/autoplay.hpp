@@ -17,10 +17,16 @@
 //      stones and pieces last;
 //   4. breaks the bag's turrets past the kBagKeep strongest into stones, when they are
 //      weaker than every board turret and not locked.
+// Stuck at a lobby boss (the endless run) with a ticket, it enters a side mode
+// (defense first) at the stage after the highest cleared (the last stage again once
+// all are cleared), fights the battle with the same hands, and goes back to the lobby
+// from the end screen; a mode whose battle was lost waits ten minutes of play. Each
+// battle is noted: "mode_battles": [{"mode", "stage", "at", "won", "ended"}, ...].
 //
 // Every simulated minute it notes the run's progress, for the report:
-// {"minute", "stage", "wave", "level", "gold", "gem", "kills", "dps"} ("dps": the
-// board's damage per second with every bonus), and forgets the sounds the headless
+// {"minute", "stage", "wave", "level", "gold", "gem", "kills", "dps", "defense", "raid"}
+// ("dps": the board's damage per second with every bonus; "defense", "raid": the highest
+// stage cleared of each mode), and forgets the sounds the headless
 // game has recorded (every tap plays the gunfire; a day of taps would keep millions of
 // entries nobody reads). Each rise of the lobby stage (a boss killed) is noted with its
 // game time: "boss_kills": [{"stage", "at"}, ...].
@@ -33,6 +39,12 @@ class World;
 }
 namespace lobby {
 class GameScript_Lobby;
+}
+namespace modes {
+class GameScript_Battle;
+}
+namespace save {
+struct GameData;
 }
 
 namespace app {
@@ -51,13 +63,20 @@ class AutoPlayer final {
   static void spend(lobby::GameScript_Lobby& lobby);
   const nlohmann::ordered_json& progress() const { return m_progress; }
   const nlohmann::ordered_json& boss_kills() const { return m_boss_kills; }
+  const nlohmann::ordered_json& mode_battles() const { return m_mode_battles; }
 
  private:
   void note(engine::World& world, int minute);
+  void enter_mode(lobby::GameScript_Lobby& lobby, const save::GameData& record, double now);
+  void play_battle(modes::GameScript_Battle& battle, const save::GameData& record, double now);
 
   nlohmann::ordered_json m_progress = nlohmann::ordered_json::array();
   nlohmann::ordered_json m_boss_kills = nlohmann::ordered_json::array();
   int m_stage_seen = 0;
+  nlohmann::ordered_json m_mode_battles = nlohmann::ordered_json::array();
+  nlohmann::ordered_json m_battle;  // the battle under way
+  double m_battle_end = -1;         // when it ended; -1 while none has
+  double m_mode_retry[3] = {0, 0, 0};  // by mode, no entry before this time
   int m_next_minute = 1;
   double m_chest_look = 0;
   double m_next_spend = 0;

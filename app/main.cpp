@@ -84,6 +84,7 @@ bool finish(const engine::Game& game, const app::Options& o, const char* mode) {
     if (g_autoplay) {
       report["progress"] = g_autoplay->progress();
       report["boss_kills"] = g_autoplay->boss_kills();
+      report["mode_battles"] = g_autoplay->mode_battles();
     }
     out << report.dump(2) << "\n";
     if (!out) {

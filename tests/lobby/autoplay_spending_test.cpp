@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "app/autoplay.hpp"
+#include "battle/wave_manager_lobby.hpp"
+#include "engine/core/world.hpp"
+#include "engine/platform/pref_store.hpp"
+#include "save/pref_keys.hpp"
 #include "lobby/game_script_lobby.hpp"
 #include "lobby/main_scene_world.hpp"
 
@@ -123,6 +127,41 @@ TEST(AutoplaySpending, GemsAndGiftBoxesDrawAndEveryResultScreenIsClosed) {
     EXPECT_EQ(bag_count(d) + board_count(d), turrets_before + c.more_turrets) << c.name;
     EXPECT_TRUE(lobby.UI_ACTIVE) << c.name << ": every result screen closed";
     EXPECT_EQ(lobby.UI_STATE_OPEN, 0) << c.name << ": back to the fight";
+  }
+}
+
+TEST(AutoplayModes, StuckAtABossWithATicketItEntersTheNextModeStage) {
+  struct Case {
+    const char* name;
+    int wave, def_tickets, raid_tickets, def_cleared, raid_cleared;
+    int mode, stage;  // 0: stays in the lobby
+  };
+  const Case cases[] = {
+      {"defense first, the stage after the highest cleared", 11, 1, 1, 3, 0, 1, 4},
+      {"no defense ticket: boss raid", 12, 0, 1, 3, 5, 2, 6},
+      {"every stage cleared: the last one again", 11, 1, 0, 20, 0, 1, 20},
+      {"no ticket at all", 11, 0, 0, 0, 0, 0, 0},
+      {"not stuck (a wave of the stage)", 5, 1, 1, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    MainSceneWorld w;
+    save::GameData& d = w.data();
+    d.DefTicket = c.def_tickets;
+    d.RaidTicket = c.raid_tickets;
+    d.Maxstageclear[1] = c.def_cleared;
+    d.Maxstageclear[2] = c.raid_cleared;
+    battle::Wave_Manager_Lobby::instance->Now_Wave = c.wave;
+    engine::PrefStore& prefs = w.game().prefs();
+    prefs.set_int(save::keys::GAME_MODE, 0);
+    app::AutoPlayer player;
+    player.after_frame(w.game());
+    EXPECT_EQ(prefs.get_int(save::keys::GAME_MODE), c.mode) << c.name;
+    if (c.mode == 0) {
+      EXPECT_EQ(w.game().world().pending_scene(), "") << c.name;
+      continue;
+    }
+    EXPECT_EQ(prefs.get_int(save::keys::GAME_STAGE), c.stage) << c.name;
+    EXPECT_EQ(w.game().world().pending_scene(), "4_Loading_togame") << c.name;
   }
 }
 

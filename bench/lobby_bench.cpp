@@ -16,7 +16,8 @@
 //                              without (S = 0) and with (S = 1) the policy's spending.
 //                              Counters: the board's damage per second with its bonuses,
 //                              its turrets, their summed levels and plus grades, the
-//                              stage and the player level at the end.
+//                              best lobby stage, the player level and the modes' best
+//                              stages at the end.
 //   BM_TurretPageSelectBagTurret  a tap on a cell of a full turret bag (49 turrets of
 //                              every kind and grade) with the turret page open: the card
 //                              and all 50 bag cells redrawn, the range preview scaled.
@@ -207,7 +208,7 @@ BENCHMARK(BM_AutoplayHours)->Arg(1)->Arg(24)->Iterations(1)->Unit(benchmark::kSe
 
 void BM_AutoplaySpending(benchmark::State& state) {
   const bool spending = state.range(0) != 0;
-  double dps = 0, turrets = 0, levels = 0, plus = 0, stage = 0, level = 0;
+  double dps = 0, turrets = 0, levels = 0, plus = 0, stage = 0, level = 0, defense = 0, raid = 0;
   for (auto _ : state) {
     auto game = main_scene([](save::GameData&) {});
     app::AutoPlayer player(spending);
@@ -224,8 +225,10 @@ void BM_AutoplaySpending(benchmark::State& state) {
       levels += d.Inven_Equiped_Turret_Lv[slot];
       plus += d.Inven_Equiped_Turret_Plus[slot];
     }
-    stage = battle::Wave_Manager_Lobby::instance ? battle::Wave_Manager_Lobby::instance->Now_Stage : 0;
+    stage = d.Maxstageclear[0];  // the run may end inside a mode battle
     level = d.playerLevel;
+    defense = d.Maxstageclear[1];
+    raid = d.Maxstageclear[2];
   }
   state.counters["board_dps"] = dps;
   state.counters["board_turrets"] = turrets;
@@ -233,6 +236,8 @@ void BM_AutoplaySpending(benchmark::State& state) {
   state.counters["board_plus"] = plus;
   state.counters["stage"] = stage;
   state.counters["player_level"] = level;
+  state.counters["defense_cleared"] = defense;
+  state.counters["raid_cleared"] = raid;
 }
 BENCHMARK(BM_AutoplaySpending)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 

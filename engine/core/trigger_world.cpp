@@ -18,10 +18,11 @@
 // from sub-step to sub-step while they all keep still; the others are placed in
 // the same cells afresh each sub-step. A pair is found once, by its scanner: the
 // lower-ranked of its sides that moved. Its key is scanner rank << 32 | partner
-// rank, so that ascending keys group the pairs by scanner. The moving contacts
-// are kept in key order; while the same colliders keep moving their keys keep
-// their order, so the comparison with what the scans found is a single merge of
-// two ascending lists.
+// rank, so that ascending keys group the pairs by scanner. The scanners go in
+// ascending rank and each puts its own few keys in order, so what the scans find
+// comes out ascending. The moving contacts are kept in key order; while the same
+// colliders keep moving their keys keep their order, so the comparison with what
+// the scans found is a single merge of two ascending lists.
 
 #include <algorithm>
 #include <bit>
@@ -206,7 +207,34 @@ bool TriggerWorld::slot_before(std::uint32_t a, std::uint32_t b) const {
   return x.object_id != y.object_id ? x.object_id < y.object_id : x.sequence < y.sequence;
 }
 
-void TriggerWorld::add(Collider& c) {
+bool TriggerWorld::layer_bit(const std::string& name, std::uint32_t& bit) {
+  auto it = std::find(m_layer_names.begin(), m_layer_names.end(), name);
+  if (it == m_layer_names.end()) {
+    if (m_layer_names.size() == 32) return false;
+    it = m_layer_names.insert(it, name);
+  }
+  bit = 1u << (it - m_layer_names.begin());
+  return true;
+}
+
+bool TriggerWorld::add(Collider& c) {
+  Filter filter{0, 0};
+  bool named = layer_bit(c.layer(), filter.layer);
+  for (const std::string& name : c.meets()) {
+    std::uint32_t bit = 0;
+    if (name == "*") {
+      filter.meets = ~0u;
+    } else if (layer_bit(name, bit)) {
+      filter.meets |= bit;
+    } else {
+      named = false;
+    }
+  }
+  if (!named) {
+    log().error("Collider on \"" + c.object().path() +
+                "\": a trigger pass has room for 32 layer names, and this one names more");
+    return false;
+  }
   std::uint32_t slot;
   if (!m_free.empty()) {
     slot = m_free.back();
@@ -218,8 +246,11 @@ void TriggerWorld::add(Collider& c) {
     m_last_known.push_back(0);
     m_was_still.push_back(0);
     m_grid.member.push_back(0);
+    m_slot_filter.emplace_back();
   }
   m_slots[slot] = {&c, c.object().id(), c.sequence()};
+  m_slot_filter[slot] = filter;
+  if (filter.meets != ~0u) ++m_choosy;
   c.m_registry = this;
   c.m_slot = slot;
   m_ranks_shifted = true;
@@ -228,6 +259,7 @@ void TriggerWorld::add(Collider& c) {
       std::upper_bound(m_order.begin(), m_order.end(), slot,
                        [this](std::uint32_t a, std::uint32_t b) { return slot_before(a, b); }),
       slot);
+  return true;
 }
 
 void TriggerWorld::remove(Collider& c) {
@@ -241,6 +273,7 @@ void TriggerWorld::remove(Collider& c) {
   // The slot's contacts are dropped by the next comparison; only then may the slot
   // be handed out again.
   m_slots[slot].collider = nullptr;
+  if (m_slot_filter[slot].meets != ~0u) --m_choosy;
   m_last_known[slot] = 0;
   // Only colliders that held still are in resting contacts and the resting grid.
   if (m_was_still[slot]) m_resting_stale = true;
@@ -302,6 +335,7 @@ void TriggerWorld::gather() {
   const std::size_t n = m_order.size();
   m_rank.assign(m_slots.size(), kNoRank);
   m_hot.resize(n);
+  m_filter.resize(n);
   m_high.resize(n);
   m_usable.resize(n);
   m_moved.resize(n);
@@ -330,6 +364,7 @@ void TriggerWorld::gather() {
     m_moved[r] = moved;
     h.entry = moved ? static_cast<std::uint32_t>(r) : static_cast<std::uint32_t>(r) | kHeldStill;
     m_rank[slot] = static_cast<std::uint32_t>(r);
+    m_filter[r] = m_slot_filter[slot];
     if (moved) {
       if (m_was_still[slot]) m_resting_stale = true;
       if (m_grid.member[slot]) m_grid.valid = false;
@@ -442,6 +477,8 @@ void TriggerWorld::build_grid() {
     empty.max_x[k] = empty.max_y[k] = -std::numeric_limits<float>::infinity();
   }
   g.blocks.assign(g.start[cells], empty);
+  g.block_filters.assign(g.start[cells], BlockFilter{});
+  g.rest_filter.assign(cells, Filter{0, 0});
   for (const std::uint32_t r : m_members) {
     const Hot& h = m_hot[r];
     const HighCell& c = m_high[r];
@@ -453,6 +490,7 @@ void TriggerWorld::build_grid() {
         const std::size_t cell = static_cast<std::size_t>(y) * cols + static_cast<std::size_t>(x);
         const std::uint32_t place = g.fill[cell]++;
         RestBlock& b = g.blocks[g.start[cell] + place / 4];
+        BlockFilter& f = g.block_filters[g.start[cell] + place / 4];
         const std::uint32_t k = place % 4;
         b.min_x[k] = h.min_x;
         b.min_y[k] = h.min_y;
@@ -464,8 +502,12 @@ void TriggerWorld::build_grid() {
         b.low_x[k] = h.x0;
         b.low_y[k] = h.y0;
         b.box[k] = box;
+        f.layer[k] = static_cast<std::int32_t>(m_slot_filter[slot].layer);
+        f.meets[k] = static_cast<std::int32_t>(m_slot_filter[slot].meets);
         b.slot[k] = slot;
         b.rank[k] = r;
+        g.rest_filter[cell].layer |= m_slot_filter[slot].layer;
+        g.rest_filter[cell].meets |= m_slot_filter[slot].meets;
       }
     }
   }
@@ -487,30 +529,52 @@ bool TriggerWorld::place_moving(bool may_refuse) {
     m_members.push_back(r);
   }
   if (may_refuse && outside > 16 + m_members.size() / 8) return false;
-  // Counting sort of (cell, rank). The counts go two places up, so that placing
-  // moves each cell's start one place up, onto its end; then cell c is
-  // [start[c], start[c + 1]).
+  // Counting sort of (cell, rank): cell c is [start[c], start[c + 1]), its moved
+  // entries first, in ascending rank, up to split[c], then those that held still.
   const std::size_t cols = static_cast<std::size_t>(g.frame.cols);
   const std::size_t cells = cols * static_cast<std::size_t>(g.frame.rows);
-  g.moving_start.assign(cells + 2, 0);
+  g.moving_start.assign(cells + 1, 0);
   std::uint32_t* start = g.moving_start.data();
   for (const std::uint32_t r : m_members) {
     const Hot& h = m_hot[r];
     const HighCell& c = m_high[r];
     for (int y = h.y0; y <= c.y1; ++y) {
-      std::uint32_t* row = start + static_cast<std::size_t>(y) * cols + 2;
+      std::uint32_t* row = start + static_cast<std::size_t>(y) * cols + 1;
       for (int x = h.x0; x <= c.x1; ++x) ++row[x];
     }
   }
-  for (std::size_t k = 2; k < cells + 2; ++k) start[k] += start[k - 1];
-  g.moving.resize(start[cells + 1]);
+  for (std::size_t k = 1; k <= cells; ++k) start[k] += start[k - 1];
+  g.moving.resize(start[cells]);
+  g.moving_split.assign(start, start + cells);
+  g.fill.assign(start + 1, start + cells + 1);
   std::uint32_t* entries = g.moving.data();
+  std::uint32_t* const front = g.moving_split.data();
+  std::uint32_t* const back = g.fill.data();
   for (const std::uint32_t r : m_members) {
     const Hot& h = m_hot[r];
     const HighCell& c = m_high[r];
+    const bool moved = h.entry < kHeldStill;
     for (int y = h.y0; y <= c.y1; ++y) {
-      std::uint32_t* row = start + static_cast<std::size_t>(y) * cols + 1;
-      for (int x = h.x0; x <= c.x1; ++x) entries[row[x]++] = r;
+      const std::size_t row = static_cast<std::size_t>(y) * cols;
+      for (int x = h.x0; x <= c.x1; ++x) {
+        const std::size_t cell = row + static_cast<std::size_t>(x);
+        entries[moved ? front[cell]++ : --back[cell]] = r;
+      }
+    }
+  }
+  if (m_choosy != 0) {
+    g.moving_filter.assign(cells, Filter{0, 0});
+    for (const std::uint32_t r : m_members) {
+      const Hot& h = m_hot[r];
+      const HighCell& c = m_high[r];
+      const Filter f = m_filter[r];
+      for (int y = h.y0; y <= c.y1; ++y) {
+        Filter* const row = g.moving_filter.data() + static_cast<std::size_t>(y) * cols;
+        for (int x = h.x0; x <= c.x1; ++x) {
+          row[x].layer |= f.layer;
+          row[x].meets |= f.meets;
+        }
+      }
     }
   }
   return true;
@@ -521,35 +585,59 @@ bool TriggerWorld::place_moving(bool may_refuse) {
 // cover. Both low corners are at or before any cell they share, so in cell (x, y)
 // that is: (x is the scanner's low column or the other's) and (y is the
 // scanner's low row or the other's).
+template <bool kFiltered>
 std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
-  // The partners of the moved collider i in the resting part, as keys into
-  // m_found from place `found` on: every member whose bounds meet i's, unless it
-  // is of i's own object. Four entries are tested at once; between two circles
-  // that is the whole test, done as overlaps() does it, and a box takes the full
-  // test afterwards.
+  // The partners of the moved collider i, as keys into m_found from place `found`
+  // on: every entry of another object whose bounds meet i's and whose pair i is
+  // the scanner of, cell by cell.
+  //
+  // In the resting part that is every member. Four entries are tested at once;
+  // between two circles that is the whole test, done as overlaps() does it, and a
+  // box takes the full test afterwards.
+  //
+  // In the moving part that is every entry that held still, and every moved one
+  // of higher rank: those after i in the cell's moved entries, which hold i itself
+  // in every cell its bounds cover.
   const Grid& g = m_grid;
   const Hot a = m_hot[i];
   const HighCell high = m_high[i];
   const std::size_t cols = static_cast<std::size_t>(g.frame.cols);
-  const WorldShape& shape = m_last_shape[m_order[i]];
+  const WorldShape* const shapes = m_last_shape.data();
+  const std::uint32_t* const order = m_order.data();
+  const Hot* const hot = m_hot.data();
+  const Filter* const filters = m_filter.data();
+  const Filter filter = filters[i];
+  const WorldShape& shape = shapes[order[i]];
   const std::uint64_t scanner = static_cast<std::uint64_t>(i) << 32;
-  if (a.max_x < g.extent.min_x || g.extent.max_x < a.min_x || a.max_y < g.extent.min_y ||
-      g.extent.max_y < a.min_y) {
-    return found;
-  }
+  const bool resting = !(a.max_x < g.extent.min_x || g.extent.max_x < a.min_x ||
+                         a.max_y < g.extent.min_y || g.extent.max_y < a.min_y);
   // Colliders of one object are neighbours in rank order: only an object with
   // another collider can meet itself.
-  const bool shared = (i > 0 && m_hot[i - 1].object == a.object) ||
-                      (i + 1 < m_hot.size() && m_hot[i + 1].object == a.object);
+  const bool shared = (i > 0 && hot[i - 1].object == a.object) ||
+                      (i + 1 < m_hot.size() && hot[i + 1].object == a.object);
   const F4 min_x = splat(a.min_x), max_x = splat(a.max_x);
   const F4 min_y = splat(a.min_y), max_y = splat(a.max_y);
   const F4 cx = splat(shape.center.x), cy = splat(shape.center.y), radius = splat(shape.radius);
   const I4 full = splat(shape.kind == ColliderShape::Box ? -1 : 0);
+  const I4 layer = splat(static_cast<std::int32_t>(filter.layer));
+  const I4 meets = splat(static_cast<std::int32_t>(filter.meets));
+  const std::uint32_t* const entries = g.moving.data();
+  // Nothing in a cell meets i, or i meets nothing in it.
+  auto apart = [&](const Filter& f) {
+    return (f.layer & filter.meets) == 0 || (f.meets & filter.layer) == 0;
+  };
   auto scan_cell = [&](int x, int y, auto one_cell) {
     const std::size_t cell = static_cast<std::size_t>(y) * cols + static_cast<std::size_t>(x);
     const RestBlock* b = g.blocks.data() + g.start[cell];
-    const RestBlock* const end = g.blocks.data() + g.start[cell + 1];
-    const std::size_t room = found + 4 * static_cast<std::size_t>(end - b);
+    const RestBlock* end = g.blocks.data() + g.start[cell + 1];
+    if (!resting || (kFiltered && apart(g.rest_filter[cell]))) end = b;
+    const std::uint32_t begin = g.moving_start[cell], split = g.moving_split[cell];
+    const std::uint32_t moving_end = g.moving_start[cell + 1];
+    // Not when i is alone there, or (i's own bits being among the cell's, this
+    // looks past i) nothing there can pair with it.
+    const bool moving = moving_end - begin >= 2 && !(kFiltered && apart(g.moving_filter[cell]));
+    const std::size_t room =
+        found + 4 * static_cast<std::size_t>(end - b) + (moving ? moving_end - begin : 0);
     if (room > m_found.size()) m_found.resize(2 * room);
     std::uint64_t* out = m_found.data() + found;
     const I4 column = splat(x), row = splat(y);
@@ -557,6 +645,10 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
     for (; b != end; ++b) {
       I4 t = (min_x <= load(b->max_x)) & (load(b->min_x) <= max_x);
       t &= (min_y <= load(b->max_y)) & (load(b->min_y) <= max_y);
+      if constexpr (kFiltered) {
+        const BlockFilter& f = g.block_filters[static_cast<std::size_t>(b - g.blocks.data())];
+        t &= ((meets & load(f.layer)) != splat(0)) & ((load(f.meets) & layer) != splat(0));
+      }
       // A scanner within a single cell shares no other cell with anything.
       if constexpr (!decltype(one_cell)::value) {
         t &= (load(b->low_x) == column) | column_ok;
@@ -566,6 +658,7 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
       const I4 needs_full = full | load(b->box);
       t &= needs_full | (dx * dx + dy * dy <= r * r);
       const unsigned lanes_taken = lanes(t);
+      if (lanes_taken == 0) continue;
       if (!shared && lanes(t & needs_full) == 0) {
         // The common case, without a branch per taker: every lane is written,
         // and only the takers are counted.
@@ -578,10 +671,26 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
       for (unsigned left = lanes_taken; left != 0; left &= left - 1) {
         const int k = std::countr_zero(left);
         const std::uint32_t j = b->rank[k];
-        if (shared && m_hot[j].object == a.object) continue;
-        if (needs_full[k] && !overlaps(shape, m_last_shape[b->slot[k]])) continue;
+        if (shared && hot[j].object == a.object) continue;
+        if (needs_full[k] && !overlaps(shape, shapes[b->slot[k]])) continue;
         *out++ = scanner | j;
       }
+    }
+    if (moving) {
+      const bool own_column = x == a.x0, own_row = y == a.y0;
+      auto test = [&](std::uint32_t j) {
+        const Hot& o = hot[j];
+        bool take = (a.object != o.object) & (own_column | (o.x0 == x)) & (own_row | (o.y0 == y)) &
+                    (a.min_x <= o.max_x) & (o.min_x <= a.max_x) & (a.min_y <= o.max_y) &
+                    (o.min_y <= a.max_y);
+        if constexpr (kFiltered) {
+          take &= ((filter.meets & filters[j].layer) != 0) & ((filters[j].meets & filter.layer) != 0);
+        }
+        if (take && overlaps(shape, shapes[order[j]])) *out++ = scanner | j;
+      };
+      std::uint32_t p = split;
+      while (entries[--p] != i) test(entries[p]);
+      for (p = split; p < moving_end; ++p) test(entries[p]);
     }
     found = static_cast<std::size_t>(out - m_found.data());
   };
@@ -593,43 +702,6 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
     }
   }
   return found;
-}
-
-void TriggerWorld::pair_moving() {
-  // Every pair of entries of a cell of the moving part with a side that moved,
-  // of different objects, bounds meeting, as keys into m_found_moving, sorted.
-  // Entries of a cell are in ascending rank, so the scanner of a pair is its
-  // lower side if that one moved, else the higher.
-  const Grid& g = m_grid;
-  m_found_moving.clear();
-  const std::size_t cols = static_cast<std::size_t>(g.frame.cols);
-  const std::size_t cells = cols * static_cast<std::size_t>(g.frame.rows);
-  const std::uint32_t* const entries = g.moving.data();
-  for (std::size_t cell = 0; cell < cells; ++cell) {
-    const std::uint32_t begin = g.moving_start[cell], end = g.moving_start[cell + 1];
-    if (end - begin < 2) continue;
-    const int x = static_cast<int>(cell % cols), y = static_cast<int>(cell / cols);
-    for (std::uint32_t p = begin; p + 1 < end; ++p) {
-      const std::uint32_t lo = entries[p];
-      const Hot a = m_hot[lo];
-      const bool lo_moved = a.entry < kHeldStill;
-      for (std::uint32_t q = p + 1; q < end; ++q) {
-        const std::uint32_t hi = entries[q];
-        const Hot& b = m_hot[hi];
-        const bool own_x = std::max(a.x0, b.x0) == x, own_y = std::max(a.y0, b.y0) == y;
-        const bool take = (lo_moved | (b.entry < kHeldStill)) & (a.object != b.object) &
-                          own_x & own_y &
-                          (a.min_x <= b.max_x) & (b.min_x <= a.max_x) & (a.min_y <= b.max_y) &
-                          (b.min_y <= a.max_y);
-        if (!take) continue;
-        const std::uint32_t scanner = lo_moved ? lo : hi, partner = lo_moved ? hi : lo;
-        if (overlaps(m_last_shape[m_order[scanner]], m_last_shape[m_order[partner]])) {
-          m_found_moving.push_back(pack(scanner, partner));
-        }
-      }
-    }
-  }
-  std::sort(m_found_moving.begin(), m_found_moving.end());
 }
 
 void TriggerWorld::find_pairs() {
@@ -654,13 +726,18 @@ void TriggerWorld::find_pairs() {
     build_grid();
     place_moving(false);
   }
+  // Scanners in ascending rank, each scanner's keys in ascending partner order:
+  // the keys come out ascending, with no sort of the whole list.
   std::size_t count = 0;
   for (const std::uint32_t i : m_scanners) {
     const std::size_t first = count;
-    count = scan(i, count);
-    // This scanner's keys into ascending partner order: a few at most, so by
-    // insertion.
+    count = m_choosy == 0 ? scan<false>(i, count) : scan<true>(i, count);
+    // A few keys at most, so by insertion; a large shape's many by a sort.
     std::uint64_t* found = m_found.data();
+    if (count - first > 24) {
+      std::sort(found + first, found + count);
+      continue;
+    }
     for (std::size_t k = first + 1; k < count; ++k) {
       const std::uint64_t key = found[k];
       std::size_t at = k;
@@ -669,13 +746,6 @@ void TriggerWorld::find_pairs() {
     }
   }
   m_found.resize(count);
-  pair_moving();
-  if (!m_found_moving.empty()) {
-    m_found_resting.swap(m_found);
-    m_found.resize(m_found_resting.size() + m_found_moving.size());
-    std::merge(m_found_resting.begin(), m_found_resting.end(), m_found_moving.begin(),
-               m_found_moving.end(), m_found.begin());
-  }
 }
 
 // ---- the comparison -------------------------------------------------------------
@@ -728,7 +798,39 @@ void TriggerWorld::collect_retests() {
   }
   // Ranks shifted by joins and leaves keep their order; keys change order only
   // when a collider started or stopped moving, or a resting contact woke.
-  if (!ascending) std::sort(m_retest.begin(), m_retest.end());
+  if (!ascending) sort_keys(m_retest);
+}
+
+void TriggerWorld::sort_keys(std::vector<std::uint64_t>& keys) {
+  // Keys group by their scanner, a rank: many keys are bucketed by it, a counting
+  // sort, and each bucket, a few keys, is then sorted on its own.
+  const std::size_t n = m_hot.size();
+  if (keys.size() < 64 || keys.size() * 4 < n) {
+    std::sort(keys.begin(), keys.end());
+    return;
+  }
+  m_bucket_end.assign(n + 1, 0);
+  for (const std::uint64_t k : keys) ++m_bucket_end[pair_lo(k) + 1];
+  for (std::size_t b = 1; b <= n; ++b) m_bucket_end[b] += m_bucket_end[b - 1];
+  m_sorted_pairs.resize(keys.size());
+  std::uint64_t* const sorted = m_sorted_pairs.data();
+  for (const std::uint64_t k : keys) sorted[m_bucket_end[pair_lo(k)]++] = k;
+  // Placing moved each bucket's start onto its end.
+  for (std::size_t b = 0, begin = 0; b < n; ++b) {
+    const std::size_t end = m_bucket_end[b];
+    if (end - begin > 16) {
+      std::sort(sorted + begin, sorted + end);
+    } else {
+      for (std::size_t k = begin + 1; k < end; ++k) {
+        const std::uint64_t key = sorted[k];
+        std::size_t at = k;
+        for (; at > begin && sorted[at - 1] > key; --at) sorted[at] = sorted[at - 1];
+        sorted[at] = key;
+      }
+    }
+    begin = end;
+  }
+  keys.swap(m_sorted_pairs);
 }
 
 void TriggerWorld::compare_with_previous() {

@@ -73,6 +73,13 @@ void Collider::settings(Settings& s) {
   const bool offset_ok = read_pair(offset, false, m_offset);
   if (!offset_ok) complain(*this, "\"offset\" must be [x, y]");
   set_problem(BadOffset, !offset_ok);
+
+  std::string layer = m_layer;
+  s.field("layer", layer);
+  std::vector<std::string> meets = m_meets;
+  s.field("meets", meets);
+  if (layer != m_layer) set_layer(std::move(layer));
+  if (meets != m_meets) set_meets(std::move(meets));
 }
 
 void Collider::on_create() { refresh_registration(); }
@@ -118,6 +125,37 @@ void Collider::set_offset(Vec2 offset) {
   set_problem(BadOffset, false);
 }
 
+void Collider::set_layer(std::string layer) {
+  if (layer.empty() || layer == "*") {
+    complain(*this, "a layer must be a name other than \"*\", not \"" + layer + "\"");
+    set_problem(BadLayer, true);
+    return;
+  }
+  m_layer = std::move(layer);
+  set_problem(BadLayer, false);
+  rejoin();
+}
+
+void Collider::set_meets(std::vector<std::string> layers) {
+  for (const std::string& name : layers) {
+    if (name.empty()) {
+      complain(*this, "\"meets\" must list layer names or \"*\", and an empty name is neither");
+      set_problem(BadMeets, true);
+      return;
+    }
+  }
+  m_meets = std::move(layers);
+  set_problem(BadMeets, false);
+  rejoin();
+}
+
+void Collider::rejoin() {
+  if (!live()) return;
+  TriggerWorld& triggers = *m_registry;
+  triggers.remove(*this);
+  triggers.add(*this);
+}
+
 const std::string& Collider::tag() const {
   return object().tag();
 }
@@ -135,7 +173,7 @@ void Collider::refresh_registration() {
   if (!want) {
     m_registry->remove(*this);
   } else if (TriggerWorld* triggers = world().service<TriggerWorld>()) {
-    triggers->add(*this);
+    triggers->add(*this);  // an error line when it is refused
   }
 }
 
@@ -264,7 +302,7 @@ void Body2D::refresh_registration() {
   if (!want) {
     m_registry->remove(*this);
   } else if (TriggerWorld* triggers = world().service<TriggerWorld>()) {
-    triggers->add(*this);
+    triggers->add(*this);  // an error line when it is refused
   }
 }
 

@@ -43,6 +43,13 @@ class TriggerWorld;
 //   "radius" circle radius, default 0.5
 //   "size"   [width, height] of the box, default [1, 1]
 //   "offset" [x, y] of the shape's centre in the object's frame, default [0, 0]
+//   "layer"  the collider's layer, a name other than "*"; default "default"
+//   "meets"  the layers it pairs with; ["*"] (the default) for every layer
+// Two colliders pair only when each meets the other's layer, so a collider that
+// cares for a few layers only is never tested against the rest (a pass has room
+// for 32 layer names; a collider naming one more stays out with an error line).
+// A new layer or list for a collider in the pass is a switch off and on: its
+// contacts end silently and what it overlaps and meets enters at the next sub-step.
 // In the world the shape follows the object: the centre is the object's world
 // matrix applied to the offset; a circle's radius grows with the larger of the two
 // world scales; a box turns with the world rotation and its size scales with the
@@ -67,6 +74,11 @@ class Collider final : public Component {
   void set_circle(float radius);
   void set_box(Vec2 size);
   void set_offset(Vec2 offset);
+  const std::string& layer() const { return m_layer; }
+  const std::vector<std::string>& meets() const { return m_meets; }
+  // The setters refuse (error line) an empty name, or "*" as a layer.
+  void set_layer(std::string layer);
+  void set_meets(std::vector<std::string> layers);
 
   const std::string& tag() const;
   // In its TriggerWorld's pass.
@@ -76,15 +88,26 @@ class Collider final : public Component {
 
  private:
   friend class TriggerWorld;
-  enum Problem : std::uint8_t { BadShape = 1, BadRadius = 2, BadSize = 4, BadOffset = 8 };
+  enum Problem : std::uint8_t {
+    BadShape = 1,
+    BadRadius = 2,
+    BadSize = 4,
+    BadOffset = 8,
+    BadLayer = 16,
+    BadMeets = 32
+  };
 
   void refresh_registration();
   void set_problem(Problem p, bool on);
+  // Out of the pass and in again, for a new layer or list.
+  void rejoin();
 
   ColliderShape m_shape = ColliderShape::Circle;
   float m_radius = 0.5f;
   Vec2 m_size{1, 1};
   Vec2 m_offset{0, 0};
+  std::string m_layer = "default";
+  std::vector<std::string> m_meets{"*"};
   std::uint8_t m_problems = 0;
   TriggerWorld* m_registry = nullptr;
   std::uint32_t m_slot = 0;
@@ -194,6 +217,11 @@ class TriggerWorld final : public System {
   struct SlotPair {
     std::uint32_t a, b;
   };
+  // A collider's layer bit and the layer bits it meets (all of them for every
+  // layer): two colliders pair when each one's meets holds the other's layer.
+  struct Filter {
+    std::uint32_t layer = 1, meets = ~0u;
+  };
   // Where a uniform grid lies: square cells of side 1 / inverse from (x, y),
   // cols x rows of them. Cell coordinates are clamped into the grid.
   struct GridFrame {
@@ -206,7 +234,7 @@ class TriggerWorld final : public System {
   // What the broad phase reads of a shape, by rank: its bounds, its low corner
   // cell in the grid, its object (the rank of the object's first collider) and
   // its entry: the rank, plus 2^31 for a shape that held still, so that one
-  // comparison tells which entries a scan takes.
+  // comparison tells whether it moved.
   struct Hot {
     float min_x = 0, min_y = 0, max_x = 0, max_y = 0;
     std::int32_t x0 = 0, y0 = 0;
@@ -226,6 +254,11 @@ class TriggerWorld final : public System {
     std::uint32_t slot[4];
     std::uint32_t rank[4];  // as of the last refresh
   };
+  // The same four entries' filters, apart: only a pass with colliders that meet
+  // some layers only reads them. 0 in unused places.
+  struct BlockFilter {
+    std::int32_t layer[4], meets[4];
+  };
   // The broad-phase grid. Its frame and its resting part, the entries of the
   // colliders that held still, are kept from sub-step to sub-step for as long as
   // every one of those holds still and stays in the pass, and the frame holds the
@@ -239,14 +272,22 @@ class TriggerWorld final : public System {
     GridFrame frame;
     Aabb reach;   // what the frame was made to cover
     Aabb extent;  // the resting members' bounds together
-    // Cell c: resting blocks [start[c], start[c + 1]), moving ranks
-    // [moving_start[c], moving_start[c + 1]).
+    // Cell c: resting blocks [start[c], start[c + 1]), moving part ranks
+    // [moving_start[c], moving_start[c + 1]): the moved ones ascending up to
+    // moving_split[c], then those that held still.
     std::vector<std::uint32_t> start;
     std::vector<RestBlock> blocks;
+    std::vector<BlockFilter> block_filters;  // by block
     std::vector<std::uint32_t> moving_start;
+    std::vector<std::uint32_t> moving_split;
     std::vector<std::uint32_t> moving;
+    // By cell, the layers of its entries and the layers they meet together, of
+    // the resting part and (while some collider meets only some layers) the
+    // moving part: a scanner passes over a cell where nothing can pair with it.
+    std::vector<Filter> rest_filter;
+    std::vector<Filter> moving_filter;
     std::vector<std::uint8_t> member;  // by slot: in the resting part
-    std::vector<std::uint32_t> fill;   // scratch of a build
+    std::vector<std::uint32_t> fill;   // scratch of a build or a placing
   };
   // An event to deliver, by the slots of its lower and higher collider.
   struct Event {
@@ -259,8 +300,10 @@ class TriggerWorld final : public System {
     std::uint64_t order;    // exit << 63 | lo rank << 31 | hi rank
   };
 
-  void add(Collider& c);
+  // False (error line) when the collider names a layer past the pass's room.
+  bool add(Collider& c);
   void remove(Collider& c);
+  bool layer_bit(const std::string& name, std::uint32_t& bit);
   void add(Body2D& b);
   void remove(Body2D& b);
 
@@ -270,10 +313,11 @@ class TriggerWorld final : public System {
   void place(std::uint32_t r);
   void build_grid();
   bool place_moving(bool may_refuse);
+  template <bool kFiltered>
   std::size_t scan(std::uint32_t i, std::size_t found);
-  void pair_moving();
   void find_pairs();
   void collect_retests();
+  void sort_keys(std::vector<std::uint64_t>& keys);
   void compare_with_previous();
   void deliver(const std::vector<Event>& events);
   void deliver_side(const Event& e, bool to_lo);
@@ -290,6 +334,12 @@ class TriggerWorld final : public System {
   std::vector<std::uint32_t> m_free;
   std::vector<std::uint32_t> m_releasing;  // left the pass since the last comparison
   std::vector<Body2D*> m_bodies;           // in (object id, sequence) order
+  // The layer names the colliders have named, by bit; each slot's filter; and
+  // how many live colliders meet only some layers (while none does, no pair is
+  // filtered).
+  std::vector<std::string> m_layer_names{"default"};
+  std::vector<Filter> m_slot_filter;
+  std::size_t m_choosy = 0;
 
   // The contacts after the last sub-step, in two lists. Resting: both colliders
   // held still at that sub-step; by slot, in no order. Moving: the others, as
@@ -316,6 +366,7 @@ class TriggerWorld final : public System {
   // Scratch of a sub-step, kept for its capacity. By rank unless noted.
   std::vector<std::uint32_t> m_rank;  // by slot: the rank, kNoRank if not live
   std::vector<Hot> m_hot;
+  std::vector<Filter> m_filter;
   std::vector<HighCell> m_high;
   std::vector<std::uint8_t> m_usable;
   std::vector<std::uint8_t> m_moved;
@@ -324,12 +375,10 @@ class TriggerWorld final : public System {
   // Usable colliders outside the resting part that held still two sub-steps.
   std::size_t m_still_outside = 0;
   // Pair keys (see trigger_world.cpp): the pairs found by this sub-step's tests,
-  // and the previous contacts that had to be tested again, both ascending. The
-  // found ones come from the two parts of the grid, in two lists first.
+  // and the previous contacts that had to be tested again, both ascending.
   std::vector<std::uint64_t> m_found;
-  std::vector<std::uint64_t> m_found_resting;
-  std::vector<std::uint64_t> m_found_moving;
   std::vector<std::uint64_t> m_retest;
+  std::vector<std::uint64_t> m_sorted_pairs;
   std::vector<EventKey> m_event_keys;
   std::vector<EventKey> m_sorted_keys;
   std::vector<std::uint32_t> m_bucket_end;

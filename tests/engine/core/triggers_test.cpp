@@ -173,7 +173,8 @@ TEST_F(TriggerTest, SettingsAreReadByTheirNames) {
   const engine::DataContext file("test.json");
   engine::read_settings(
       c,
-      engine::parse_data(R"({"shape": "box", "radius": 0.25, "size": [2, 0.5], "offset": [1, -1]})",
+      engine::parse_data(R"({"shape": "box", "radius": 0.25, "size": [2, 0.5], "offset": [1, -1],
+                             "layer": "shot", "meets": ["enemy", "edge"]})",
                          "t"),
       file, {});
   engine::read_settings(
@@ -187,6 +188,8 @@ TEST_F(TriggerTest, SettingsAreReadByTheirNames) {
   EXPECT_FLOAT_EQ(c.size().y, 0.5f);
   EXPECT_FLOAT_EQ(c.offset().x, 1);
   EXPECT_FLOAT_EQ(c.offset().y, -1);
+  EXPECT_EQ(c.layer(), "shot");
+  EXPECT_EQ(c.meets(), (std::vector<std::string>{"enemy", "edge"}));
   EXPECT_FLOAT_EQ(body.mass(), 2);
   EXPECT_FLOAT_EQ(body.gravity_scale(), 0.5f);
   EXPECT_FLOAT_EQ(body.drag(), 0.1f);
@@ -204,6 +207,9 @@ TEST_F(TriggerTest, BadSettingsLogAnErrorAndKeepTheComponentOutOfThePass) {
       {false, R"({"radius": -1})"},
       {false, R"({"size": [1]})"},
       {false, R"({"offset": [1, 2, 3]})"},
+      {false, R"({"layer": ""})"},
+      {false, R"({"layer": "*"})"},
+      {false, R"({"meets": ["enemy", ""]})"},
       {true, R"({"mass": 0})"},
       {true, R"({"drag": -0.5})"},
       {true, R"({"velocity": []})"},
@@ -315,6 +321,57 @@ TEST_F(TriggerTest, SwitchingOffDropsContactsSilentlyAndSwitchingOnEntersAgain) 
     world.destroy_now(holder);
     steps(1);
   }
+}
+
+TEST_F(TriggerTest, LayersPairOnlyCollidersThatMeetEachOther) {
+  auto layered = [&](const char* name, float x, const char* layer,
+                     std::vector<std::string> meets) -> Object& {
+    Object& o = circle(name, {x, 0, 0}, 0.5f);
+    collider(o).set_layer(layer);
+    collider(o).set_meets(std::move(meets));
+    return o;
+  };
+  // All four overlap. "detect" meets enemies only; "shot" meets enemies and
+  // itself; "enemy" and "plain" (the default layer) meet every layer.
+  Object& detect = layered("detect", 0, "detect", {"enemy"});
+  Object& shot = layered("shot", 0.1f, "shot", {"enemy", "shot"});
+  Object& enemy = layered("enemy", 0.2f, "enemy", {"*"});
+  Object& plain = circle("plain", {0.3f, 0, 0}, 0.5f);
+  steps(1);
+  EXPECT_EQ(journal, (Journal{"detect:enter:enemy", "enemy:enter:detect", "shot:enter:enemy",
+                              "enemy:enter:shot", "enemy:enter:plain", "plain:enter:enemy"}));
+  EXPECT_EQ(triggers.contacts_of(collider(detect)), std::vector<Collider*>{&collider(enemy)});
+  EXPECT_EQ(triggers.contacts_of(collider(plain)), std::vector<Collider*>{&collider(enemy)});
+  EXPECT_EQ(triggers.contact_count(), 3u);
+
+  // A new list is a switch off and on: the contact with the enemy ends silently
+  // and enters again, the plain collider's enters for the first time.
+  journal.clear();
+  collider(detect).set_meets({"enemy", "default"});
+  steps(1);
+  EXPECT_EQ(journal, (Journal{"detect:enter:enemy", "enemy:enter:detect", "detect:enter:plain",
+                              "plain:enter:detect"}));
+  // Moving apart still exits only the pairs that meet.
+  journal.clear();
+  shot.transform().position = {9, 0, 0};
+  steps(1);
+  EXPECT_EQ(journal, (Journal{"shot:exit:enemy", "enemy:exit:shot"}));
+  // The pointer finds a collider whatever it meets.
+  EXPECT_NE(triggers.query_point({0, 0}), nullptr);
+
+  // A pass has room for 32 layer names ("default", "detect", "shot" and "enemy"
+  // among them); a collider naming one more stays out with an error line.
+  engine::log().set_capture(true);
+  std::vector<Object*> more;
+  for (int i = 0; i < 28; ++i) {
+    more.push_back(&layered("more", 20, ("layer " + std::to_string(i)).c_str(), {"*"}));
+  }
+  EXPECT_FALSE(engine::log().has_captured("room for 32"));
+  Object& past = layered("past", 20, "one too many", {"*"});
+  EXPECT_TRUE(engine::log().has_captured("room for 32"));
+  EXPECT_FALSE(collider(past).live());
+  engine::log().set_capture(false);
+  EXPECT_TRUE(collider(*more.back()).live());
 }
 
 TEST_F(TriggerTest, SwitchingOffAndOnBetweenSubStepsStillEntersAgain) {
@@ -709,7 +766,8 @@ TEST(TriggerBroadPhaseTest, ContactsMatchATestOfEveryPairForAnyCellSize) {
 // moving (the kept grid of resting colliders is made again), pause for one
 // sub-step, jump far off, go non-finite, change size, switch off and on, and
 // objects come and go (ranks shift). In one world everything keeps moving while
-// objects come and go in the same sub-step.
+// objects come and go in the same sub-step. In two, colliders are on layers and
+// meet only some, and now and then take a new layer or list.
 TEST(TriggerBroadPhaseTest, EverySubStepOfARestlessWorldMatchesATestOfEveryPair) {
   struct Heard {
     std::uint64_t receiver, other, other_sequence;
@@ -736,22 +794,38 @@ TEST(TriggerBroadPhaseTest, EverySubStepOfARestlessWorldMatchesATestOfEveryPair)
            std::isfinite(b.max_y);
   };
 
+  const auto meets = [](const Collider& c, const std::string& layer) {
+    const std::vector<std::string>& list = c.meets();
+    return std::find(list.begin(), list.end(), "*") != list.end() ||
+           std::find(list.begin(), list.end(), layer) != list.end();
+  };
+
   const struct {
     unsigned seed;
     float cell;
     bool all_moving;
-  } worlds[] = {{1, 1.0f, false}, {2, 0.3f, false}, {3, 2.5f, false}, {4, 1.0f, true}};
+    bool layered;
+  } worlds[] = {{1, 1.0f, false, false}, {2, 0.3f, false, false}, {3, 2.5f, false, false},
+                {4, 1.0f, true, false},  {5, 1.0f, false, true},  {6, 0.5f, true, true}};
   for (const auto& world : worlds) {
     // Named copies: lambdas below capture them, which Clang 14 refuses for structured bindings.
     const unsigned seed = world.seed;
     const float cell = world.cell;
     const bool all_moving = world.all_moving;
+    const bool layered = world.layered;
     SCOPED_TRACE(testing::Message() << "seed " << seed << ", cell size " << cell);
     std::mt19937 rng(seed);
     auto uniform = [&](float lo, float hi) {
       return std::uniform_real_distribution<float>(lo, hi)(rng);
     };
     auto chance = [&](double p) { return std::bernoulli_distribution(p)(rng); };
+    // A layer and a list of what it meets, some of them every layer.
+    auto relayer = [&](Collider& c) {
+      static const char* const layers[] = {"default", "a", "b"};
+      static const std::vector<std::string> lists[] = {{"*"}, {"a"}, {"default", "b"}, {"a", "b"}};
+      c.set_layer(layers[rng() % 3]);
+      c.set_meets(lists[rng() % 4]);
+    };
     engine::World w;
     engine::TriggerWorld tw(w, cell);
     std::vector<Heard> heard;
@@ -773,6 +847,7 @@ TEST(TriggerBroadPhaseTest, EverySubStepOfARestlessWorldMatchesATestOfEveryPair)
           c.set_circle(uniform(0.05f, chance(0.1) ? 2.5f : 0.8f));
         }
         if (chance(0.2)) c.set_offset({uniform(-1, 1), uniform(-1, 1)});
+        if (layered) relayer(c);
       }
       objects.emplace_back(o);
       pace.push_back(all_moving ? 1 : static_cast<int>(rng() % 3));
@@ -809,6 +884,11 @@ TEST(TriggerBroadPhaseTest, EverySubStepOfARestlessWorldMatchesATestOfEveryPair)
           if (o->active_self()) leave(*o);
           o->set_active(!o->active_self());
         }
+        if (layered && chance(0.02)) {
+          Collider& c = *o->get<Collider>();
+          if (c.live()) left.insert(id_of(c));
+          relayer(c);
+        }
       }
       if (chance(all_moving ? 0.6 : 0.3)) {
         Object* o = objects[rng() % objects.size()].get();
@@ -840,7 +920,8 @@ TEST(TriggerBroadPhaseTest, EverySubStepOfARestlessWorldMatchesATestOfEveryPair)
         std::vector<Collider*> partners;
         for (std::size_t b = 0; b < live.size(); ++b) {
           if (&live[a]->object() == &live[b]->object() || !usable(shapes[a]) ||
-              !usable(shapes[b]) || !engine::overlaps(shapes[a], shapes[b])) {
+              !usable(shapes[b]) || !meets(*live[a], live[b]->layer()) ||
+              !meets(*live[b], live[a]->layer()) || !engine::overlaps(shapes[a], shapes[b])) {
             continue;
           }
           partners.push_back(live[b]);

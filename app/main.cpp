@@ -81,7 +81,11 @@ bool finish(const engine::Game& game, const app::Options& o, const char* mode) {
   if (o.report) {
     std::ofstream out(*o.report, std::ios::binary | std::ios::trunc);
     auto report = game.report();
-    if (g_autoplay) report["progress"] = g_autoplay->progress();
+    if (g_autoplay) {
+      report["progress"] = g_autoplay->progress();
+      report["boss_kills"] = g_autoplay->boss_kills();
+      report["mode_battles"] = g_autoplay->mode_battles();
+    }
     out << report.dump(2) << "\n";
     if (!out) {
       std::fprintf(stderr, "brimhold: cannot write the report to %s\n", o.report->c_str());

@@ -12,6 +12,12 @@
 //                              one run per iteration. Counters: objects and resident
 //                              memory after hour 1 and at the end, peak resident memory,
 //                              the stage reached, and simulated seconds per wall second.
+//   BM_AutoplaySpending/S      one simulated hour of --autoplay from a fresh record,
+//                              without (S = 0) and with (S = 1) the policy's spending.
+//                              Counters: the board's damage per second with its bonuses,
+//                              its turrets, their summed levels and plus grades, the
+//                              best lobby stage, the player level and the modes' best
+//                              stages at the end.
 //   BM_TurretPageSelectBagTurret  a tap on a cell of a full turret bag (49 turrets of
 //                              every kind and grade) with the turret page open: the card
 //                              and all 50 bag cells redrawn, the range preview scaled.
@@ -36,6 +42,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/runtime/game.hpp"
+#include "rules/data_base_script.hpp"
 #include "lobby/game_script_lobby.hpp"
 #include "save/data_manager.hpp"
 #include "shell/register.hpp"
@@ -55,30 +62,38 @@ double status_kb(const std::string& key) {
   return 0;
 }
 
-std::unique_ptr<engine::Game> mid_game() {
+// The game after its first run's logo frame, the record made; `before_scene` gives
+// the record what the main scene starts with.
+template <class Prepare>
+std::unique_ptr<engine::Game> main_scene(Prepare before_scene) {
   engine::GameConfig config;
   config.game_data = BRIMHOLD_DATA_DIR;
   config.first_scene = "0_Logo";
   auto game = std::make_unique<engine::Game>(config, shell::register_game_components);
   game->boot();
   game->step();
-  save::GameData& d = save::DataManager::Instance(game->world()).gameData;
-  for (int slot = 0; slot < 25; ++slot) {
-    // Every type and grade: keys 1..50 cover five types at five grades twice.
-    d.Inven_Equiped_Turret_Index[slot] = slot == 12 ? 50 : 1 + (slot * 2) % 50;
-    d.Inven_Equiped_Turret_Lv[slot] = 30;
-    d.Inven_Equiped_Turret_Plus[slot] = 2;
-  }
-  for (int i = 0; i < 5; ++i) {
-    d.Skill_Unlock[i] = true;
-    d.Skill_Lv[i] = 5;
-  }
-  d.playerLevel = 30;
-  d.Now_Wave = kStage;
-  d.Maxstageclear[0] = kStage;
+  before_scene(save::DataManager::Instance(game->world()).gameData);
   game->world().load_scene_now("GamePlay");
   game->step();
   return game;
+}
+
+std::unique_ptr<engine::Game> mid_game() {
+  return main_scene([](save::GameData& d) {
+    for (int slot = 0; slot < 25; ++slot) {
+      // Every type and grade: keys 1..50 cover five types at five grades twice.
+      d.Inven_Equiped_Turret_Index[slot] = slot == 12 ? 50 : 1 + (slot * 2) % 50;
+      d.Inven_Equiped_Turret_Lv[slot] = 30;
+      d.Inven_Equiped_Turret_Plus[slot] = 2;
+    }
+    for (int i = 0; i < 5; ++i) {
+      d.Skill_Unlock[i] = true;
+      d.Skill_Lv[i] = 5;
+    }
+    d.playerLevel = 30;
+    d.Now_Wave = kStage;
+    d.Maxstageclear[0] = kStage;
+  });
 }
 
 void BM_MainSceneFrameFullLoad(benchmark::State& state) {
@@ -205,5 +220,40 @@ void BM_TenTurretDrawAndScreen(benchmark::State& state) {
 BENCHMARK(BM_TenTurretDrawAndScreen)->Unit(benchmark::kMicrosecond)->MinTime(2);
 
 BENCHMARK(BM_AutoplayHours)->Arg(1)->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_AutoplaySpending(benchmark::State& state) {
+  const bool spending = state.range(0) != 0;
+  double dps = 0, turrets = 0, levels = 0, plus = 0, stage = 0, level = 0, defense = 0, raid = 0;
+  for (auto _ : state) {
+    auto game = main_scene([](save::GameData&) {});
+    app::AutoPlayer player(spending);
+    for (long long f = 0; f < 3600LL * kFramesPerSecond; ++f) {
+      game->step();
+      player.after_frame(*game);
+    }
+    const save::GameData& d = save::DataManager::Instance(game->world()).gameData;
+    dps = rules::DataBaseScript::instance->Get_Total_Dps();
+    turrets = levels = plus = 0;
+    for (int slot = 0; slot < 25; ++slot) {
+      if (d.Inven_Equiped_Turret_Index[slot] == 0) continue;
+      ++turrets;
+      levels += d.Inven_Equiped_Turret_Lv[slot];
+      plus += d.Inven_Equiped_Turret_Plus[slot];
+    }
+    stage = d.Maxstageclear[0];  // the run may end inside a mode battle
+    level = d.playerLevel;
+    defense = d.Maxstageclear[1];
+    raid = d.Maxstageclear[2];
+  }
+  state.counters["board_dps"] = dps;
+  state.counters["board_turrets"] = turrets;
+  state.counters["board_levels"] = levels;
+  state.counters["board_plus"] = plus;
+  state.counters["stage"] = stage;
+  state.counters["player_level"] = level;
+  state.counters["defense_cleared"] = defense;
+  state.counters["raid_cleared"] = raid;
+}
+BENCHMARK(BM_AutoplaySpending)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -58,6 +58,7 @@ void GameScript_Lobby::declare(engine::TypeBuilder<GameScript_Lobby>& t) {
   t.on("camsize", &GameScript_Lobby::camsize);
   t.on("SetCam", &GameScript_Lobby::SetCam);
   declare_inventory(t);
+  declare_modes(t);
   declare_turret_page(t);
   declare_panels(t);
 }
@@ -79,6 +80,7 @@ void GameScript_Lobby::settings(engine::Settings& s) {
   s.ref("Cam_Ani", Cam_Ani);
   s.ref("Sprite_Tap_Camsize", Sprite_Tap_Camsize);
   s.ref("BattleCar_Ob", BattleCar_Ob);
+  settings_modes(s);
   settings_turret_page(s);
   settings_panels(s);
 }

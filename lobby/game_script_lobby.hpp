@@ -157,6 +157,29 @@ class GameScript_Lobby final : public battle::BoardControls,
   std::array<int, 2> Draw_Stone_Ads();
   // ---- End of the turret inventory ----
 
+  // ---- Mode entry and tickets (game_script_lobby_modes.cpp) ----
+  // Entering a side mode: the record saved, the mode under "GAME_MODE" (1 defense, 2
+  // boss raid) and the stage under "GAME_STAGE", then the loading scene towards the
+  // battle. Refused (error sound, nothing written) for a stage the mode's table lacks,
+  // a stage above the mode's highest cleared stage + 1, or without a ticket of the
+  // mode: the battle spends one at its end.
+  static void declare_modes(engine::TypeBuilder<GameScript_Lobby>& t);
+  void settings_modes(engine::Settings& s);
+  void togo_defense(int stage);
+  void togo_boss(int stage);
+  // Whether a stage of a mode (1 defense, 2 boss raid) is open: in its table and at
+  // most one above the highest cleared; and whether the player holds a ticket of it.
+  bool Mode_Stage_Open(int mode, int stage);
+  bool Mode_Has_Ticket(int mode);
+  // The ticket labels of the mode page and the shop page, every frame while the menu
+  // panel is up (the main controller calls it).
+  void Stream_UI_Ticket();
+
+  engine::Ref<engine::Label> Label_Ticket_Def, Label_Ticket_Br, Label_Ticket_Def_Max,
+      Label_Ticket_Br_Max, Label_Ticket_Shop_Def, Label_Ticket_Shop_Br;
+  std::string string_ticket_def, string_ticket_br;
+  // ---- End of mode entry ----
+
   // ---- Turret page (game_script_lobby_turret_page.cpp) ----
   // Bottom-menu page 0: the card of the selected turret (turret tab 0), its break view
   // (tab 1) and plus view (tab 2), the bag cells and the board overlays. The card is

@@ -6,6 +6,8 @@
 #include "lobby/comic_tutorial.hpp"
 #include "lobby/draw_screens.hpp"
 #include "lobby/game_script_lobby.hpp"
+#include "lobby/mode_stage_card.hpp"
+#include "lobby/ticket_indicators.hpp"
 #include "lobby/lobby_turret_bag.hpp"
 #include "lobby/star_grade.hpp"
 #include "lobby/lobby_widgets.hpp"
@@ -37,6 +39,13 @@ void register_game_components(engine::ComponentFactory& factory) {
   factory.add<lobby::UI_Comic_Tuto>();
   factory.add<lobby::GameScript_Lobby>();
   factory.add<lobby::Car_Setting>();
+  factory.add<lobby::Btn_Defense>();
+  factory.add<lobby::Btn_BossRaid>();
+  factory.add<lobby::Mode_Card_List>();
+  factory.add<lobby::Mode_Card_Jump>();
+  factory.add<lobby::Btn_Check_Ticket_Btn>();
+  factory.add<lobby::Btn_Check_Box>();
+  factory.add<lobby::Btn_Check_Gem>();
   factory.add<lobby::BTN_Turret_>();
   factory.add<lobby::Lobby_Turret_Bag>();
   factory.add<lobby::Set_Star_Grade>();

@@ -5,7 +5,8 @@
 
 REPORT.json is the --report of a run with --autoplay; its "progress" list holds one
 entry per simulated minute. The picture has three panels over the minutes: the
-stage (with each boss kill marked), the player level, and gold on a log scale.
+stage (with each boss kill marked), the player level (with the board's damage per
+second beside it, when the report has it: "dps"), and gold on a log scale.
 Uses Debian's python3-matplotlib (tools/setup.sh installs it).
 """
 
@@ -33,6 +34,7 @@ def main(argv):
         stage = [float(e["stage"]) for e in progress]
         level = [float(e["level"]) for e in progress]
         gold = [max(float(e["gold"]), 1.0) for e in progress]
+        dps = [float(e["dps"]) for e in progress] if all("dps" in e for e in progress) else None
     except (KeyError, TypeError, ValueError) as e:
         print(f"plot_progress: a progress entry lacks a number: {e}", file=sys.stderr)
         return 1
@@ -55,6 +57,10 @@ def main(argv):
                 f"{x[-1]:g} {unit}")
     b.plot(x, level, color="tab:blue")
     b.set_ylabel("player level")
+    if dps:
+        d = b.twinx()
+        d.plot(x, dps, color="tab:green")
+        d.set_ylabel("board damage per second", color="tab:green")
     c.plot(x, gold, color="goldenrod")
     c.set_yscale("log")
     c.set_ylabel("gold (log)")

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -116,6 +117,30 @@ bool write_bare_report(const app::Options& o, const std::string& error) {
   return static_cast<bool>(out);
 }
 
+// The sanitizer builds take the whole game apart at the end, so that their leak check
+// sees every object; the others end the process once everything lasting is stored.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kEndProcessAtOnce = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kEndProcessAtOnce = false;
+#else
+constexpr bool kEndProcessAtOnce = true;
+#endif
+#else
+constexpr bool kEndProcessAtOnce = true;
+#endif
+
+// A run that has written its report: the saves are told of the quit and the store is
+// closed, then the process ends without freeing its memory piece by piece (the objects
+// of the main scene and every data file's tree: a good part of a short run's time).
+int end_run(engine::Game& game, int code) {
+  if (!kEndProcessAtOnce) return code;
+  game.close_for_exit();
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
 int run_headless(const app::Options& o) {
   std::unique_ptr<engine::Game> owned;
   try {
@@ -130,7 +155,7 @@ int run_headless(const app::Options& o) {
   engine::Game& game = *owned;
   game.set_player_summary([&game] { return shell::player_summary(game.world()); });
   // Real fonts in both modes, so that layout and screenshots match the window.
-  const auto text = engine::install_text_engine(game.world());
+  auto text = engine::install_text_engine(game.world());
   try {
     game.boot();
   } catch (const std::exception& e) {
@@ -164,11 +189,13 @@ int run_headless(const app::Options& o) {
     after_frame(game);
   }
   const bool report_ok = finish(game, o, "headless");
+  // The fonts' worker finishes (and keeps its answer for the next start) first.
+  text.reset();
   if (failed()) {
     std::fprintf(stderr, "brimhold: the start failed: %s\n", game.start_failure()->c_str());
-    return 1;
+    return end_run(game, 1);
   }
-  return shot_ok && report_ok ? 0 : 1;
+  return end_run(game, shot_ok && report_ok ? 0 : 1);
 }
 
 // Detaches the window from the game's world before the world goes, however the

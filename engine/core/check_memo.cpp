@@ -149,6 +149,7 @@ void write_check_memo(const std::filesystem::path& file, std::uint64_t key,
   out += kHeader;
   out += "\nkey " + hex(key) + '\n';
   for (const AssetUse& u : uses) {
+    if (u.selected_by.empty()) continue;
     const std::string names = joined(u.names), selectors = joined(u.selected_by);
     for (std::string_view t : {std::string_view(u.component), std::string_view(u.setting),
                                std::string_view(u.object), std::string_view(u.file)}) {

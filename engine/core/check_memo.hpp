@@ -37,7 +37,8 @@ std::optional<std::uint64_t> program_identity();
 std::optional<std::vector<AssetUse>> read_check_memo(const std::filesystem::path& file,
                                                      std::uint64_t key);
 
-// Stores the uses under `key`, through a temporary file renamed over the old memo, so
+// Stores under `key` the uses that name table columns (selected_by), the only ones a
+// check after this one reads; through a temporary file renamed over the old memo, so
 // a memo is whole or absent. A memo that cannot be written is left out silently: the
 // next start checks in full. Uses whose texts hold a tab, a line break or the list
 // separator are not stored at all (the memo could not give them back unchanged).

@@ -61,7 +61,9 @@ class FileSceneProvider final : public SceneProvider {
   //
   // With a memo file (see check_memo.hpp), a start whose files and program are those
   // of the start that wrote it takes the answer from the memo, and each file is then
-  // read only when a scene or template is first built from it.
+  // read only when a scene or template is first built from it. An answer from the
+  // memo holds the uses that table columns select (the ones the start's later checks
+  // read), not every name.
   std::vector<AssetUse> check_all(const std::filesystem::path& memo = {});
   // Whether the last check_all answered from its memo.
   bool checked_by_memo() const { return m_checked_by_memo; }

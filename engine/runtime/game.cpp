@@ -83,12 +83,20 @@ Game::Game(GameConfig config, const ComponentRegistrar& register_components)
 }
 
 Game::~Game() {
-  m_world.app_quit();
+  if (!m_closed_for_exit) m_world.app_quit();
   // Objects go before the services they use (audio, store, triggers) do.
   m_world.destroy_all();
   m_rendering.render().remove_final(m_ui.overlay());
   m_rendering.leave();
   log().set_capture(false);
+}
+
+void Game::close_for_exit() {
+  if (m_closed_for_exit) return;
+  m_closed_for_exit = true;
+  m_world.app_quit();
+  m_world.set_service<PrefStore>(nullptr);
+  m_prefs.reset();
 }
 
 void Game::boot() {

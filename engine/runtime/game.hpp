@@ -101,6 +101,12 @@ class Game final {
   // After a failed boot: a screen of its own that shows the reason, for the window.
   void show_start_error(const std::string& message);
 
+  // Ends the run for good, as far as anything lasting goes: every component hears of
+  // the quit (the saves), then the store is closed. What is left is memory alone, so
+  // the caller ends the process at once instead of taking thousands of objects and
+  // every data file's tree apart; nothing of the game may be used after this.
+  void close_for_exit();
+
   // One frame of the fixed step, with the script's due commands first.
   void step();
   // One frame that lasted `real_seconds`, with the script's due commands first:
@@ -173,6 +179,7 @@ class Game final {
   World m_world;
   FileSceneProvider* m_scenes = nullptr;
   std::unique_ptr<PrefStore> m_prefs;
+  bool m_closed_for_exit = false;
   std::unique_ptr<Device> m_device;
   FixedDevice* m_fixed_device = nullptr;
   FixedClock* m_fixed_clock = nullptr;

@@ -192,15 +192,22 @@ TEST_F(AssetSettingsTest, TheMemoAnswersForUnchangedFilesOnly) {
   ASSERT_TRUE(std::filesystem::exists(memo));
   const auto again = check(&by_memo);
   EXPECT_TRUE(by_memo);
-  ASSERT_EQ(again.size(), full.size());
-  for (std::size_t i = 0; i < full.size(); ++i) {
-    EXPECT_EQ(again[i].kind, full[i].kind);
+  // The memo keeps what the later checks read: the names table columns select.
+  std::vector<engine::AssetUse> selected;
+  for (const auto& u : full) {
+    if (!u.selected_by.empty()) selected.push_back(u);
+  }
+  ASSERT_EQ(selected.size(), 2u);
+  ASSERT_EQ(again.size(), selected.size());
+  for (std::size_t i = 0; i < selected.size(); ++i) {
+    const auto& want = selected[i];
+    EXPECT_EQ(again[i].kind, want.kind);
     EXPECT_EQ(again[i].component + again[i].setting + again[i].object + again[i].file,
-              full[i].component + full[i].setting + full[i].object + full[i].file);
-    EXPECT_EQ(again[i].list, full[i].list);
-    EXPECT_EQ(again[i].names, full[i].names);
-    EXPECT_EQ(again[i].selected_by, full[i].selected_by);
-    EXPECT_EQ(again[i].line, full[i].line);
+              want.component + want.setting + want.object + want.file);
+    EXPECT_EQ(again[i].list, want.list);
+    EXPECT_EQ(again[i].names, want.names);
+    EXPECT_EQ(again[i].selected_by, want.selected_by);
+    EXPECT_EQ(again[i].line, want.line);
   }
 
   // Damaged memos are read as no memo, and the full check writes a whole one again.
@@ -214,7 +221,7 @@ TEST_F(AssetSettingsTest, TheMemoAnswersForUnchangedFilesOnly) {
     std::ofstream(memo, std::ios::trunc) << damaged;
     EXPECT_EQ(check(&by_memo).size(), full.size());
     EXPECT_FALSE(by_memo);
-    EXPECT_TRUE(check(&by_memo).size() == full.size() && by_memo);
+    EXPECT_TRUE(check(&by_memo).size() == selected.size() && by_memo);
   }
 
   // A file written since: checked in full, and its problem reported at every start.

@@ -28,5 +28,6 @@ int at_or_zero(const std::vector<T>& list, int i) {
 inline void set_active(engine::Object* object, bool on) {
   if (object && object->active_self() != on) object->set_active(on);
 }
+inline void set_active(const engine::Ref<engine::Object>& object, bool on) { set_active(object.get(), on); }
 
 }  // namespace battle

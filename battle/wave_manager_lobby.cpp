@@ -4,6 +4,7 @@
 
 #include "battle/enemy_normal.hpp"
 #include "battle/enemy_normal_items.hpp"
+#include "battle/list_access.hpp"
 #include "engine/anim/animator.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/message.hpp"
@@ -59,9 +60,6 @@ void dress(const std::vector<engine::Ref<engine::Object>>& tiles, const std::str
   }
 }
 
-void show(const engine::Ref<engine::Object>& object, bool on) {
-  if (object && object->active_self() != on) object->set_active(on);
-}
 
 }  // namespace
 
@@ -131,7 +129,7 @@ void Wave_Manager_Lobby::on_first_frame() {
   Now_Stage = stored_stage();
   const int stored_wave = engine::prefs_of(world()).get_int(save::keys::Wave);
   Now_Wave = stored_wave >= 11 ? stored_wave : 0;
-  show(BlackFade_UI, true);
+  set_active(BlackFade_UI, true);
   m_transition = start_routine(Wait_Start_Start());
 }
 
@@ -340,7 +338,7 @@ void Wave_Manager_Lobby::Make_Chest() {
 }
 
 void Wave_Manager_Lobby::show_boss_panel(bool on) {
-  show(UI_BOSS_ON, on);
+  set_active(UI_BOSS_ON, on);
 }
 
 Enemy_Normal_Boss* Wave_Manager_Lobby::boss() const {
@@ -375,7 +373,7 @@ void Wave_Manager_Lobby::draw_boss_panel() {
 }
 
 void Wave_Manager_Lobby::on_frame() {
-  show(UI_TOBOSS_BTN, Now_Wave > kBossWave);
+  set_active(UI_TOBOSS_BTN, Now_Wave > kBossWave);
   if (Label_Wave && (m_caption_stage != Now_Stage || m_caption_wave != Now_Wave)) {
     m_caption_stage = Now_Stage;
     m_caption_wave = Now_Wave;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/list_access.hpp"
 #include "engine/core/message.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"
@@ -18,15 +19,8 @@ namespace {
 constexpr float kEmptyFrameAlpha = 0.3f;
 constexpr engine::Color kEmptyFrame = engine::Color::rgb(0x808080);
 
-template <class T>
-int at_or_zero(const std::vector<T>& list, int i) {
-  if (i < 0 || i >= static_cast<int>(list.size())) return 0;
-  return static_cast<int>(list[static_cast<std::size_t>(i)]);
-}
-
-void set_active(engine::Object* object, bool on) {
-  if (object && object->active_self() != on) object->set_active(on);
-}
+using battle::at_or_zero;
+using battle::set_active;
 
 }  // namespace
 

@@ -36,13 +36,11 @@ const engine::Name kCheckRedIcon{"Check_Red_Icon"};
 const engine::Name kCheckUiRunes{"Check_UI_Runes"};
 const engine::Name kRequestAds{"Request_Ads"};
 
-void show(engine::Object* object, bool on) {
-  if (object && object->active_self() != on) object->set_active(on);
-}
+using battle::set_active;
 
 // Hides every root but the one at `shown` (none when out of range).
 void show_only(const std::vector<engine::Ref<engine::Object>>& roots, int shown) {
-  for (int i = 0; i < static_cast<int>(roots.size()); ++i) show(at(roots, i), i == shown);
+  for (int i = 0; i < static_cast<int>(roots.size()); ++i) set_active(at(roots, i), i == shown);
 }
 
 void click_sound() {
@@ -158,7 +156,7 @@ int& GameScript_Lobby::tab_state(TabGroup group) {
 
 void GameScript_Lobby::SetUI() {
   show_only(UI_OPEN, UI_STATE_OPEN);
-  show(UI_OPEN_ALWAYS_UI.get(), !hides_always_ui(UI_STATE_OPEN));
+  set_active(UI_OPEN_ALWAYS_UI.get(), !hides_always_ui(UI_STATE_OPEN));
   show_only(UI_INVEN, UI_STATE_INVEN);
   for (int i = 0; i < static_cast<int>(Sprite_UI_Inven.size()); ++i) {
     engine::SpriteWidget* button = at(Sprite_UI_Inven, i);
@@ -219,7 +217,7 @@ void GameScript_Lobby::selectbot(int page) {
   if (page == kPageRunes) engine::send(object(), kCheckUiRunes);
   if (page == kPageTurret) {
     Click_Select_Turret_Select(kControlSlot);
-    for (auto& grid : OB_TILE_GREEN_GRID_OB) show(grid.get(), true);
+    for (auto& grid : OB_TILE_GREEN_GRID_OB) set_active(grid.get(), true);
     UI_STATE_T_TURRET = 0;
     engine::prefs_of(world()).set_int(save::keys::inven_on, 0);
     engine::send(object(), kCheckRedIcon);
@@ -245,9 +243,9 @@ void GameScript_Lobby::Close_UI() {
   if (Cam_Ani) {
     for (const char* zoom : kCamBools) Cam_Ani->set_bool(engine::Name(zoom), false);
   }
-  for (auto& frame : OB_TILE_TURRET_SELECT) show(frame.get(), false);
-  for (auto& circle : OB_TILE_TURRET_SELECT_Range) show(circle.get(), false);
-  for (auto& grid : OB_TILE_GREEN_GRID_OB) show(grid.get(), false);
+  for (auto& frame : OB_TILE_TURRET_SELECT) set_active(frame.get(), false);
+  for (auto& circle : OB_TILE_TURRET_SELECT_Range) set_active(circle.get(), false);
+  for (auto& grid : OB_TILE_GREEN_GRID_OB) set_active(grid.get(), false);
   if (UI_STATE_OPEN == 1) UI_STATE_OPEN = 0;
   SetUI();
   click_sound();

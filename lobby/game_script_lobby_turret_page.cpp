@@ -6,6 +6,7 @@
 #include <string>
 
 #include "battle/effect_manager.hpp"
+#include "battle/list_access.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/message.hpp"
 #include "engine/core/object.hpp"
@@ -36,22 +37,9 @@ constexpr engine::Color kEnoughColour = engine::Color::rgb(0x66ff66);
 
 const engine::Name kSetUi{"SETUI"};
 
-template <class T>
-T* at(const std::vector<engine::Ref<T>>& list, int i) {
-  if (i < 0 || i >= static_cast<int>(list.size())) return nullptr;
-  return list[static_cast<std::size_t>(i)].get();
-}
-
-template <class T>
-int at_or_zero(const std::vector<T>& list, int i) {
-  if (i < 0 || i >= static_cast<int>(list.size())) return 0;
-  return static_cast<int>(list[static_cast<std::size_t>(i)]);
-}
-
-void set_active(engine::Object* object, bool on) {
-  if (object && object->active_self() != on) object->set_active(on);
-}
-void set_active(const engine::Ref<engine::Object>& object, bool on) { set_active(object.get(), on); }
+using battle::at;
+using battle::at_or_zero;
+using battle::set_active;
 
 template <class W>
 void show_widget(const engine::Ref<W>& widget, bool on) {

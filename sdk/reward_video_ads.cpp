@@ -34,21 +34,18 @@ void deliver(engine::Object& target, engine::Name message, const std::optional<i
 }  // namespace
 
 void RewardVideoAds::on_frame() {
-  for (std::size_t i = 0; i < m_pending.size();) {
-    Pending& p = m_pending[i];
+  if (m_pending.empty()) return;
+  std::vector<Pending> due;
+  std::erase_if(m_pending, [&due](const Pending& p) {
     if (!p.target) {
       engine::log().info("[RewardVideoAds] " + p.message.str() + ": the screen is gone, the reward is dropped");
-    } else if (p.target->active()) {
-      const Pending due = p;
-      m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(i));
-      deliver(*due.target, due.message, due.argument);
-      continue;
-    } else {
-      ++i;
-      continue;
+      return true;
     }
-    m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(i));
-  }
+    if (!p.target->active()) return false;
+    due.push_back(p);
+    return true;
+  });
+  for (const Pending& p : due) deliver(*p.target, p.message, p.argument);
 }
 
 void RewardVideoAds::ViewViedeo_1() { Play(Shop, "ViewViedeo_1", engine::Name("videoads_1_end"), {}, true); }

@@ -285,9 +285,6 @@ std::optional<std::uint64_t> FileSceneProvider::files_key(bool* settled) const {
 std::vector<AssetUse> FileSceneProvider::check_all(const std::filesystem::path& memo) {
   m_scene_files = data_files(m_root / "scenes");
   m_template_files = data_files(m_root / "templates");
-  std::vector<std::filesystem::path> paths;
-  for (const std::string& name : *m_scene_files) paths.push_back(scene_path(name));
-  for (const std::string& name : *m_template_files) paths.push_back(template_path(name));
   std::optional<std::uint64_t> key;
   bool settled = false;
   if (!memo.empty()) {
@@ -300,6 +297,9 @@ std::vector<AssetUse> FileSceneProvider::check_all(const std::filesystem::path& 
     }
   }
   m_checked_by_memo = false;
+  std::vector<std::filesystem::path> paths;
+  for (const std::string& name : *m_scene_files) paths.push_back(scene_path(name));
+  for (const std::string& name : *m_template_files) paths.push_back(template_path(name));
   read_ahead(paths);
   World scratch;
   std::vector<AssetUse> uses;

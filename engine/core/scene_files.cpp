@@ -20,6 +20,9 @@ namespace engine {
 namespace {
 
 constexpr int max_template_depth = 16;
+// Worker threads that read the files for a full check, beside the thread that builds
+// them (which reads whatever it needs before a worker has begun it).
+const unsigned kReadingThreads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1;
 
 float read_float(const DataContext& file, const DataNode& n, std::string_view what) {
   const double v = file.expect(n, DataKind::Float, what).as_double();
@@ -40,6 +43,16 @@ Vec3 read_vec(const DataContext& file, const DataNode& n, std::string_view what,
 
 FileSceneProvider::FileSceneProvider(std::filesystem::path data_root, const ComponentFactory& factory)
     : m_root(std::move(data_root)), m_factory(factory) {}
+
+FileSceneProvider::~FileSceneProvider() {
+  if (!m_reading) return;
+  {
+    // The workers stop after the file each is reading.
+    const std::lock_guard lock(m_reading->mutex);
+    m_reading->stop = true;
+  }
+  for (std::thread& worker : m_reading->workers) worker.join();
+}
 
 std::filesystem::path FileSceneProvider::scene_path(std::string_view name) const {
   return m_root / "scenes" / (std::string(name) + ".json");
@@ -63,7 +76,8 @@ const FileSceneProvider::Parsed& FileSceneProvider::parsed(const std::filesystem
   const std::string key = path.string();
   auto it = m_cache.find(key);
   if (it != m_cache.end()) return *it->second;
-  auto p = std::make_unique<Parsed>(Parsed{key, DataContext(key), load_data_file(path)});
+  std::optional<DataNode> read = take_read(key);
+  auto p = std::make_unique<Parsed>(Parsed{key, DataContext(key), read ? std::move(*read) : load_data_file(path)});
   p->ctx.expect(p->root, DataKind::Object, "the file");
   return *m_cache.emplace(key, std::move(p)).first->second;
 }
@@ -216,35 +230,86 @@ std::set<std::string, std::less<>> data_files(const std::filesystem::path& dir) 
 
 }  // namespace
 
-void FileSceneProvider::read_ahead(const std::vector<std::filesystem::path>& paths) const {
-  std::vector<std::optional<DataNode>> trees(paths.size());
-  std::atomic<std::size_t> next{0};
-  const auto read = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) {
+void FileSceneProvider::read_ahead(std::vector<std::filesystem::path> paths, unsigned threads) const {
+  if (!m_reading) m_reading = std::make_unique<Reading>();
+  Reading& r = *m_reading;
+  {
+    const std::lock_guard lock(r.mutex);
+    for (std::filesystem::path& path : paths) {
+      std::string key = path.string();
+      if (m_cache.contains(key) || r.index.contains(key)) continue;
+      r.index.emplace(std::move(key), r.paths.size());
+      r.paths.push_back(std::move(path));
+      r.trees.emplace_back();
+      r.begun.push_back(0);
+      r.done.push_back(0);
+    }
+  }
+  const auto work = [&r] {
+    for (;;) {
+      std::size_t i = 0;
+      std::filesystem::path path;
+      {
+        const std::lock_guard lock(r.mutex);
+        while (r.next < r.paths.size() && r.begun[r.next]) ++r.next;
+        if (r.stop || r.next == r.paths.size()) return;
+        i = r.next++;
+        r.begun[i] = 1;
+        path = r.paths[i];
+      }
+      std::optional<DataNode> tree;
       try {
-        trees[i] = load_data_file(paths[i]);
+        tree = load_data_file(path);
       } catch (...) {
         // Left for the build, which reads the file again in its turn and reports it.
       }
+      {
+        const std::lock_guard lock(r.mutex);
+        r.trees[i] = std::move(tree);
+        r.done[i] = 1;
+      }
+      r.finished.notify_all();
     }
   };
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  std::vector<std::thread> helpers;
-  for (unsigned t = 1; t < std::min(cores, 4u); ++t) {
+  for (unsigned t = 0; t < threads; ++t) {
     try {
-      helpers.emplace_back(read);
+      r.workers.emplace_back(work);
     } catch (const std::system_error&) {
-      break;  // fewer helpers, same result
+      break;  // fewer workers; whatever none reads is read when it is needed
     }
   }
-  read();
-  for (std::thread& helper : helpers) helper.join();
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    if (!trees[i] || !trees[i]->is_object()) continue;
-    const std::string key = paths[i].string();
-    if (m_cache.contains(key)) continue;
-    m_cache.emplace(key, std::make_unique<Parsed>(Parsed{key, DataContext(key), std::move(*trees[i])}));
+}
+
+std::optional<DataNode> FileSceneProvider::take_read(const std::string& key) const {
+  if (!m_reading) return std::nullopt;
+  Reading& r = *m_reading;
+  const auto it = r.index.find(key);
+  if (it == r.index.end()) return std::nullopt;
+  const std::size_t i = it->second;
+  std::unique_lock lock(r.mutex);
+  if (!r.begun[i]) {
+    // No worker has begun it: the caller reads it now.
+    r.begun[i] = 1;
+    r.done[i] = 1;
+    return std::nullopt;
   }
+  r.finished.wait(lock, [&] { return r.done[i] != 0; });
+  return std::exchange(r.trees[i], std::nullopt);
+}
+
+void FileSceneProvider::finish_reading() const {
+  if (!m_reading) return;
+  for (std::thread& worker : m_reading->workers) worker.join();
+  Reading& r = *m_reading;
+  for (std::size_t i = 0; i < r.paths.size(); ++i) {
+    if (!r.trees[i]) continue;
+    const std::string key = r.paths[i].string();
+    if (m_cache.contains(key)) continue;
+    auto p = std::make_unique<Parsed>(Parsed{key, DataContext(key), std::move(*r.trees[i])});
+    // One that is not an object is read again when it is built, and reported then.
+    if (p->root.is_object()) m_cache.emplace(key, std::move(p));
+  }
+  m_reading.reset();
 }
 
 std::optional<std::uint64_t> FileSceneProvider::files_key(bool* settled) const {
@@ -282,8 +347,27 @@ std::optional<std::uint64_t> FileSceneProvider::files_key(bool* settled) const {
   return key;
 }
 
-std::vector<AssetUse> FileSceneProvider::check_all(const std::filesystem::path& memo) {
+void FileSceneProvider::read_scenes_ahead() {
   m_scene_files = data_files(m_root / "scenes");
+  m_listed_ahead = true;
+  std::vector<std::pair<std::uintmax_t, std::filesystem::path>> scenes;
+  for (const std::string& name : *m_scene_files) {
+    std::error_code ec;
+    auto path = scene_path(name);
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    scenes.emplace_back(ec ? 0 : size, std::move(path));
+  }
+  std::stable_sort(scenes.begin(), scenes.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<std::filesystem::path> paths;
+  for (auto& [size, path] : scenes) paths.push_back(std::move(path));
+  read_ahead(std::move(paths), 1);
+}
+
+std::vector<AssetUse> FileSceneProvider::check_all(const std::filesystem::path& memo) {
+  // The listing answers has_scene and has_template from here on (a start that read
+  // ahead has listed the scenes already).
+  if (!std::exchange(m_listed_ahead, false)) m_scene_files = data_files(m_root / "scenes");
   m_template_files = data_files(m_root / "templates");
   std::optional<std::uint64_t> key;
   bool settled = false;
@@ -297,10 +381,14 @@ std::vector<AssetUse> FileSceneProvider::check_all(const std::filesystem::path& 
     }
   }
   m_checked_by_memo = false;
-  std::vector<std::filesystem::path> paths;
-  for (const std::string& name : *m_scene_files) paths.push_back(scene_path(name));
-  for (const std::string& name : *m_template_files) paths.push_back(template_path(name));
-  read_ahead(paths);
+  {
+    std::vector<std::filesystem::path> paths;
+    for (const std::string& name : *m_scene_files) paths.push_back(scene_path(name));
+    for (const std::string& name : *m_template_files) paths.push_back(template_path(name));
+    // Beside the worker that may be reading the scenes already.
+    const unsigned started = m_reading ? static_cast<unsigned>(m_reading->workers.size()) : 0;
+    read_ahead(std::move(paths), kReadingThreads > started ? kReadingThreads - started : 0);
+  }
   World scratch;
   std::vector<AssetUse> uses;
   m_uses = &uses;
@@ -338,6 +426,7 @@ std::vector<AssetUse> FileSceneProvider::check_all(const std::filesystem::path& 
                           name + ".json)");
     }
   }
+  finish_reading();
   if (key && settled) write_check_memo(memo, *key, uses);
   return uses;
 }

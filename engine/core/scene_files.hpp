@@ -19,12 +19,16 @@
 //   }
 // Ids are local to the file. Every problem is reported as FILE:LINE: problem.
 
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/core/factory.hpp"
 #include "engine/core/settings_io.hpp"
@@ -37,6 +41,9 @@ namespace engine {
 class FileSceneProvider final : public SceneProvider {
  public:
   FileSceneProvider(std::filesystem::path data_root, const ComponentFactory& factory);
+  ~FileSceneProvider() override;
+  FileSceneProvider(const FileSceneProvider&) = delete;
+  FileSceneProvider& operator=(const FileSceneProvider&) = delete;
 
   void build_scene(World& world, std::string_view name) override;
   Object& build_template(World& world, std::string_view name, Object* parent) override;
@@ -65,6 +72,12 @@ class FileSceneProvider final : public SceneProvider {
   // memo holds the uses that table columns select (the ones the start's later checks
   // read), not every name.
   std::vector<AssetUse> check_all(const std::filesystem::path& memo = {});
+  // Starts reading the scene files on a worker thread, largest first (the main
+  // scene is the longest read of a start), so that the reading overlaps whatever
+  // the start does before it builds them; check_all adds every other file when it
+  // checks in full. A file that is needed before a worker has begun it is read by
+  // the one who needs it; one a worker is reading is waited for.
+  void read_scenes_ahead();
   // Whether the last check_all answered from its memo.
   bool checked_by_memo() const { return m_checked_by_memo; }
   // A memo is written only when every file was last changed longer ago than this
@@ -78,10 +91,16 @@ class FileSceneProvider final : public SceneProvider {
     DataNode root;
   };
   const Parsed& parsed(const std::filesystem::path& path) const;
-  // Reads these files into the cache side by side on a few threads (reading is most
-  // of the check's time, and each file's tree is its own). A file that does not read
-  // is left out: building it reads it again and reports the problem as ever.
-  void read_ahead(const std::vector<std::filesystem::path>& paths) const;
+  // Adds these files to the workers' reading, in this order, on `threads` more
+  // worker threads (each file's tree is its own, so reading needs no other state).
+  // A file that does not read is left out: building it reads it again and reports
+  // the problem as ever.
+  void read_ahead(std::vector<std::filesystem::path> paths, unsigned threads) const;
+  // Waits for the workers, and keeps what they read.
+  void finish_reading() const;
+  // The file's tree from the workers when they were given it (waiting for it), or
+  // nothing: not theirs, or it did not read.
+  std::optional<DataNode> take_read(const std::string& key) const;
   // The files' names and stamps hashed with the program's identity; nothing when a
   // file cannot be looked at or the program is not known.
   // *settled: every file's last change is older than the settling time.
@@ -102,6 +121,21 @@ class FileSceneProvider final : public SceneProvider {
   std::optional<std::set<std::string, std::less<>>> m_scene_files, m_template_files;
   mutable std::map<std::string, std::unique_ptr<Parsed>, std::less<>> m_cache;
   bool m_checked_by_memo = false;
+  bool m_listed_ahead = false;  // read_scenes_ahead listed the scenes for check_all
+  // Files read by worker threads (read_ahead). The workers touch nothing else.
+  struct Reading {
+    std::map<std::string, std::size_t, std::less<>> index;  // by path; the caller's alone
+    // Under `mutex`, by position in reading order:
+    std::vector<std::filesystem::path> paths;
+    std::vector<std::optional<DataNode>> trees;
+    std::vector<char> begun, done;
+    std::size_t next = 0;  // the first position no worker has looked at
+    bool stop = false;
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::vector<std::thread> workers;
+  };
+  mutable std::unique_ptr<Reading> m_reading;
   double m_memo_settling = 2.0;
   mutable std::map<std::string, const Parsed*, std::less<>> m_templates;  // by name
 };

@@ -36,6 +36,12 @@ Game::Game(GameConfig config, const ComponentRegistrar& register_components)
       m_triggers(m_world),
       m_ui(m_world),
       m_animation(m_world, m_config.game_data / "anims") {
+  auto scenes = std::make_unique<FileSceneProvider>(m_config.game_data, m_factory);
+  m_scenes = scenes.get();
+  m_world.set_scene_provider(std::move(scenes));
+  // A start's scenes are read on a worker while the rest of the start goes on: the
+  // components register, the store opens, the check asks its memo.
+  if (!m_config.check_memo.empty()) m_scenes->read_scenes_ahead();
   m_factory.add<Collider>();
   m_factory.add<Body2D>();
   register_render_components(m_factory);
@@ -43,10 +49,6 @@ Game::Game(GameConfig config, const ComponentRegistrar& register_components)
   register_anim_components(m_factory);
   register_audio_components(m_factory);
   if (register_components) register_components(m_factory);
-
-  auto scenes = std::make_unique<FileSceneProvider>(m_config.game_data, m_factory);
-  m_scenes = scenes.get();
-  m_world.set_scene_provider(std::move(scenes));
 
   if (m_config.store_dir) {
     std::filesystem::create_directories(*m_config.store_dir);

@@ -42,7 +42,10 @@ Vec3 read_vec(const DataContext& file, const DataNode& n, std::string_view what,
 }  // namespace
 
 FileSceneProvider::FileSceneProvider(std::filesystem::path data_root, const ComponentFactory& factory)
-    : m_root(std::move(data_root)), m_factory(factory) {}
+    : m_root(std::move(data_root)),
+      m_scenes_dir((m_root / "scenes").string() + '/'),
+      m_templates_dir((m_root / "templates").string() + '/'),
+      m_factory(factory) {}
 
 FileSceneProvider::~FileSceneProvider() {
   if (!m_reading) return;
@@ -62,6 +65,14 @@ std::filesystem::path FileSceneProvider::template_path(std::string_view name) co
   return m_root / "templates" / (std::string(name) + ".json");
 }
 
+std::string FileSceneProvider::scene_file(std::string_view name) const {
+  return std::string(m_scenes_dir).append(name).append(".json");
+}
+
+std::string FileSceneProvider::template_file(std::string_view name) const {
+  return std::string(m_templates_dir).append(name).append(".json");
+}
+
 bool FileSceneProvider::has_scene(std::string_view name) const {
   if (m_scene_files) return m_scene_files->count(name) > 0;
   return std::filesystem::is_regular_file(scene_path(name));
@@ -72,18 +83,18 @@ bool FileSceneProvider::has_template(std::string_view name) const {
   return std::filesystem::is_regular_file(template_path(name));
 }
 
-const FileSceneProvider::Parsed& FileSceneProvider::parsed(const std::filesystem::path& path) const {
-  const std::string key = path.string();
+const FileSceneProvider::Parsed& FileSceneProvider::parsed(const std::string& key) const {
   auto it = m_cache.find(key);
   if (it != m_cache.end()) return *it->second;
   std::optional<DataNode> read = take_read(key);
-  auto p = std::make_unique<Parsed>(Parsed{key, DataContext(key), read ? std::move(*read) : load_data_file(path)});
+  auto p = std::make_unique<Parsed>(
+      Parsed{key, DataContext(key), read ? std::move(*read) : load_data_file(std::filesystem::path(key))});
   p->ctx.expect(p->root, DataKind::Object, "the file");
   return *m_cache.emplace(key, std::move(p)).first->second;
 }
 
 void FileSceneProvider::build_scene(World& world, std::string_view name) {
-  const Parsed& file = parsed(scene_path(name));
+  const Parsed& file = parsed(scene_file(name));
   const DataContext& ctx = file.ctx;
   const DataNode* objects = file.root.find("objects");
   if (!objects) ctx.fail(file.root, "a scene file needs \"objects\"");
@@ -98,7 +109,7 @@ const FileSceneProvider::Parsed* FileSceneProvider::parsed_template(std::string_
   auto it = m_templates.find(name);
   if (it != m_templates.end()) return it->second;
   if (!has_template(name)) return nullptr;
-  const Parsed* p = &parsed(template_path(name));
+  const Parsed* p = &parsed(template_file(name));
   m_templates.emplace(std::string(name), p);
   return p;
 }
@@ -106,7 +117,7 @@ const FileSceneProvider::Parsed* FileSceneProvider::parsed_template(std::string_
 Object& FileSceneProvider::build_template(World& world, std::string_view name, Object* parent) {
   const Parsed* found = parsed_template(name);
   // A missing file reports itself through the reader ("cannot open file").
-  const Parsed& file = found ? *found : parsed(template_path(name));
+  const Parsed& file = found ? *found : parsed(template_file(name));
   const DataContext& ctx = file.ctx;
   const DataNode* object = file.root.find("object");
   if (!object) ctx.fail(file.root, "a template file needs \"object\"");
@@ -128,7 +139,7 @@ Object& FileSceneProvider::build_object(World& world, const Parsed& file, const 
                  *rotation = nullptr, *scale = nullptr, *components = nullptr, *children = nullptr,
                  *templ = nullptr;
   for (const auto& m : node.members()) {
-    const std::string& k = m.name;
+    const std::string_view k = m.name;
     const DataNode* v = &m.value;
     if (k == "name") name = v;
     else if (k == "components") components = v;
@@ -140,7 +151,7 @@ Object& FileSceneProvider::build_object(World& world, const Parsed& file, const 
     else if (k == "rotation") rotation = v;
     else if (k == "scale") scale = v;
     else if (k == "template") templ = v;
-    else ctx.fail(m.value, "unknown object key \"" + k + "\"");
+    else ctx.fail(m.value, "unknown object key \"" + m.name + "\"");
   }
 
   Object* built;
@@ -184,7 +195,8 @@ Object& FileSceneProvider::build_object(World& world, const Parsed& file, const 
     for (const auto& c : list->items()) {
       ctx.expect(c, DataKind::Object, "a component");
       for (const auto& m : c.members()) {
-        if (m.name != "type" && m.name != "enabled" && m.name != "settings") {
+        const std::string_view k = m.name;
+        if (k != "type" && k != "enabled" && k != "settings") {
           ctx.fail(m.value, "unknown component key \"" + m.name + "\"");
         }
       }
@@ -230,16 +242,15 @@ std::set<std::string, std::less<>> data_files(const std::filesystem::path& dir) 
 
 }  // namespace
 
-void FileSceneProvider::read_ahead(std::vector<std::filesystem::path> paths, unsigned threads) const {
+void FileSceneProvider::read_ahead(std::vector<std::string> files, unsigned threads) const {
   if (!m_reading) m_reading = std::make_unique<Reading>();
   Reading& r = *m_reading;
   {
     const std::lock_guard lock(r.mutex);
-    for (std::filesystem::path& path : paths) {
-      std::string key = path.string();
-      if (m_cache.contains(key) || r.index.contains(key)) continue;
-      r.index.emplace(std::move(key), r.paths.size());
-      r.paths.push_back(std::move(path));
+    for (std::string& file : files) {
+      if (m_cache.contains(file) || r.index.contains(file)) continue;
+      r.index.emplace(file, r.files.size());
+      r.files.push_back(std::move(file));
       r.trees.emplace_back();
       r.begun.push_back(0);
       r.done.push_back(0);
@@ -251,11 +262,11 @@ void FileSceneProvider::read_ahead(std::vector<std::filesystem::path> paths, uns
       std::filesystem::path path;
       {
         const std::lock_guard lock(r.mutex);
-        while (r.next < r.paths.size() && r.begun[r.next]) ++r.next;
-        if (r.stop || r.next == r.paths.size()) return;
+        while (r.next < r.files.size() && r.begun[r.next]) ++r.next;
+        if (r.stop || r.next == r.files.size()) return;
         i = r.next++;
         r.begun[i] = 1;
-        path = r.paths[i];
+        path = r.files[i];
       }
       std::optional<DataNode> tree;
       try {
@@ -301,9 +312,9 @@ void FileSceneProvider::finish_reading() const {
   if (!m_reading) return;
   for (std::thread& worker : m_reading->workers) worker.join();
   Reading& r = *m_reading;
-  for (std::size_t i = 0; i < r.paths.size(); ++i) {
+  for (std::size_t i = 0; i < r.files.size(); ++i) {
     if (!r.trees[i]) continue;
-    const std::string key = r.paths[i].string();
+    const std::string& key = r.files[i];
     if (m_cache.contains(key)) continue;
     auto p = std::make_unique<Parsed>(Parsed{key, DataContext(key), std::move(*r.trees[i])});
     // One that is not an object is read again when it is built, and reported then.
@@ -350,18 +361,17 @@ std::optional<std::uint64_t> FileSceneProvider::files_key(bool* settled) const {
 void FileSceneProvider::read_scenes_ahead() {
   m_scene_files = data_files(m_root / "scenes");
   m_listed_ahead = true;
-  std::vector<std::pair<std::uintmax_t, std::filesystem::path>> scenes;
+  std::vector<std::pair<off_t, std::string>> scenes;
   for (const std::string& name : *m_scene_files) {
-    std::error_code ec;
-    auto path = scene_path(name);
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    scenes.emplace_back(ec ? 0 : size, std::move(path));
+    std::string file = scene_file(name);
+    struct stat info {};
+    scenes.emplace_back(stat(file.c_str(), &info) == 0 ? info.st_size : 0, std::move(file));
   }
   std::stable_sort(scenes.begin(), scenes.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
-  std::vector<std::filesystem::path> paths;
-  for (auto& [size, path] : scenes) paths.push_back(std::move(path));
-  read_ahead(std::move(paths), 1);
+  std::vector<std::string> files;
+  for (auto& [size, file] : scenes) files.push_back(std::move(file));
+  read_ahead(std::move(files), 1);
 }
 
 std::vector<AssetUse> FileSceneProvider::check_all(const std::filesystem::path& memo) {
@@ -382,12 +392,12 @@ std::vector<AssetUse> FileSceneProvider::check_all(const std::filesystem::path& 
   }
   m_checked_by_memo = false;
   {
-    std::vector<std::filesystem::path> paths;
-    for (const std::string& name : *m_scene_files) paths.push_back(scene_path(name));
-    for (const std::string& name : *m_template_files) paths.push_back(template_path(name));
+    std::vector<std::string> files;
+    for (const std::string& name : *m_scene_files) files.push_back(scene_file(name));
+    for (const std::string& name : *m_template_files) files.push_back(template_file(name));
     // Beside the worker that may be reading the scenes already.
     const unsigned started = m_reading ? static_cast<unsigned>(m_reading->workers.size()) : 0;
-    read_ahead(std::move(paths), kReadingThreads > started ? kReadingThreads - started : 0);
+    read_ahead(std::move(files), kReadingThreads > started ? kReadingThreads - started : 0);
   }
   World scratch;
   std::vector<AssetUse> uses;

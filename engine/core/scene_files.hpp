@@ -90,12 +90,15 @@ class FileSceneProvider final : public SceneProvider {
     DataContext ctx;
     DataNode root;
   };
-  const Parsed& parsed(const std::filesystem::path& path) const;
+  // A file by its path as text (the key of the cache and of the workers' reading).
+  const Parsed& parsed(const std::string& file) const;
+  std::string scene_file(std::string_view name) const;
+  std::string template_file(std::string_view name) const;
   // Adds these files to the workers' reading, in this order, on `threads` more
   // worker threads (each file's tree is its own, so reading needs no other state).
   // A file that does not read is left out: building it reads it again and reports
   // the problem as ever.
-  void read_ahead(std::vector<std::filesystem::path> paths, unsigned threads) const;
+  void read_ahead(std::vector<std::string> files, unsigned threads) const;
   // Waits for the workers, and keeps what they read.
   void finish_reading() const;
   // The file's tree from the workers when they were given it (waiting for it), or
@@ -114,6 +117,7 @@ class FileSceneProvider final : public SceneProvider {
                       const std::vector<std::pair<Component*, const DataNode*>>& settings) const;
 
   std::filesystem::path m_root;
+  std::string m_scenes_dir, m_templates_dir;  // each with its separator at the end
   const ComponentFactory& m_factory;
   // While checking: where the settings read add the names they set.
   mutable std::vector<AssetUse>* m_uses = nullptr;
@@ -126,7 +130,7 @@ class FileSceneProvider final : public SceneProvider {
   struct Reading {
     std::map<std::string, std::size_t, std::less<>> index;  // by path; the caller's alone
     // Under `mutex`, by position in reading order:
-    std::vector<std::filesystem::path> paths;
+    std::vector<std::string> files;
     std::vector<std::optional<DataNode>> trees;
     std::vector<char> begun, done;
     std::size_t next = 0;  // the first position no worker has looked at

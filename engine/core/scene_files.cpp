@@ -48,6 +48,7 @@ FileSceneProvider::FileSceneProvider(std::filesystem::path data_root, const Comp
       m_factory(factory) {}
 
 FileSceneProvider::~FileSceneProvider() {
+  if (m_asking.joinable()) m_asking.join();
   if (!m_reading) return;
   {
     // The workers stop after the file each is reading.
@@ -323,7 +324,9 @@ void FileSceneProvider::finish_reading() const {
   m_reading.reset();
 }
 
-std::optional<std::uint64_t> FileSceneProvider::files_key(bool* settled) const {
+std::optional<std::uint64_t> FileSceneProvider::files_key(const Listing& scenes,
+                                                          const Listing& templates,
+                                                          bool* settled) const {
   const auto program = program_identity();
   if (!program) return std::nullopt;
   timespec now {};
@@ -334,8 +337,8 @@ std::optional<std::uint64_t> FileSceneProvider::files_key(bool* settled) const {
   const std::string root = m_root.string();
   std::uint64_t key = hash_bytes(root, *program);
   std::string path;
-  for (const auto* names : {&*m_scene_files, &*m_template_files}) {
-    const std::string_view folder = names == &*m_scene_files ? "scenes/" : "templates/";
+  for (const auto* names : {&scenes, &templates}) {
+    const std::string_view folder = names == &scenes ? "scenes/" : "templates/";
     for (const std::string& name : *names) {
       path.assign(root).append("/").append(folder).append(name).append(".json");
       // As a version tracker tells a changed file: size, inode, and the times of the
@@ -358,8 +361,9 @@ std::optional<std::uint64_t> FileSceneProvider::files_key(bool* settled) const {
   return key;
 }
 
-void FileSceneProvider::read_scenes_ahead() {
+void FileSceneProvider::begin_reading(const std::filesystem::path& memo) {
   m_scene_files = data_files(m_root / "scenes");
+  m_template_files.reset();
   m_listed_ahead = true;
   std::vector<std::pair<off_t, std::string>> scenes;
   for (const std::string& name : *m_scene_files) {
@@ -371,24 +375,70 @@ void FileSceneProvider::read_scenes_ahead() {
                    [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<std::string> files;
   for (auto& [size, file] : scenes) files.push_back(std::move(file));
-  read_ahead(std::move(files), 1);
+  if (!memo.empty()) {
+    // The memo is asked meanwhile, beside the reading.
+    auto answer = std::make_unique<MemoAnswer>();
+    answer->memo = memo;
+    try {
+      m_asking = std::thread([this, a = answer.get(), scenes = *m_scene_files] {
+        try {
+          a->templates = data_files(m_root / "templates");
+          a->key = files_key(scenes, a->templates, &a->settled);
+          if (a->key) a->uses = read_check_memo(a->memo, *a->key);
+          a->worked_out = true;
+        } catch (...) {
+          // check_all asks the memo itself.
+        }
+      });
+      m_answer = std::move(answer);
+    } catch (const std::system_error&) {
+      // check_all asks the memo itself.
+    }
+  }
+  struct stat info {};
+  if (!memo.empty() && stat(memo.c_str(), &info) == 0) {
+    // The memo is likely to answer: only the largest scene, the main one, is worth a
+    // worker (the others are small, or not loaded at the start at all).
+    files.resize(std::min<std::size_t>(files.size(), 1));
+    read_ahead(std::move(files), 1);
+    return;
+  }
+  // No memo at all: the check will read every file.
+  m_template_files = data_files(m_root / "templates");
+  for (const std::string& name : *m_template_files) files.push_back(template_file(name));
+  read_ahead(std::move(files), std::max(kReadingThreads, 1u));
 }
 
 std::vector<AssetUse> FileSceneProvider::check_all(const std::filesystem::path& memo) {
   // The listing answers has_scene and has_template from here on (a start that read
   // ahead has listed the scenes already).
-  if (!std::exchange(m_listed_ahead, false)) m_scene_files = data_files(m_root / "scenes");
-  m_template_files = data_files(m_root / "templates");
+  const bool listed = std::exchange(m_listed_ahead, false);
+  std::unique_ptr<MemoAnswer> answer;
+  if (m_asking.joinable()) {
+    m_asking.join();
+    answer = std::move(m_answer);
+    if (!answer->worked_out || answer->memo != memo) answer.reset();
+  }
+  if (!listed || !m_scene_files) m_scene_files = data_files(m_root / "scenes");
+  if (answer) {
+    m_template_files = std::move(answer->templates);
+  } else if (!listed || !m_template_files) {
+    m_template_files = data_files(m_root / "templates");
+  }
   std::optional<std::uint64_t> key;
   bool settled = false;
-  if (!memo.empty()) {
-    key = files_key(&settled);
-    if (key) {
-      if (auto uses = read_check_memo(memo, *key)) {
-        m_checked_by_memo = true;
-        return std::move(*uses);
-      }
-    }
+  std::optional<std::vector<AssetUse>> memo_uses;
+  if (answer) {
+    key = answer->key;
+    settled = answer->settled;
+    memo_uses = std::move(answer->uses);
+  } else if (!memo.empty()) {
+    key = files_key(*m_scene_files, *m_template_files, &settled);
+    if (key) memo_uses = read_check_memo(memo, *key);
+  }
+  if (memo_uses) {
+    m_checked_by_memo = true;
+    return std::move(*memo_uses);
   }
   m_checked_by_memo = false;
   {

@@ -72,12 +72,16 @@ class FileSceneProvider final : public SceneProvider {
   // memo holds the uses that table columns select (the ones the start's later checks
   // read), not every name.
   std::vector<AssetUse> check_all(const std::filesystem::path& memo = {});
-  // Starts reading the scene files on a worker thread, largest first (the main
-  // scene is the longest read of a start), so that the reading overlaps whatever
-  // the start does before it builds them; check_all adds every other file when it
-  // checks in full. A file that is needed before a worker has begun it is read by
-  // the one who needs it; one a worker is reading is waited for.
-  void read_scenes_ahead();
+  // Starts the start's slow reads on worker threads, so that they overlap whatever
+  // the start does before it needs them: the memo is asked on a thread of its own;
+  // when a memo file is there, the largest scene file (the main scene, the longest
+  // read of a start) is read on one worker; when there is none (a machine's first
+  // start: the check reads everything), every scene file, largest first, and every
+  // template file, on as many workers as a full check reads with. check_all with the
+  // same memo takes the answer and adds whatever else it reads. A file that is needed
+  // before a worker has begun it is read by the one who needs it; one a worker is
+  // reading is waited for.
+  void begin_reading(const std::filesystem::path& memo);
   // Whether the last check_all answered from its memo.
   bool checked_by_memo() const { return m_checked_by_memo; }
   // A memo is written only when every file was last changed longer ago than this
@@ -107,7 +111,19 @@ class FileSceneProvider final : public SceneProvider {
   // The files' names and stamps hashed with the program's identity; nothing when a
   // file cannot be looked at or the program is not known.
   // *settled: every file's last change is older than the settling time.
-  std::optional<std::uint64_t> files_key(bool* settled) const;
+  using Listing = std::set<std::string, std::less<>>;
+  std::optional<std::uint64_t> files_key(const Listing& scenes, const Listing& templates,
+                                         bool* settled) const;
+  // What the memo answers for the files as they are now, worked out on a thread of its
+  // own that begin_reading starts (for the check_all with the same memo).
+  struct MemoAnswer {
+    std::filesystem::path memo;
+    Listing templates;  // the template files the key was worked out for
+    std::optional<std::uint64_t> key;
+    bool settled = false;
+    std::optional<std::vector<AssetUse>> uses;
+    bool worked_out = false;
+  };
   // A template by name; nullptr when there is no such file.
   const Parsed* parsed_template(std::string_view name) const;
   Object& build_object(World& world, const Parsed& file, const DataNode& node, Object* parent,
@@ -122,10 +138,10 @@ class FileSceneProvider final : public SceneProvider {
   // While checking: where the settings read add the names they set.
   mutable std::vector<AssetUse>* m_uses = nullptr;
   // After a check: the names of the scene and template files there are.
-  std::optional<std::set<std::string, std::less<>>> m_scene_files, m_template_files;
+  std::optional<Listing> m_scene_files, m_template_files;
   mutable std::map<std::string, std::unique_ptr<Parsed>, std::less<>> m_cache;
   bool m_checked_by_memo = false;
-  bool m_listed_ahead = false;  // read_scenes_ahead listed the scenes for check_all
+  bool m_listed_ahead = false;  // begin_reading listed the files for check_all
   // Files read by worker threads (read_ahead). The workers touch nothing else.
   struct Reading {
     std::map<std::string, std::size_t, std::less<>> index;  // by path; the caller's alone
@@ -140,6 +156,8 @@ class FileSceneProvider final : public SceneProvider {
     std::vector<std::thread> workers;
   };
   mutable std::unique_ptr<Reading> m_reading;
+  std::unique_ptr<MemoAnswer> m_answer;  // written by m_asking alone until it is joined
+  std::thread m_asking;
   double m_memo_settling = 2.0;
   mutable std::map<std::string, const Parsed*, std::less<>> m_templates;  // by name
 };

@@ -39,9 +39,9 @@ Game::Game(GameConfig config, const ComponentRegistrar& register_components)
   auto scenes = std::make_unique<FileSceneProvider>(m_config.game_data, m_factory);
   m_scenes = scenes.get();
   m_world.set_scene_provider(std::move(scenes));
-  // A start's scenes are read on a worker while the rest of the start goes on: the
+  // A start's files are read on workers while the rest of the start goes on: the
   // components register, the store opens, the check asks its memo.
-  if (!m_config.check_memo.empty()) m_scenes->read_scenes_ahead();
+  if (!m_config.check_memo.empty()) m_scenes->begin_reading(m_config.check_memo);
   m_factory.add<Collider>();
   m_factory.add<Body2D>();
   register_render_components(m_factory);

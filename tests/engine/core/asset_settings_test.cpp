@@ -257,7 +257,7 @@ TEST_F(AssetSettingsTest, ReadingAheadChangesNothingTheStartSees) {
   ASSERT_NE(expected.find("broken.json:2:"), std::string::npos) << expected;
   {
     engine::FileSceneProvider files(root, factory);
-    files.read_scenes_ahead();
+    files.begin_reading({});
     try {
       files.check_all();
       ADD_FAILURE() << "a broken scene passed the check";
@@ -270,7 +270,7 @@ TEST_F(AssetSettingsTest, ReadingAheadChangesNothingTheStartSees) {
   for (const bool by_memo : {false, true}) {
     engine::FileSceneProvider files(root, factory);
     files.set_memo_settling(0);
-    files.read_scenes_ahead();
+    files.begin_reading(memo);
     files.check_all(memo);
     EXPECT_EQ(files.checked_by_memo(), by_memo);
     engine::World world;
@@ -285,7 +285,7 @@ TEST_F(AssetSettingsTest, ReadingAheadChangesNothingTheStartSees) {
     EXPECT_FALSE(files.has_scene("broken"));
   }
   for (int i = 0; i < 8; ++i) write("scenes/more_" + std::to_string(i) + ".json", R"({"objects": []})");
-  engine::FileSceneProvider(root, factory).read_scenes_ahead();
+  engine::FileSceneProvider(root, factory).begin_reading(memo);
 }
 
 }  // namespace

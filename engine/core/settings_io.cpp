@@ -96,6 +96,14 @@ class SettingsReader final : public Settings {
     list(name, v, [&](const DataNode& n) { return Ref<Component>(component(n, name, type)); });
   }
 
+  bool may_touch(std::string_view name) const override {
+    if (!(m_present & name_bit(name))) return false;
+    for (const DataMember& m : m_node.members()) {
+      if (std::string_view(m.name) == name) return true;
+    }
+    return false;
+  }
+
   void check_all_used() const {
     const auto& members = m_node.members();
     for (std::size_t i = 0; i < members.size(); ++i) {

@@ -243,6 +243,26 @@ std::set<std::string, std::less<>> data_files(const std::filesystem::path& dir) 
 
 }  // namespace
 
+bool FileSceneProvider::read_next(Reading& r, std::unique_lock<std::mutex>& lock) {
+  while (r.next < r.files.size() && r.begun[r.next]) ++r.next;
+  if (r.next == r.files.size()) return false;
+  const std::size_t i = r.next++;
+  r.begun[i] = 1;
+  const std::filesystem::path path = r.files[i];
+  lock.unlock();
+  std::optional<DataNode> tree;
+  try {
+    tree = load_data_file(path);
+  } catch (...) {
+    // Left for the build, which reads the file again in its turn and reports it.
+  }
+  lock.lock();
+  r.trees[i] = std::move(tree);
+  r.done[i] = 1;
+  r.finished.notify_all();
+  return true;
+}
+
 void FileSceneProvider::read_ahead(std::vector<std::string> files, unsigned threads) const {
   if (!m_reading) m_reading = std::make_unique<Reading>();
   Reading& r = *m_reading;
@@ -258,29 +278,8 @@ void FileSceneProvider::read_ahead(std::vector<std::string> files, unsigned thre
     }
   }
   const auto work = [&r] {
-    for (;;) {
-      std::size_t i = 0;
-      std::filesystem::path path;
-      {
-        const std::lock_guard lock(r.mutex);
-        while (r.next < r.files.size() && r.begun[r.next]) ++r.next;
-        if (r.stop || r.next == r.files.size()) return;
-        i = r.next++;
-        r.begun[i] = 1;
-        path = r.files[i];
-      }
-      std::optional<DataNode> tree;
-      try {
-        tree = load_data_file(path);
-      } catch (...) {
-        // Left for the build, which reads the file again in its turn and reports it.
-      }
-      {
-        const std::lock_guard lock(r.mutex);
-        r.trees[i] = std::move(tree);
-        r.done[i] = 1;
-      }
-      r.finished.notify_all();
+    std::unique_lock lock(r.mutex);
+    while (!r.stop && read_next(r, lock)) {
     }
   };
   for (unsigned t = 0; t < threads; ++t) {
@@ -305,7 +304,10 @@ std::optional<DataNode> FileSceneProvider::take_read(const std::string& key) con
     r.done[i] = 1;
     return std::nullopt;
   }
-  r.finished.wait(lock, [&] { return r.done[i] != 0; });
+  // While a worker reads it, the caller reads the next files no one has begun.
+  while (!r.done[i]) {
+    if (!read_next(r, lock)) r.finished.wait(lock, [&] { return r.done[i] != 0; });
+  }
   return std::exchange(r.trees[i], std::nullopt);
 }
 

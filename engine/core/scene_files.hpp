@@ -156,6 +156,9 @@ class FileSceneProvider final : public SceneProvider {
     std::vector<std::thread> workers;
   };
   mutable std::unique_ptr<Reading> m_reading;
+  // Reads the next file no one has begun, the lock released meanwhile; false when
+  // there is none.
+  static bool read_next(Reading& r, std::unique_lock<std::mutex>& lock);
   std::unique_ptr<MemoAnswer> m_answer;  // written by m_asking alone until it is joined
   std::thread m_asking;
   double m_memo_settling = 2.0;

@@ -125,7 +125,9 @@ int RAND_bytes(unsigned char* out, int size) { return need(library().RAND_bytes)
 
 // Secrets are wiped with the C library's own call, which the compiler may not drop
 // (and which needs no libcrypto, at exit say).
-void wipe(void* bytes, std::size_t size) { explicit_bzero(bytes, size); }
+void wipe(void* bytes, std::size_t size) {
+  if (size != 0) explicit_bzero(bytes, size);  // an empty buffer may have no address
+}
 
 // OpenSSL is started without the system's configuration file: the game uses only
 // the default provider's MD5 and Triple DES, reading the file costs a start most of

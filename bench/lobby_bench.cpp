@@ -163,11 +163,13 @@ void BM_AutoplayHours(benchmark::State& state) {
     auto game = mid_game();
     app::AutoPlayer player;
     engine::World& world = game->world();
+    benchtools::MeasuredLoop measured("BM_AutoplayHours frames");
     for (int h = 1; h <= hours; ++h) {
       for (long long f = 0; f < 3600LL * kFramesPerSecond; ++f) {
         game->step();
         player.after_frame(*game);
       }
+      measured.count(3600LL * kFramesPerSecond);
       if (h == 1) {
         objects_1 = static_cast<double>(world.object_count());
         rss_1 = status_kb("VmRSS");
@@ -183,6 +185,8 @@ void BM_AutoplayHours(benchmark::State& state) {
     const save::GameData& d = save::DataManager::Instance(world).gameData;
     kills = d.Infor_KillMonster;
     gold = static_cast<double>(d.gold);
+    // The exact outcome, to compare runs of two builds (the counters round).
+    std::fprintf(stderr, "end: stage %.0f, kills %.0f, gold %.0f, level %d\n", stage, kills, gold, d.playerLevel);
   }
   state.counters["objects_h1"] = objects_1;
   state.counters["objects_end"] = objects_end;

@@ -251,6 +251,12 @@ class Component : public Tracked {
   std::uint64_t sequence() const { return m_sequence; }
   bool first_frame_done() const { return m_first_frame_done; }
 
+ protected:
+  // A component whose type has a per-frame call but that has nothing to do in it
+  // (an emitter of bursts only) leaves the frame list, and enters it again when
+  // asked; the lifecycle calls are unchanged.
+  void set_frame_calls(bool wanted);
+
  private:
   friend class Object;
   friend class World;
@@ -261,6 +267,7 @@ class Component : public Tracked {
   bool m_enabled = true;
   bool m_first_frame_done = false;
   bool m_in_frame_list = false;
+  bool m_frame_calls = true;
   bool m_first_pending = false;
   bool m_created = false;
   bool m_dead = false;

@@ -302,7 +302,7 @@ void World::queue_first_frame(Component& c) {
 
 void World::refresh_frame_entry(Component& c) {
   const bool want = c.m_created && c.m_first_frame_done && !c.m_dead && c.m_enabled &&
-                    c.m_object->m_active && c.type().has_frame();
+                    c.m_object->m_active && c.m_frame_calls && c.m_type->has_frame();
   if (want == c.m_in_frame_list) return;
   c.m_in_frame_list = want;
   const FrameEntry key{c.m_object->m_id, c.m_sequence, &c};

@@ -1,6 +1,7 @@
 #include "engine/core/world.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 
 #include "engine/core/log.hpp"
@@ -301,6 +302,8 @@ void World::queue_first_frame(Component& c) {
 }
 
 void World::refresh_frame_entry(Component& c) {
+  // Most components shown and hidden (sprites, colliders) have no per-frame call.
+  if (!c.m_in_frame_list && !c.m_type->has_frame()) return;
   const bool want = c.m_created && c.m_first_frame_done && !c.m_dead && c.m_enabled &&
                     c.m_object->m_active && c.m_frame_calls && c.m_type->has_frame();
   if (want == c.m_in_frame_list) return;
@@ -378,21 +381,14 @@ void World::run_frame_calls() {
   merge_frame_adds();
 }
 
-void World::set_service_slot(const void* key, void* service) {
-  for (auto& [k, v] : m_services) {
-    if (k == key) {
-      v = service;
-      return;
-    }
-  }
-  m_services.emplace_back(key, service);
+std::size_t World::next_service_index() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
 }
 
-void* World::service_slot(const void* key) const {
-  for (const auto& [k, v] : m_services) {
-    if (k == key) return v;
-  }
-  return nullptr;
+void World::set_service_slot(std::size_t index, void* service) {
+  if (index >= m_services.size()) m_services.resize(index + 1, nullptr);
+  m_services[index] = service;
 }
 
 void World::add_system(FramePhase phase, System& system) { m_systems.emplace_back(phase, &system); }

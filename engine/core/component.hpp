@@ -79,6 +79,8 @@ class ComponentType final {
 
   bool has_frame() const { return m_has_frame; }
   bool has_first_frame() const { return m_has_first_frame; }
+  bool has_shown() const { return m_has_shown; }
+  bool has_hidden() const { return m_has_hidden; }
 
  private:
   template <class T>
@@ -93,6 +95,8 @@ class ComponentType final {
   std::vector<Handler> m_handlers;
   bool m_has_frame = true;
   bool m_has_first_frame = true;
+  bool m_has_shown = true;
+  bool m_has_hidden = true;
 };
 
 namespace detail {
@@ -184,6 +188,9 @@ ComponentType make_component_type(const char* name) {
   // A type that does not override a per-frame call never enters the frame lists.
   type.m_has_frame = !std::is_same_v<decltype(&T::on_frame), void (Component::*)()>;
   type.m_has_first_frame = !std::is_same_v<decltype(&T::on_first_frame), void (Component::*)()>;
+  // Showing and hiding a pooled tree calls these for every component: skip the empty ones.
+  type.m_has_shown = !std::is_same_v<decltype(&T::on_shown), void (Component::*)()>;
+  type.m_has_hidden = !std::is_same_v<decltype(&T::on_hidden), void (Component::*)()>;
   if constexpr (requires(TypeBuilder<T>& b) { T::declare(b); }) {
     TypeBuilder<T> builder(type);
     T::declare(builder);

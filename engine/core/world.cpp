@@ -267,7 +267,7 @@ void World::propagate_active(Object& object, bool parent_active) {
   for (std::size_t i = 0; i < object.m_components.size(); ++i) {
     Component& c = *object.m_components[i];
     if (!c.m_created || c.m_dead) continue;
-    if (!now) c.stop_all_routines();
+    if (!now && c.m_routine_head != RoutineScheduler::npos) c.stop_all_routines();
     if (!c.m_enabled) continue;
     if (now) {
       on_component_shown(c);
@@ -281,7 +281,7 @@ void World::propagate_active(Object& object, bool parent_active) {
 }
 
 void World::on_component_shown(Component& c) {
-  c.on_shown();
+  if (c.m_type->has_shown()) c.on_shown();
   if (c.m_dead || !c.active()) return;
   if (!c.m_first_frame_done) {
     queue_first_frame(c);
@@ -291,7 +291,7 @@ void World::on_component_shown(Component& c) {
 }
 
 void World::on_component_hidden(Component& c) {
-  c.on_hidden();
+  if (c.m_type->has_hidden()) c.on_hidden();
   refresh_frame_entry(c);
 }
 

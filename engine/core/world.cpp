@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <iterator>
 
 #include "engine/core/log.hpp"
 
@@ -327,11 +326,11 @@ void World::merge_frame_adds() {
     std::erase_if(m_frame_adds, [](const FrameEntry& e) { return !e.component->m_in_frame_list; });
     return;
   }
-  if (m_frame_holes) {
-    std::erase_if(m_frame_list, [](const FrameEntry& e) { return e.component == nullptr; });
+  if (m_frame_adds.empty()) {
+    if (m_frame_holes) std::erase_if(m_frame_list, [](const FrameEntry& e) { return e.component == nullptr; });
     m_frame_holes = 0;
+    return;
   }
-  if (m_frame_adds.empty()) return;
   // Only what still wants its calls, each once (shown, hidden and shown again
   // before a merge leaves two adds).
   std::erase_if(m_frame_adds, [](const FrameEntry& e) { return !e.component->m_in_frame_list; });
@@ -341,13 +340,20 @@ void World::merge_frame_adds() {
                                    return a.component == b.component;
                                  }),
                      m_frame_adds.end());
-  // Merged into a kept list (std::inplace_merge would take a fresh buffer each time).
+  // One pass drops the holes and merges the adds in, into a kept list (a component
+  // is never both in the list and among the adds: hiding left a hole in its place).
   m_frame_merged.clear();
   m_frame_merged.reserve(m_frame_list.size() + m_frame_adds.size());
-  std::merge(m_frame_list.begin(), m_frame_list.end(), m_frame_adds.begin(), m_frame_adds.end(),
-             std::back_inserter(m_frame_merged));
+  auto add = m_frame_adds.begin();
+  for (const FrameEntry& e : m_frame_list) {
+    if (!e.component) continue;
+    while (add != m_frame_adds.end() && *add < e) m_frame_merged.push_back(*add++);
+    m_frame_merged.push_back(e);
+  }
+  m_frame_merged.insert(m_frame_merged.end(), add, m_frame_adds.end());
   m_frame_list.swap(m_frame_merged);
   m_frame_adds.clear();
+  m_frame_holes = 0;
 }
 
 // ---- frame -------------------------------------------------------------------

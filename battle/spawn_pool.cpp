@@ -86,14 +86,15 @@ void SpawnPool::trim_if_due(engine::World& world) {
   for (auto& [name, list] : m_free) {
     auto& waiting = list.waiting;
     if (list.trimmed && list.unused > 0) {
-      // The front waited longest: those go.
-      const auto unused = static_cast<std::ptrdiff_t>(std::min(list.unused, waiting.size()));
-      for (auto it = waiting.begin(); it != waiting.begin() + unused; ++it) {
+      // Half of them (rounded up, so that the last one goes too); the front waited
+      // longest: those go.
+      const auto going = static_cast<std::ptrdiff_t>((std::min(list.unused, waiting.size()) + 1) / 2);
+      for (auto it = waiting.begin(); it != waiting.begin() + going; ++it) {
         if (engine::Object* object = it->get(); object && !object->destroy_marked()) {
           world.destroy(*object);
         }
       }
-      waiting.erase(waiting.begin(), waiting.begin() + unused);
+      waiting.erase(waiting.begin(), waiting.begin() + going);
     }
     list.unused = waiting.size();
   }

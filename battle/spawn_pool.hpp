@@ -11,10 +11,12 @@
 // simply destroyed by recycle(). The pool belongs to the scene's ItemManager, so a
 // scene load drops it with the scene; without an ItemManager, spawns are plain spawns.
 //
-// A pool follows the fight's recent need: objects of a look-only template (nothing
-// in it takes part in the triggers) that waited unused for a whole trim period are
-// destroyed at its end, so a burst of numbers long ago does not keep its objects for
-// the rest of the run. Templates with colliders or bodies (shots, blasts) are never
+// A pool follows the fight's recent need: of the objects of a look-only template
+// (nothing in it takes part in the triggers) that waited unused for a whole trim
+// period, half are destroyed at its end, so a burst of numbers long ago does not keep
+// its objects for the rest of the run, while the next wave's burst, which is much
+// like the last, finds most of what it needs (letting all of them go had every wave
+// build its numbers anew). Templates with colliders or bodies (shots, blasts) are never
 // trimmed: which of them is reused decides the order their hits are told in, and that
 // order is part of the fight's results.
 
@@ -86,7 +88,7 @@ class SpawnPool final {
   std::size_t spawned() const { return m_spawned; }
 
  private:
-  // At the end of a trim period, the objects no take reached during it go.
+  // At the end of a trim period, half of the objects no take reached during it go.
   void trim_if_due(engine::World& world);
 
   engine::Component* m_owner;

@@ -195,7 +195,8 @@ void BM_AutoplayHours(benchmark::State& state) {
     kills = d.Infor_KillMonster;
     gold = static_cast<double>(d.gold);
     // The exact outcome, to compare runs of two builds (the counters round).
-    std::fprintf(stderr, "end: stage %.0f, kills %.0f, gold %.0f, level %d\n", stage, kills, gold, d.playerLevel);
+    std::fprintf(stderr, "end: stage %.0f, kills %.0f, gold %.0f, level %d\n", stage, kills, gold,
+                 d.playerLevel);
   }
   state.counters["objects_h1"] = objects_1;
   state.counters["objects_end"] = objects_end;

@@ -327,7 +327,9 @@ void World::merge_frame_adds() {
     return;
   }
   if (m_frame_adds.empty()) {
-    if (m_frame_holes) std::erase_if(m_frame_list, [](const FrameEntry& e) { return e.component == nullptr; });
+    if (m_frame_holes) {
+      std::erase_if(m_frame_list, [](const FrameEntry& e) { return e.component == nullptr; });
+    }
     m_frame_holes = 0;
     return;
   }

@@ -149,7 +149,8 @@ void ParticleEmitter::emit(int count) {
   count = std::min(count, m_max_particles - forget_dead(now));
   if (count <= 0) return;
   const Vec3 origin = object().world_position();
-  m_emissions.push_back({{origin.x, origin.y}, now, mix(sequence() * 0x2545f4914f6cdd1dULL + m_emitted++), count});
+  const std::uint64_t seed = mix(sequence() * 0x2545f4914f6cdd1dULL + m_emitted++);
+  m_emissions.push_back({{origin.x, origin.y}, now, seed, count});
   m_live += count;
 }
 
@@ -164,7 +165,8 @@ int ParticleEmitter::forget_dead(double now) {
     m_emissions.clear();
     m_first_live = 0;
   } else if (m_first_live > 32 && m_first_live * 2 > m_emissions.size()) {
-    m_emissions.erase(m_emissions.begin(), m_emissions.begin() + static_cast<std::ptrdiff_t>(m_first_live));
+    const auto over = static_cast<std::ptrdiff_t>(m_first_live);
+    m_emissions.erase(m_emissions.begin(), m_emissions.begin() + over);
     m_first_live = 0;
   }
   return m_live;
@@ -175,7 +177,8 @@ bool ParticleEmitter::particle_at(const Emission& e, int index, double now, Part
   const float lifetime = between(first(m_lifetime), last(m_lifetime), share(bits, 0));
   const auto age = static_cast<float>(now - e.born);
   if (age >= lifetime) return false;
-  const float angle = (m_angle + between(-m_spread * 0.5f, m_spread * 0.5f, share(bits, 21))) * kDegrees;
+  const float turn = between(-m_spread * 0.5f, m_spread * 0.5f, share(bits, 21));
+  const float angle = (m_angle + turn) * kDegrees;
   const float speed = between(first(m_speed), last(m_speed), share(bits, 42));
   const Vec2 v{std::cos(angle) * speed, std::sin(angle) * speed};
   out.velocity = {v.x, v.y - m_gravity * age};

@@ -1,17 +1,19 @@
 #pragma once
 // Numbers drawn with digit sprites, and the text-mesh damage number.
 //
-// Img_Text ("SetTextData" n): every digit renderer is hidden, then as many as n has
-// digits are shown, renderer k carrying digit k of n (k = 0 the ones). A number of
+// Img_Text ("SetTextData" n): its row (NumberRender, an engine SpriteRow drawing
+// every digit of the number from one object) shows as many digits as n has, the
+// art of digit k of n (k = 0 the ones) in the k-th place from the right. A number of
 // seven digits or more shows six nines; a negative number shows as its magnitude.
-// Img_Text_Cri does the same after moving its critical mark to
-// (-0.037 x (digits - 1) + 0.225, 0.108, 0), so the mark follows the number's width.
-// Img_Text_Timer shows as many renderers as n has digits (at most as many as it has),
-// sets the ones and tens digits, tints the ones red when n is 5 or less and plays its
-// animation. DamageText_Script.SetDamageText(n) writes n into its text mesh.
-//
-// Templates: "NumberRender" lists the digit renderers (ones first), "Sprite_" the art
-// of digits 0 to 9.
+// Img_Text_Cri does the same after moving its critical mark (CRI_TEXT_POS, the
+// badge of a row) to (-0.037 x (digits - 1) + 0.225, 0.108), so the mark follows the
+// number's width. Both give their row the digit art `Sprite_` (0 to 9) when
+// created, so glyph d of the row is digit d.
+// Img_Text_Timer, a screen's countdown rather than a damage number, keeps a sprite
+// renderer per digit: it shows as many renderers as n has digits (at most as many
+// as it has), sets the ones and tens digits, tints the ones red when n is 5 or less
+// and plays its animation. DamageText_Script.SetDamageText(n) writes n into its
+// text mesh.
 //
 // Rise_Fade is a number's short flight: from the moment it shows it rises `Rise`
 // world units over `Life` seconds, fast at first and slowing down, and fades out over
@@ -19,8 +21,8 @@
 // ends through recycle() (back to its pool). The scene's ItemManager moves every shown
 // one in a single pass of its frame (NumberFlights), so a thousand numbers cost one
 // frame call, not a thousand; a number with no ItemManager in its world moves itself.
-// The fade is each digit sprite's own fade-out, set when the number shows and worked
-// out only when the sprite is drawn.
+// The fade is the fade-out of the rows and sprites below it, set when the number
+// shows and worked out only when they are drawn.
 
 #include <string>
 #include <vector>
@@ -29,6 +31,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "engine/render/sprite_row.hpp"
 #include "engine/render/text_mesh.hpp"
 
 namespace battle {
@@ -43,9 +46,10 @@ class Img_Text final : public engine::Component {
     t.on("SetTextData", &Img_Text::SetTextData);
   }
   void settings(engine::Settings& s) override;
+  void on_create() override;
   void SetTextData(int n);
 
-  std::vector<engine::Ref<engine::SpriteRenderer>> NumberRender;
+  engine::Ref<engine::SpriteRow> NumberRender;
   std::vector<std::string> Sprite_;
 };
 
@@ -56,11 +60,12 @@ class Img_Text_Cri final : public engine::Component {
     t.on("SetTextData", &Img_Text_Cri::SetTextData);
   }
   void settings(engine::Settings& s) override;
+  void on_create() override;
   void SetTextData(int n);
 
-  std::vector<engine::Ref<engine::SpriteRenderer>> NumberRender;
+  engine::Ref<engine::SpriteRow> NumberRender;
   std::vector<std::string> Sprite_;
-  engine::Ref<engine::Object> CRI_TEXT_POS;
+  engine::Ref<engine::SpriteRow> CRI_TEXT_POS;
 };
 
 class Img_Text_Timer final : public engine::Component {
@@ -128,6 +133,7 @@ class Rise_Fade final : public engine::Component {
   engine::Routine fly_alone();
   void leave();
 
+  std::vector<engine::Ref<engine::SpriteRow>> m_rows;
   std::vector<engine::Ref<engine::SpriteRenderer>> m_renderers;
   NumberFlights* m_flights = nullptr;
   std::size_t m_slot = 0;
@@ -153,9 +159,9 @@ class NumberFlights final {
   std::vector<Flight> m_flights;
 };
 
-// Shared by the three sprite-digit numbers: renderer k shows digit k of n, the rest
-// are hidden; returns the digits shown.
-int show_sprite_digits(const std::vector<engine::Ref<engine::SpriteRenderer>>& renderers,
-                       const std::vector<std::string>& art, int n, int max_digits);
+// Shared by the sprite-digit damage numbers: the row shows the digits of n, most
+// significant first, at most `max_digits` of them (as many nines when n has more);
+// returns the digits shown.
+int show_row_digits(engine::SpriteRow& row, int n, int max_digits);
 
 }  // namespace battle

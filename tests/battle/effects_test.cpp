@@ -39,6 +39,13 @@ std::string shown(const std::vector<engine::Ref<engine::SpriteRenderer>>& digits
   }
   return out;
 }
+std::string shown(const engine::SpriteRow& row) {
+  std::string out;
+  for (auto g = row.glyphs().rbegin(); g != row.glyphs().rend(); ++g) {
+    out += row.sprites().at(static_cast<std::size_t>(*g)).back();
+  }
+  return out;
+}
 
 TEST_F(Effects, DamageNumbersShowTheirDigitsAndSixNinesFromSevenDigits) {
   struct Case {
@@ -56,7 +63,7 @@ TEST_F(Effects, DamageNumbersShowTheirDigitsAndSixNinesFromSevenDigits) {
   for (const Case& c : cases) {
     engine::Object* n = items.Make_Number(items.Sprite_Number[4], {0, 0, 0}, c.value);
     ASSERT_NE(n, nullptr);
-    EXPECT_EQ(shown(n->get<battle::Img_Text>()->NumberRender), c.ones_first) << c.value;
+    EXPECT_EQ(shown(*n->get<battle::Img_Text>()->NumberRender), c.ones_first) << c.value;
   }
 }
 
@@ -65,9 +72,9 @@ TEST_F(Effects, TheCriticalMarkFollowsTheNumbersWidth) {
   for (const auto& [value, digits] : {std::pair{5, 1}, {123, 3}, {12345678, 6}}) {
     engine::Object* n = items.Make_Number(items.Sprite_Number[5], {0, 0, 0}, value);
     auto* cri = n->get<battle::Img_Text_Cri>();
-    EXPECT_EQ(static_cast<int>(shown(cri->NumberRender).size()), digits);
-    EXPECT_FLOAT_EQ(cri->CRI_TEXT_POS->transform().position.x, -0.037f * (digits - 1) + 0.225f);
-    EXPECT_FLOAT_EQ(cri->CRI_TEXT_POS->transform().position.y, 0.108f);
+    EXPECT_EQ(static_cast<int>(shown(*cri->NumberRender).size()), digits);
+    EXPECT_FLOAT_EQ(cri->CRI_TEXT_POS->badge_offset().x, -0.037f * (digits - 1) + 0.225f);
+    EXPECT_FLOAT_EQ(cri->CRI_TEXT_POS->badge_offset().y, 0.108f);
   }
 }
 
@@ -103,7 +110,7 @@ TEST_F(Effects, ANumberRisesSlowingDownFadesAtTheEndAndComesBackWhole) {
   auto* digits = n->get<battle::Img_Text>();
   // What the ones digit is drawn with now.
   auto alpha = [&] {
-    const auto& r = *digits->NumberRender[0];
+    const auto& r = *digits->NumberRender;
     return r.color().a * r.fade_share(world().time().time());
   };
   std::vector<float> ys{n->world_position().y};

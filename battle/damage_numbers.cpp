@@ -136,25 +136,6 @@ void DamageText_Script::SetDamageText(int n) {
 
 // ---- flight ------------------------------------------------------------------
 
-Flight::Flight(Rise_Fade& n, engine::Object& object)
-    : number(&n),
-      transform(&object.transform()),
-      life(n.Life),
-      per_second(n.Life > 0 ? 1.0f / n.Life : 0.0f),
-      rise(n.Rise) {}
-
-bool Flight::advance(double dt) {
-  age += dt;
-  if (age >= life) return false;
-  // Eased: the share risen after t of the life is t (2 - t), fast at first, then
-  // slowing down to a stop at the end.
-  const float t = static_cast<float>(age) * per_second;
-  const float risen_now = rise * t * (2.0f - t);
-  transform->position.y += risen_now - risen;
-  risen = risen_now;
-  return true;
-}
-
 Rise_Fade::~Rise_Fade() { leave(); }
 
 void Rise_Fade::settings(engine::Settings& s) {
@@ -171,28 +152,29 @@ void Rise_Fade::on_create() {
 }
 
 void Rise_Fade::on_shown() {
-  // The fade on the world's clock: its life ends Life seconds from now.
+  // Rise and fade on the world's clock: its life ends Life seconds from now.
   const double now = world().time().time();
   const double end = now + Life;
-  const double start = end - std::min(Fade, Life);
-  auto fade = [&](auto& drawn) {
+  const double fade_from = end - std::min(Fade, Life);
+  auto look = [&](auto& drawn) {
     if (Fade > 0)
-      drawn.set_fade_out(start, end);
+      drawn.set_fade_out(fade_from, end);
     else
       drawn.clear_fade_out();
+    drawn.set_rise(now, end, Rise);
   };
   for (const auto& r : m_rows) {
-    if (r) fade(*r);
+    if (r) look(*r);
   }
   for (const auto& r : m_renderers) {
-    if (r) fade(*r);
+    if (r) look(*r);
   }
-  // The scene's ItemManager moves it, if there is one at work in this world.
+  // The scene's ItemManager ends it, if there is one at work in this world.
   ItemManager* items = ItemManager::instance.get();
   if (items && &items->world() == &world() && items->active()) {
-    items->flights().add(*this);
+    items->flights().add(*this, end);
   } else {
-    start_routine(fly_alone());
+    start_routine(fly_alone(end));
   }
 }
 
@@ -203,21 +185,22 @@ void Rise_Fade::leave() {
   if (m_flights) m_flights->remove(*this);
 }
 
-engine::Routine Rise_Fade::fly_alone() {
-  Flight flight(*this, object());
-  while (true) {
+engine::Routine Rise_Fade::fly_alone(double end) {
+  do {
     co_await engine::next_frame();
-    if (!flight.advance(world().time().delta())) break;
-  }
+  } while (world().time().time() < end);
   recycle(object());
 }
 
-void NumberFlights::add(Rise_Fade& number) {
-  if (number.m_flights == this) return;
+void NumberFlights::add(Rise_Fade& number, double end) {
+  if (number.m_flights == this) {
+    m_flights[number.m_slot].end = end;
+    return;
+  }
   if (number.m_flights) number.m_flights->remove(number);
   number.m_flights = this;
   number.m_slot = m_flights.size();
-  m_flights.emplace_back(number, number.object());
+  m_flights.push_back({end, &number});
 }
 
 void NumberFlights::remove(Rise_Fade& number) {
@@ -231,12 +214,11 @@ void NumberFlights::remove(Rise_Fade& number) {
   number.m_flights = nullptr;
 }
 
-void NumberFlights::advance(double dt) {
+void NumberFlights::advance(double now) {
   // From the back: a number that ends leaves its place to the last one, which has
   // had its turn already.
   for (std::size_t i = m_flights.size(); i-- > 0;) {
-    if (i >= m_flights.size()) continue;
-    if (!m_flights[i].advance(dt)) recycle(m_flights[i].number->object());
+    if (i < m_flights.size() && now >= m_flights[i].end) recycle(m_flights[i].number->object());
   }
 }
 

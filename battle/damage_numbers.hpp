@@ -15,14 +15,17 @@
 // and plays its animation. DamageText_Script.SetDamageText(n) writes n into its
 // text mesh.
 //
-// Rise_Fade is a number's short flight: from the moment it shows it rises `Rise`
-// world units over `Life` seconds, fast at first and slowing down, and fades out over
-// its last `Fade` seconds; once `Life` seconds of scaled time have passed, its object
-// ends through recycle() (back to its pool). The scene's ItemManager moves every shown
-// one in a single pass of its frame (NumberFlights), so a thousand numbers cost one
-// frame call, not a thousand; a number with no ItemManager in its world moves itself.
-// The fade is the fade-out of the rows and sprites below it, set when the number
-// shows and worked out only when they are drawn.
+// Rise_Fade is a number's short flight: from the moment it shows it is drawn rising
+// `Rise` world units over `Life` seconds, fast at first and slowing down, and fading
+// out over its last `Fade` seconds; once `Life` seconds of scaled time have passed,
+// its object ends through recycle() (back to its pool). Rise and fade are the eased
+// rise and fade-out of the rows and sprites below it (engine/render/timed_looks.hpp),
+// set when the number shows and worked out only when they are drawn: the object
+// itself stays where it was spawned, and a frame that draws nothing costs a flying
+// number nothing. The scene's ItemManager ends every number whose life is over in
+// one pass of its frame (NumberFlights, a flat list of end times), so a thousand
+// numbers cost one frame call; a number with no ItemManager in its world ends itself
+// by a routine.
 
 #include <string>
 #include <vector>
@@ -98,20 +101,10 @@ class DamageText_Script final : public engine::Component {
 class NumberFlights;
 class Rise_Fade;
 
-// Where one number is in its flight; the figures of its life worked out once, so
-// that a frame costs a few multiplications per number.
+// One number in flight: when its life ends, on the world's scaled clock.
 struct Flight {
-  Flight() = default;
-  Flight(Rise_Fade& number, engine::Object& object);
+  double end = 0;
   Rise_Fade* number = nullptr;
-  engine::Transform* transform = nullptr;  // of the number's object
-  double age = 0;
-  double life = 0;
-  float per_second = 0;  // of the life, 1 / life
-  float rise = 0;
-  float risen = 0;
-  // One frame of `dt` seconds: the rise. False once the life is over.
-  bool advance(double dt);
 };
 
 class Rise_Fade final : public engine::Component {
@@ -130,7 +123,7 @@ class Rise_Fade final : public engine::Component {
 
  private:
   friend class NumberFlights;
-  engine::Routine fly_alone();
+  engine::Routine fly_alone(double end);
   void leave();
 
   std::vector<engine::Ref<engine::SpriteRow>> m_rows;
@@ -147,10 +140,11 @@ class NumberFlights final {
   NumberFlights& operator=(const NumberFlights&) = delete;
   ~NumberFlights() { clear(); }
 
-  void add(Rise_Fade& number);
+  // `end`: the world time its life is over.
+  void add(Rise_Fade& number, double end);
   void remove(Rise_Fade& number);
-  // Moves each on by `dt`; those whose life is over end (recycle).
-  void advance(double dt);
+  // Those whose life is over at world time `now` end (recycle).
+  void advance(double now);
   // Lets every member go.
   void clear();
   std::size_t size() const { return m_flights.size(); }

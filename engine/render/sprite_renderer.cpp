@@ -129,8 +129,10 @@ void SpriteRenderer::draw(DrawContext& context) {
 
   DrawQuad q;
   q.image = &image;
-  q.corners = world_quad_corners(object(), context, -w * 0.5f, w * 0.5f, -h * 0.5f, h * 0.5f,
-                                 m_flip_x, m_flip_y);
+  Affine m = object().world_matrix();
+  if (m_rise.on) m.ty += m_rise.risen(world().time().time());
+  q.corners = world_quad_corners(m, object_squash(object()), context, -w * 0.5f, w * 0.5f,
+                                 -h * 0.5f, h * 0.5f, m_flip_x, m_flip_y);
   q.color = c;
   q.layer = DrawLayer::Field;
   q.depth = m_sort_order;

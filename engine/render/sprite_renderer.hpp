@@ -18,9 +18,9 @@
 // (the tint's alpha is the strength; at 1 only the silhouette shows); a dissolve
 // draws it cut away by noise (draw_list.hpp). A dissolve replaces the flash while
 // it lasts. A fade-out on the world's scaled clock draws it at full alpha until its
-// start, then fainter and fainter, and not at all from its end on: it is worked out
-// when the sprite is drawn, so a fading sprite costs nothing in a frame that draws
-// nothing.
+// start, then fainter and fainter, and not at all from its end on; an eased rise on
+// that clock draws it higher and higher. Both are worked out when the sprite is
+// drawn, so a fading, rising sprite costs nothing in a frame that draws nothing.
 //
 // Registered with the world's DrawRegistry while shown.
 
@@ -31,7 +31,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/render/drawable.hpp"
-#include "engine/render/fade_out.hpp"
+#include "engine/render/timed_looks.hpp"
 #include "engine/render/visual.hpp"
 
 namespace engine {
@@ -74,6 +74,12 @@ class SpriteRenderer final : public Component, public Drawable, public Visual {
   // World times (scaled seconds, World::time().time()); `to` after `from`.
   void set_fade_out(double from, double to) { m_fade.set(from, to); }
   void clear_fade_out() { m_fade.clear(); }
+  // An eased rise on the world's clock (timed_looks.hpp): drawn `height` world
+  // units higher (along the world's y) by `to`, its object left where it is.
+  void set_rise(double from, double to, float height) { m_rise.set(from, to, height); }
+  void clear_rise() { m_rise.clear(); }
+  // World units it is drawn higher at world time `now`.
+  float risen(double now) const { return m_rise.risen(now); }
   // The share of its alpha the sprite is drawn with at world time `now`: 1 without
   // a fade-out or before it, 0 from its end on.
   float fade_share(double now) const { return m_fade.share(now); }
@@ -98,6 +104,7 @@ class SpriteRenderer final : public Component, public Drawable, public Visual {
   std::optional<Color> m_flash;
   std::optional<Dissolve> m_dissolve;
   FadeOut m_fade;
+  EasedRise m_rise;
   DrawRegistry* m_registry = nullptr;  // while registered
 };
 

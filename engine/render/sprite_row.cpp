@@ -151,9 +151,11 @@ void SpriteRow::set_align(TextAlign align) {
 }
 
 void SpriteRow::draw(DrawContext& context) {
-  const float fade = m_fade.on ? m_fade.share(world().time().time()) : 1.0f;
+  const double now = world().time().time();
+  const float fade = m_fade.on ? m_fade.share(now) : 1.0f;
   if (fade <= 0) return;
-  const Affine matrix = object().world_matrix();
+  Affine matrix = object().world_matrix();
+  if (m_rise.on) matrix.ty += m_rise.risen(now);
   const float squash = object_squash(object());
   auto add = [&](const Image& image, Vec2 centre, Vec2 size, Color c, int depth) {
     DrawQuad q;

@@ -30,9 +30,9 @@
 //
 // Geometry as a SpriteRenderer's: the quads go through the object's world matrix,
 // its own y rotation squashing the row horizontally about the object's origin,
-// then through the main camera. The fade-out is the sprite renderer's too (on the
-// world's scaled clock, worked out only when drawn) and fades the badge with the
-// glyphs.
+// then through the main camera. The fade-out and the eased rise are the sprite
+// renderer's too (on the world's scaled clock, worked out only when drawn) and take
+// the badge with the glyphs.
 //
 // Registered with the world's DrawRegistry while shown.
 
@@ -43,8 +43,8 @@
 #include "engine/core/component.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/render/drawable.hpp"
-#include "engine/render/fade_out.hpp"
 #include "engine/render/text_engine.hpp"
+#include "engine/render/timed_looks.hpp"
 #include "engine/render/visual.hpp"
 
 namespace engine {
@@ -100,6 +100,12 @@ class SpriteRow final : public Component, public Drawable, public Visual {
   // World times (scaled seconds, World::time().time()); `to` after `from`.
   void set_fade_out(double from, double to) { m_fade.set(from, to); }
   void clear_fade_out() { m_fade.clear(); }
+  // An eased rise on the world's clock (timed_looks.hpp): drawn `height` world
+  // units higher (along the world's y) by `to`, its object left where it is.
+  void set_rise(double from, double to, float height) { m_rise.set(from, to, height); }
+  void clear_rise() { m_rise.clear(); }
+  // World units it is drawn higher at world time `now`.
+  float risen(double now) const { return m_rise.risen(now); }
   // The share of its alpha the row is drawn with at world time `now`.
   float fade_share(double now) const { return m_fade.share(now); }
 
@@ -121,6 +127,7 @@ class SpriteRow final : public Component, public Drawable, public Visual {
   std::vector<float> m_badge_color{1, 1, 1, 1};
   int m_badge_sort_order = 0;
   FadeOut m_fade;
+  EasedRise m_rise;
   DrawRegistry* m_registry = nullptr;  // while registered
 };
 

@@ -107,22 +107,21 @@ TEST_F(Effects, ANumberRisesSlowingDownFadesAtTheEndAndComesBackWhole) {
   ASSERT_NE(n, nullptr);
   const auto* flight = n->get<battle::Rise_Fade>();
   ASSERT_NE(flight, nullptr);
-  auto* digits = n->get<battle::Img_Text>();
-  // What the ones digit is drawn with now.
-  auto alpha = [&] {
-    const auto& r = *digits->NumberRender;
-    return r.color().a * r.fade_share(world().time().time());
-  };
-  std::vector<float> ys{n->world_position().y};
+  const auto& row = *n->get<battle::Img_Text>()->NumberRender;
+  // Where and with what alpha the digits are drawn now.
+  auto drawn_y = [&] { return n->world_position().y + row.risen(world().time().time()); };
+  auto alpha = [&] { return row.color().a * row.fade_share(world().time().time()); };
+  std::vector<float> ys{drawn_y()};
   std::vector<float> alphas{alpha()};
   const int frames = static_cast<int>(flight->Life * 64);
   for (int i = 0; i < frames - 1; ++i) {
     w.game().step();
-    ys.push_back(n->world_position().y);
+    ys.push_back(drawn_y());
     alphas.push_back(alpha());
   }
   ASSERT_TRUE(n->active());
   EXPECT_EQ(n->world_position().x, 0.5f);
+  EXPECT_EQ(n->world_position().y, 1.0f) << "only its drawing rises";
   EXPECT_NEAR(ys.back() - 1, flight->Rise, 0.02f);
   for (std::size_t i = 1; i < ys.size(); ++i) EXPECT_GE(ys[i], ys[i - 1]);
   // Faster at first than at the end.
@@ -136,6 +135,7 @@ TEST_F(Effects, ANumberRisesSlowingDownFadesAtTheEndAndComesBackWhole) {
   engine::Object* again = items.Make_Number(tmpl, {0, 2, 0}, 7);
   EXPECT_EQ(again, n) << "the pool gives it again";
   EXPECT_EQ(again->world_position().y, 2.0f);
+  EXPECT_EQ(drawn_y(), 2.0f) << "it starts its rise again";
   EXPECT_EQ(alpha(), 1.0f);
 }
 

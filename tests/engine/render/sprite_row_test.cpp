@@ -83,7 +83,7 @@ TEST_F(SpriteRowTest, GlyphsSitSideBySideFromTheAnchorAsAligned) {
   }
 }
 
-TEST_F(SpriteRowTest, TheBadgeHasItsOwnPlaceSizeAndDepthAndTheRowTurnsWithItsObject) {
+TEST_F(SpriteRowTest, TheBadgeHasItsOwnPlaceAndTheRowRisesAndTurnsAsAWhole) {
   row->set_glyphs(std::vector<int>{1, 2});
   row->set_align(TextAlign::Left);
   row->set_badge("mark_critical");
@@ -98,6 +98,17 @@ TEST_F(SpriteRowTest, TheBadgeHasItsOwnPlaceSizeAndDepthAndTheRowTurnsWithItsObj
   EXPECT_NEAR(centre(badge).y, 580, 1e-3f);
   EXPECT_NEAR(badge.corners[1].x - badge.corners[0].x, 20, 1e-3f);
   EXPECT_NEAR(badge.corners[2].y - badge.corners[1].y, 12, 1e-3f);
+
+  // Drawn risen half way through its rise: 0.4 x 0.75 = 0.3 up, 60 px; the badge too.
+  const double now = stage.world.time().time();
+  row->set_rise(now - 0.5, now + 0.5, 0.4f);
+  {
+    const DrawList& risen = draw();
+    EXPECT_NEAR(centre(risen.quads()[0]).y, 560, 1e-3f);
+    EXPECT_NEAR(centre(risen.quads()[2]).y, 520, 1e-3f);
+  }
+  EXPECT_EQ(row->object().transform().position.y, 1.0f) << "the object stays";
+  row->clear_rise();
 
   // A quarter turn counter-clockwise: the row runs upwards from the anchor.
   row->object().transform().rotation = 90;

@@ -1,5 +1,7 @@
 #include "engine/core/object.hpp"
 
+#include <cstring>
+
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 
@@ -65,6 +67,7 @@ void Object::set_parent(Object* parent, bool keep_world) {
   const Vec2 scale_before = world_scale();
   auto owned = m_world->detach(*this);
   m_world->adopt(std::move(owned), parent);
+  forget_pose();
   if (keep_world) {
     const Affine parent_world = parent ? parent->world_matrix() : Affine{};
     const Vec3 p = parent_world.inverse().apply(world_before.apply({}));
@@ -78,10 +81,42 @@ void Object::set_parent(Object* parent, bool keep_world) {
   m_world->propagate_active(*this, parent ? parent->m_active : true);
 }
 
-Affine Object::world_matrix() const {
-  Affine m = m_transform.local_matrix();
-  for (const Object* o = m_parent; o; o = o->m_parent) m = o->m_transform.local_matrix() * m;
-  return m;
+std::uint64_t Object::check_pose(std::uint64_t span) const {
+  PoseCache& c = m_pose;
+  const std::uint64_t parent = m_parent ? m_parent->pose_version(span) : 0;
+  // Bit for bit: a value written again unchanged keeps the pose, and so does a
+  // NaN that stays the same, as a fresh walk would make the same pose again. (The
+  // y rotation is among the words; the rare turn of it only costs a new walk.)
+  static_assert(sizeof(Transform) == sizeof c.local);
+  std::uint64_t now[4];
+  std::memcpy(now, &m_transform, sizeof now);
+  const std::uint64_t differ =
+      (now[0] ^ c.local[0]) | (now[1] ^ c.local[1]) | (now[2] ^ c.local[2]) | (now[3] ^ c.local[3]);
+  if (differ != 0 || parent != c.parent_version || c.version == 0) {
+    ++c.version;
+    c.parent_version = parent;
+    std::memcpy(c.local, now, sizeof now);
+  }
+  if (span != 0) c.span = span;
+  return c.version;
+}
+
+const Object::WorldPose& Object::make_pose(std::uint64_t version) const {
+  PoseCache& c = m_pose;
+  // The whole walk, in the order it has always been made in, so the floats are
+  // those of every earlier computation from the same transforms.
+  const Transform& t = m_transform;
+  WorldPose p{t.local_matrix(), t.rotation, {t.scale.x, t.scale.y}};
+  for (const Object* o = m_parent; o; o = o->m_parent) {
+    const Transform& ot = o->m_transform;
+    p.matrix = ot.local_matrix() * p.matrix;
+    p.rotation += ot.rotation;
+    p.scale.x *= ot.scale.x;
+    p.scale.y *= ot.scale.y;
+  }
+  c.pose = p;
+  c.made_for = version;
+  return c.pose;
 }
 
 void Object::set_world_position(Vec3 p) {
@@ -90,21 +125,6 @@ void Object::set_world_position(Vec3 p) {
     return;
   }
   m_transform.position = m_parent->world_matrix().inverse().apply(p);
-}
-
-Vec2 Object::world_scale() const {
-  Vec2 s{m_transform.scale.x, m_transform.scale.y};
-  for (const Object* o = m_parent; o; o = o->m_parent) {
-    s.x *= o->m_transform.scale.x;
-    s.y *= o->m_transform.scale.y;
-  }
-  return s;
-}
-
-float Object::world_rotation() const {
-  float r = m_transform.rotation;
-  for (const Object* o = m_parent; o; o = o->m_parent) r += o->m_transform.rotation;
-  return r;
 }
 
 Component& Object::add_component(const ComponentType& type) {

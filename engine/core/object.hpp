@@ -63,12 +63,39 @@ class Object final : public Tracked {
   // Transform.
   Transform& transform() { return m_transform; }
   const Transform& transform() const { return m_transform; }
-  Affine world_matrix() const;
+  // The world pose: the matrix (the local matrices multiplied from this object up
+  // to its root), the rotation (the local rotations summed from this object up)
+  // and the scale of the hierarchy (the product of the local scales; shear is
+  // ignored). It is kept between calls and made again only when a transform on the
+  // way up or the parent changed, so the values are exactly those of a fresh walk.
+  struct WorldPose {
+    Affine matrix;
+    float rotation = 0;
+    Vec2 scale{1, 1};
+  };
+  const WorldPose& world_pose() const { return world_pose(0); }
+  Affine world_matrix() const { return world_pose().matrix; }
   Vec3 world_position() const { return world_matrix().apply({}); }
   void set_world_position(Vec3 p);
-  // Scale of the hierarchy, product of local scales (shear is ignored).
-  Vec2 world_scale() const;
-  float world_rotation() const;
+  Vec2 world_scale() const { return world_pose().scale; }
+  float world_rotation() const { return world_pose().rotation; }
+
+  // A number that stays the same from one call to the next exactly while this
+  // object's world pose stays the same: the position, rotation and scale of it and
+  // of every ancestor bit for bit, and the same parents. `span`, when not 0, names
+  // a stretch of time in which no transform changes (the trigger pass's look at
+  // every collider): an object checked once under it is not checked again. A span
+  // is used once; numbers for spans come from pose_span_after().
+  std::uint64_t pose_version(std::uint64_t span) const {
+    return span != 0 && m_pose.span == span ? m_pose.version : check_pose(span);
+  }
+  const WorldPose& world_pose(std::uint64_t span) const {
+    const std::uint64_t version = pose_version(span);
+    return m_pose.made_for == version ? m_pose.pose : make_pose(version);
+  }
+  // The highest span this object was checked under, so that whoever hands out
+  // spans can start past every one in use.
+  std::uint64_t pose_span_after() const { return m_pose.span; }
 
   // Components.
   Component& add_component(const ComponentType& type);
@@ -104,6 +131,20 @@ class Object final : public Tracked {
     for (const auto& ch : m_children) ch->collect(type, include_hidden, fn);
   }
 
+  // What the world pose was last checked against and made from.
+  struct PoseCache {
+    std::uint64_t local[4] = {};  // the transform's bits
+    std::uint64_t version = 0;                 // 0: never checked
+    std::uint64_t parent_version = 0;          // the parent's then; 0 for a root
+    std::uint64_t span = 0;                    // checked under it last
+    std::uint64_t made_for = 0;                // the version `pose` is of; 0: none
+    WorldPose pose;
+  };
+  // A new parent: the next check starts afresh.
+  void forget_pose() { m_pose.parent_version = ~std::uint64_t{0}; }
+  std::uint64_t check_pose(std::uint64_t span) const;
+  const WorldPose& make_pose(std::uint64_t version) const;
+
   World* m_world;
   std::uint64_t m_id;
   std::string m_name;
@@ -118,6 +159,7 @@ class Object final : public Tracked {
   bool m_destroy_marked = false;
   bool m_dead = false;       // handles killed; waiting for the flush to free it
   bool m_built = false;      // creation calls have run (spawns run them after wiring)
+  mutable PoseCache m_pose;
 };
 
 }  // namespace engine

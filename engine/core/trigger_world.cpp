@@ -44,6 +44,8 @@ constexpr std::uint32_t kNoRank = std::numeric_limits<std::uint32_t>::max();
 // Ranks stay below 2^31: a collider takes far more than two bytes of memory.
 constexpr std::uint32_t kHeldStill = 1u << 31;
 constexpr std::uint32_t kRankMask = kHeldStill - 1;
+// On an object rank: the object has more than one collider.
+constexpr std::uint32_t kSharedObject = kHeldStill;
 constexpr std::int64_t kStepNs = 20'000'000;
 static_assert(kStepNs - TriggerWorld::step_seconds * 1e9 < 0.5 &&
               TriggerWorld::step_seconds * 1e9 - kStepNs < 0.5);
@@ -115,38 +117,7 @@ class FlagScope final {
   bool& m_flag;
 };
 
-// The local matrix of a transform. Unrotated transforms, by far the most common,
-// skip the cosine and sine: the values equal Affine::local's.
-Affine local_of(const Transform& t) {
-  if (t.rotation == 0) {
-    return {t.scale.x, 0, 0, t.scale.y, t.position.x, t.position.y, t.position.z};
-  }
-  return t.local_matrix();
-}
-
-// World matrix, rotation and scale in one walk up the hierarchy; the same values
-// as Object::world_matrix, world_rotation and world_scale.
-struct Pose {
-  Affine matrix;
-  float rotation;
-  Vec2 scale;
-};
-
-Pose pose_of(const Object& o) {
-  const Transform& t = o.transform();
-  Pose p{local_of(t), t.rotation, {t.scale.x, t.scale.y}};
-  for (const Object* a = o.parent(); a; a = a->parent()) {
-    const Transform& at = a->transform();
-    p.matrix = local_of(at) * p.matrix;
-    p.rotation += at.rotation;
-    p.scale.x *= at.scale.x;
-    p.scale.y *= at.scale.y;
-  }
-  return p;
-}
-
-inline WorldShape shape_of(const Collider& collider) {
-  const Pose p = pose_of(collider.object());
+inline WorldShape shape_of(const Collider& collider, const Object::WorldPose& p) {
   const Vec3 c = p.matrix.apply({collider.offset().x, collider.offset().y, 0});
   const float sx = std::fabs(p.scale.x), sy = std::fabs(p.scale.y);
   WorldShape s = collider.shape() == ColliderShape::Circle
@@ -162,7 +133,7 @@ inline WorldShape shape_of(const Collider& collider) {
 // Here, beside the pass that reads every collider's shape every sub-step and
 // inlines the same computation.
 WorldShape Collider::world_shape() const {
-  return shape_of(*this);
+  return shape_of(*this, object().world_pose());
 }
 
 TriggerWorld::TriggerWorld(World& world, float cell_size) : m_world(world), m_cell_size(1.0f) {
@@ -172,9 +143,15 @@ TriggerWorld::TriggerWorld(World& world, float cell_size) : m_world(world), m_ce
   set_cell_size(cell_size);
   world.add_system(FramePhase::Physics, *this);
   world.set_service<TriggerWorld>(this);
-  // Colliders and bodies shown before the pass existed join it now.
+  // Colliders and bodies shown before the pass existed join it now. The spans
+  // this pass checks poses under start past those of any pass before it.
+  auto past_spans = [this](const Object& o, auto& self) -> void {
+    m_pose_span = std::max(m_pose_span, o.pose_span_after());
+    for (const auto& child : o.children()) self(*child, self);
+  };
   for (const auto* roots : {&world.persistent_roots(), &world.scene_roots()}) {
     for (const auto& root : *roots) {
+      past_spans(*root, past_spans);
       for (Collider* c : root->get_in_subtree<Collider>(false)) c->refresh_registration();
       for (Body2D* b : root->get_in_subtree<Body2D>(false)) b->refresh_registration();
     }
@@ -243,6 +220,7 @@ bool TriggerWorld::add(Collider& c) {
     slot = static_cast<std::uint32_t>(m_slots.size());
     m_slots.emplace_back();
     m_last_shape.emplace_back();
+    m_last_seen.emplace_back();
     m_last_known.push_back(0);
     m_was_still.push_back(0);
     m_grid.member.push_back(0);
@@ -333,7 +311,10 @@ void TriggerWorld::run_substep() {
 
 void TriggerWorld::gather() {
   const std::size_t n = m_order.size();
-  m_rank.assign(m_slots.size(), kNoRank);
+  // While no collider joined or left, the ranks, and all that is kept by rank of
+  // a collider whose shape stayed, are those of the last sub-step.
+  const bool same_ranks = !m_ranks_shifted;
+  if (!same_ranks) m_rank.assign(m_slots.size(), kNoRank);
   m_hot.resize(n);
   m_filter.resize(n);
   m_high.resize(n);
@@ -341,25 +322,57 @@ void TriggerWorld::gather() {
   m_moved.resize(n);
   m_scanners.clear();
   m_still_outside = 0;
+  // No component code runs here, so no transform changes: each object's pose is
+  // checked once however many colliders sit on it and below it.
+  const std::uint64_t span = ++m_pose_span;
+  std::uint64_t last_object_id = 0;
+  std::uint32_t object_rank = 0;
   for (std::size_t r = 0; r < n; ++r) {
     const std::uint32_t slot = m_order[r];
     const Slot& s = m_slots[slot];
-    const WorldShape shape = shape_of(*s.collider);
-    const Aabb box = bounds(shape);
+    const Collider& collider = *s.collider;
+    const Object& object = collider.object();
+    // The same pose and shape settings as at the last sub-step make the same shape.
+    const std::uint64_t version = object.pose_version(span);
+    Seen& seen = m_last_seen[slot];
+    bool moved = false;
+    const bool same_shape = m_last_known[slot] && seen.version == version &&
+                            seen.generation == collider.m_generation;
+    if (same_shape && same_ranks) {
+      m_moved[r] = 0;
+      m_hot[r].entry = static_cast<std::uint32_t>(r) | kHeldStill;
+      if (m_usable[r] && !m_grid.member[slot] && m_was_still[slot]) ++m_still_outside;
+      m_was_still[slot] = 1;
+      continue;
+    }
+    if (!same_shape) {
+      const WorldShape now = shape_of(collider, object.world_pose(span));
+      moved = !m_last_known[slot] || !same_place(now, m_last_shape[slot]);
+      m_last_shape[slot] = now;
+      seen = {version, collider.m_generation};
+      m_last_known[slot] = 1;
+    }
+    const Aabb box = bounds(m_last_shape[slot]);
     Hot& h = m_hot[r];
     h.min_x = box.min_x;
     h.min_y = box.min_y;
     h.max_x = box.max_x;
     h.max_y = box.max_y;
     // Colliders of one object are neighbours in rank order; the first one's rank
-    // names the object.
-    h.object = r > 0 && m_slots[m_order[r - 1]].object_id == s.object_id
-                   ? m_hot[r - 1].object
-                   : static_cast<std::uint32_t>(r);
+    // names the object. (With the same ranks, it is named as before.)
+    if (!same_ranks) {
+      if (r == 0 || s.object_id != last_object_id) {
+        object_rank = static_cast<std::uint32_t>(r);
+      } else if ((object_rank & kSharedObject) == 0) {
+        object_rank |= kSharedObject;
+        m_hot[r - 1].object = object_rank;
+      }
+      last_object_id = s.object_id;
+      h.object = object_rank;
+    }
     // A shape gone non-finite (a NaN position, say) meets nothing until it heals.
     // Finite bounds imply a finite shape: any non-finite part spoils them.
     const bool usable = finite(box);
-    const bool moved = !m_last_known[slot] || !same_place(shape, m_last_shape[slot]);
     m_usable[r] = usable;
     m_moved[r] = moved;
     h.entry = moved ? static_cast<std::uint32_t>(r) : static_cast<std::uint32_t>(r) | kHeldStill;
@@ -375,31 +388,28 @@ void TriggerWorld::gather() {
       ++m_still_outside;
     }
     m_was_still[slot] = !moved;
-    m_last_shape[slot] = shape;
-    m_last_known[slot] = 1;
   }
 }
 
 // ---- the grid -------------------------------------------------------------------
 
-// Clamped to >= 0 first, so truncation is the floor. Never decreasing, so two
-// overlapping bounds always share a cell, however coarse or clamped.
-int TriggerWorld::GridFrame::column(float v) const {
-  const double k = (static_cast<double>(v) - x) * inverse;
-  return static_cast<int>(std::clamp(k, 0.0, static_cast<double>(cols - 1)));
-}
-int TriggerWorld::GridFrame::row(float v) const {
-  const double k = (static_cast<double>(v) - y) * inverse;
-  return static_cast<int>(std::clamp(k, 0.0, static_cast<double>(rows - 1)));
-}
-
+// The cells of a shape's low and high corners, all four numbers at once.
+// Clamped into the grid first, so truncation is the floor. Never decreasing, so
+// two overlapping bounds always share a cell, however coarse or clamped.
 void TriggerWorld::place(std::uint32_t r) {
   Hot& h = m_hot[r];
   HighCell& c = m_high[r];
-  h.x0 = m_grid.frame.column(h.min_x);
-  h.y0 = m_grid.frame.row(h.min_y);
-  c.x1 = m_grid.frame.column(h.max_x);
-  c.y1 = m_grid.frame.row(h.max_y);
+  const GridFrame& f = m_grid.frame;
+  F4 k = (F4{h.min_x, h.min_y, h.max_x, h.max_y} - F4{f.x, f.y, f.x, f.y}) * splat(f.inverse);
+  const F4 last = {static_cast<float>(f.cols - 1), static_cast<float>(f.rows - 1),
+                   static_cast<float>(f.cols - 1), static_cast<float>(f.rows - 1)};
+  k = k < splat(0.0f) ? splat(0.0f) : k;
+  k = k > last ? last : k;
+  const I4 cell = __builtin_convertvector(k, I4);
+  h.x0 = cell[0];
+  h.y0 = cell[1];
+  c.x1 = cell[2];
+  c.y1 = cell[3];
 }
 
 void TriggerWorld::build_grid() {
@@ -434,8 +444,8 @@ void TriggerWorld::build_grid() {
     const double cols = std::floor((static_cast<double>(reach.max_x) + 2 * cell - x0) / cell) + 1;
     const double rows = std::floor((static_cast<double>(reach.max_y) + 2 * cell - y0) / cell) + 1;
     if (!(cols * rows <= budget)) continue;
-    g.frame = {static_cast<float>(x0), static_cast<float>(y0), 1.0 / cell, static_cast<int>(cols),
-               static_cast<int>(rows)};
+    g.frame = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(1.0 / cell),
+               static_cast<int>(cols), static_cast<int>(rows)};
     double entries = 0;
     for (std::size_t k = 0; k < m_members.size() && entries <= budget; ++k) {
       place(m_members[k]);
@@ -611,10 +621,8 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
   const std::uint64_t scanner = static_cast<std::uint64_t>(i) << 32;
   const bool resting = !(a.max_x < g.extent.min_x || g.extent.max_x < a.min_x ||
                          a.max_y < g.extent.min_y || g.extent.max_y < a.min_y);
-  // Colliders of one object are neighbours in rank order: only an object with
-  // another collider can meet itself.
-  const bool shared = (i > 0 && hot[i - 1].object == a.object) ||
-                      (i + 1 < m_hot.size() && hot[i + 1].object == a.object);
+  // Only an object with another collider can meet itself.
+  const bool shared = (a.object & kSharedObject) != 0;
   const F4 min_x = splat(a.min_x), max_x = splat(a.max_x);
   const F4 min_y = splat(a.min_y), max_y = splat(a.max_y);
   const F4 cx = splat(shape.center.x), cy = splat(shape.center.y), radius = splat(shape.radius);
@@ -801,7 +809,7 @@ void TriggerWorld::collect_retests() {
   if (!ascending) sort_keys(m_retest);
 }
 
-void TriggerWorld::sort_keys(std::vector<std::uint64_t>& keys) {
+void TriggerWorld::sort_keys(Keys& keys) {
   // Keys group by their scanner, a rank: many keys are bucketed by it, a counting
   // sort, and each bucket, a few keys, is then sorted on its own.
   const std::size_t n = m_hot.size();
@@ -840,7 +848,8 @@ void TriggerWorld::compare_with_previous() {
     const std::uint32_t a = pair_lo(key), b = pair_hi(key);
     const std::uint32_t lo = std::min(a, b), hi = std::max(a, b);
     m_event_keys.push_back(
-        {static_cast<std::uint64_t>(m_hot[lo].object) << 32 | m_hot[hi].object,
+        {static_cast<std::uint64_t>(m_hot[lo].object & kRankMask) << 32 |
+             (m_hot[hi].object & kRankMask),
          static_cast<std::uint64_t>(!enter) << 63 | static_cast<std::uint64_t>(lo) << 31 | hi});
   };
   // One merge of the contacts tested again with the pairs the scans found. Found

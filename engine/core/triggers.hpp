@@ -27,7 +27,10 @@
 //   pointer order.
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -109,6 +112,9 @@ class Collider final : public Component {
   std::string m_layer = "default";
   std::vector<std::string> m_meets{"*"};
   std::uint8_t m_problems = 0;
+  // Counts changes of the shape, radius, size and offset: while it and the
+  // object's pose stay the same, so does the world shape.
+  std::uint32_t m_generation = 0;
   TriggerWorld* m_registry = nullptr;
   std::uint32_t m_slot = 0;
 };
@@ -217,6 +223,27 @@ class TriggerWorld final : public System {
   struct SlotPair {
     std::uint32_t a, b;
   };
+  // Grows without zeroing what it adds: the pass writes every key it keeps.
+  template <class T>
+  struct NoFill : std::allocator<T> {
+    NoFill() = default;
+    template <class U>
+    NoFill(const NoFill<U>&) {}
+    template <class U>
+    struct rebind {
+      using other = NoFill<U>;
+    };
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+      if constexpr (sizeof...(A) == 0) {
+        ::new (static_cast<void*>(p)) U;
+      } else {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+      }
+    }
+  };
+  // Pair keys (see trigger_world.cpp).
+  using Keys = std::vector<std::uint64_t, NoFill<std::uint64_t>>;
   // A collider's layer bit and the layer bits it meets (all of them for every
   // layer): two colliders pair when each one's meets holds the other's layer.
   struct Filter {
@@ -226,10 +253,8 @@ class TriggerWorld final : public System {
   // cols x rows of them. Cell coordinates are clamped into the grid.
   struct GridFrame {
     float x = 0, y = 0;
-    double inverse = 1;
+    float inverse = 1;
     int cols = 1, rows = 1;
-    int column(float v) const;
-    int row(float v) const;
   };
   // What the broad phase reads of a shape, by rank: its bounds, its low corner
   // cell in the grid, its object (the rank of the object's first collider) and
@@ -317,7 +342,7 @@ class TriggerWorld final : public System {
   std::size_t scan(std::uint32_t i, std::size_t found);
   void find_pairs();
   void collect_retests();
-  void sort_keys(std::vector<std::uint64_t>& keys);
+  void sort_keys(Keys& keys);
   void compare_with_previous();
   void deliver(const std::vector<Event>& events);
   void deliver_side(const Event& e, bool to_lo);
@@ -327,6 +352,7 @@ class TriggerWorld final : public System {
   float m_cell_size;
   std::int64_t m_pending_ns = 0;
   std::uint64_t m_substeps = 0;
+  std::uint64_t m_pose_span = 0;  // the last span poses were checked under
   bool m_delivering = false;
 
   std::vector<Slot> m_slots;
@@ -345,7 +371,7 @@ class TriggerWorld final : public System {
   // held still at that sub-step; by slot, in no order. Moving: the others, as
   // ascending pair keys in that sub-step's ranks (see trigger_world.cpp).
   std::vector<SlotPair> m_resting;
-  std::vector<std::uint64_t> m_moving;
+  Keys m_moving;
   // A collider of a resting contact moved or left since: the list needs a look.
   bool m_resting_stale = false;
   // Colliders joined or left since the last sub-step: ranks have shifted.
@@ -359,6 +385,13 @@ class TriggerWorld final : public System {
   // result without a test, and whether it held still then (only such colliders
   // are in resting contacts).
   std::vector<WorldShape> m_last_shape;
+  // What that shape was made from: the object's pose version and the collider's
+  // shape settings.
+  struct Seen {
+    std::uint64_t version = 0;
+    std::uint32_t generation = 0;
+  };
+  std::vector<Seen> m_last_seen;
   std::vector<std::uint8_t> m_last_known;
   std::vector<std::uint8_t> m_was_still;
   Grid m_grid;
@@ -376,9 +409,9 @@ class TriggerWorld final : public System {
   std::size_t m_still_outside = 0;
   // Pair keys (see trigger_world.cpp): the pairs found by this sub-step's tests,
   // and the previous contacts that had to be tested again, both ascending.
-  std::vector<std::uint64_t> m_found;
-  std::vector<std::uint64_t> m_retest;
-  std::vector<std::uint64_t> m_sorted_pairs;
+  Keys m_found;
+  Keys m_retest;
+  Keys m_sorted_pairs;
   std::vector<EventKey> m_event_keys;
   std::vector<EventKey> m_sorted_keys;
   std::vector<std::uint32_t> m_bucket_end;

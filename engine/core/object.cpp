@@ -88,11 +88,12 @@ std::uint64_t Object::check_pose(std::uint64_t span) const {
   // NaN that stays the same, as a fresh walk would make the same pose again. (The
   // y rotation is among the words; the rare turn of it only costs a new walk.)
   static_assert(sizeof(Transform) == sizeof c.local);
-  std::uint64_t now[4];
+  typedef std::uint64_t Words __attribute__((vector_size(16)));
+  Words now[2], kept[2];
   std::memcpy(now, &m_transform, sizeof now);
-  const std::uint64_t differ =
-      (now[0] ^ c.local[0]) | (now[1] ^ c.local[1]) | (now[2] ^ c.local[2]) | (now[3] ^ c.local[3]);
-  if (differ != 0 || parent != c.parent_version || c.version == 0) {
+  std::memcpy(kept, c.local, sizeof kept);
+  const Words differ = (now[0] ^ kept[0]) | (now[1] ^ kept[1]);
+  if ((differ[0] | differ[1]) != 0 || parent != c.parent_version || c.version == 0) {
     ++c.version;
     c.parent_version = parent;
     std::memcpy(c.local, now, sizeof now);
@@ -107,6 +108,8 @@ const Object::WorldPose& Object::make_pose(std::uint64_t version) const {
   // those of every earlier computation from the same transforms.
   const Transform& t = m_transform;
   WorldPose p{t.local_matrix(), t.rotation, {t.scale.x, t.scale.y}};
+  c.made_for = version;
+  if (!m_parent) return c.pose = p;
   for (const Object* o = m_parent; o; o = o->m_parent) {
     const Transform& ot = o->m_transform;
     p.matrix = ot.local_matrix() * p.matrix;
@@ -114,9 +117,7 @@ const Object::WorldPose& Object::make_pose(std::uint64_t version) const {
     p.scale.x *= ot.scale.x;
     p.scale.y *= ot.scale.y;
   }
-  c.pose = p;
-  c.made_for = version;
-  return c.pose;
+  return c.pose = p;
 }
 
 void Object::set_world_position(Vec3 p) {

@@ -15,8 +15,8 @@
 //
 // The colliders that moved find those pairs by scanning the grid cells their
 // bounds cover. The grid's resting part, the colliders that held still, is kept
-// from sub-step to sub-step while they all keep still; the others are placed in
-// the same cells afresh each sub-step. A pair is found once, by its scanner: the
+// from sub-step to sub-step (one that moves or leaves is taken out of it); the
+// others are placed in the same cells afresh each sub-step. A pair is found once, by its scanner: the
 // lower-ranked of its sides that moved. Its key is scanner rank << 32 | partner
 // rank, so that ascending keys group the pairs by scanner. The scanners go in
 // ascending rank and each puts its own few keys in order, so what the scans find
@@ -224,6 +224,7 @@ bool TriggerWorld::add(Collider& c) {
     m_last_known.push_back(0);
     m_was_still.push_back(0);
     m_grid.member.push_back(0);
+    m_grid.cells_of.emplace_back();
     m_slot_filter.emplace_back();
   }
   m_slots[slot] = {&c, c.object().id(), c.sequence()};
@@ -256,8 +257,7 @@ void TriggerWorld::remove(Collider& c) {
   // Only colliders that held still are in resting contacts and the resting grid.
   if (m_was_still[slot]) m_resting_stale = true;
   m_was_still[slot] = 0;
-  if (m_grid.member[slot]) m_grid.valid = false;
-  m_grid.member[slot] = 0;
+  if (m_grid.member[slot]) evict(slot);
   m_releasing.push_back(slot);
   c.m_registry = nullptr;
 }
@@ -380,7 +380,7 @@ void TriggerWorld::gather() {
     m_filter[r] = m_slot_filter[slot];
     if (moved) {
       if (m_was_still[slot]) m_resting_stale = true;
-      if (m_grid.member[slot]) m_grid.valid = false;
+      if (m_grid.member[slot]) evict(slot);
       if (usable) m_scanners.push_back(static_cast<std::uint32_t>(r));
     } else if (usable && !m_grid.member[slot] && m_was_still[slot]) {
       // Counted once it has held still for two sub-steps: colliders that pause
@@ -396,11 +396,16 @@ void TriggerWorld::gather() {
 // The cells of a shape's low and high corners, all four numbers at once.
 // Clamped into the grid first, so truncation is the floor. Never decreasing, so
 // two overlapping bounds always share a cell, however coarse or clamped.
-void TriggerWorld::place(std::uint32_t r) {
+bool TriggerWorld::place(std::uint32_t r) {
   Hot& h = m_hot[r];
   HighCell& c = m_high[r];
   const GridFrame& f = m_grid.frame;
-  F4 k = (F4{h.min_x, h.min_y, h.max_x, h.max_y} - F4{f.x, f.y, f.x, f.y}) * splat(f.inverse);
+  const Aabb& reach = m_grid.reach;
+  const F4 bounds = {h.min_x, h.min_y, h.max_x, h.max_y};
+  // Past the reach the grid was made for, on any side.
+  const I4 outside = (F4{reach.min_x, reach.min_y, h.max_x, h.max_y} >
+                      F4{h.min_x, h.min_y, reach.max_x, reach.max_y});
+  F4 k = (bounds - F4{f.x, f.y, f.x, f.y}) * splat(f.inverse);
   const F4 last = {static_cast<float>(f.cols - 1), static_cast<float>(f.rows - 1),
                    static_cast<float>(f.cols - 1), static_cast<float>(f.rows - 1)};
   k = k < splat(0.0f) ? splat(0.0f) : k;
@@ -410,6 +415,7 @@ void TriggerWorld::place(std::uint32_t r) {
   h.y0 = cell[1];
   c.x1 = cell[2];
   c.y1 = cell[3];
+  return lanes(outside) != 0;
 }
 
 void TriggerWorld::build_grid() {
@@ -434,6 +440,7 @@ void TriggerWorld::build_grid() {
   g.valid = true;
   g.ranks_stale = false;
   g.members = m_members.size();
+  g.evicted = 0;
   g.reach = reach;
   std::fill(g.member.begin(), g.member.end(), 0);
   m_still_outside = 0;
@@ -473,6 +480,7 @@ void TriggerWorld::build_grid() {
     g.extent = {std::min(g.extent.min_x, h.min_x), std::min(g.extent.min_y, h.min_y),
                 std::max(g.extent.max_x, h.max_x), std::max(g.extent.max_y, h.max_y)};
     g.member[m_order[r]] = 1;
+    g.cells_of[m_order[r]] = {h.x0, h.y0, c.x1, c.y1};
   }
   g.start.resize(cells + 1);
   g.start[0] = 0;
@@ -480,13 +488,11 @@ void TriggerWorld::build_grid() {
     g.start[c + 1] = g.start[c] + (g.fill[c] + 3) / 4;
     g.fill[c] = 0;
   }
-  // Unused places: bounds no shape can meet.
+  // Unused places: a centre that no comparison takes.
   RestBlock empty{};
-  for (int k = 0; k < 4; ++k) {
-    empty.min_x[k] = empty.min_y[k] = std::numeric_limits<float>::infinity();
-    empty.max_x[k] = empty.max_y[k] = -std::numeric_limits<float>::infinity();
-  }
+  for (int k = 0; k < 4; ++k) empty.cx[k] = empty.cy[k] = std::numeric_limits<float>::quiet_NaN();
   g.blocks.assign(g.start[cells], empty);
+  g.block_slots.assign(g.start[cells], BlockSlots{});
   g.block_filters.assign(g.start[cells], BlockFilter{});
   g.rest_filter.assign(cells, Filter{0, 0});
   for (const std::uint32_t r : m_members) {
@@ -494,33 +500,60 @@ void TriggerWorld::build_grid() {
     const HighCell& c = m_high[r];
     const std::uint32_t slot = m_order[r];
     const WorldShape& shape = m_last_shape[slot];
-    const std::int32_t box = shape.kind == ColliderShape::Box ? -1 : 0;
+    const Vec2 e = extent(shape);
+    const float radius =
+        shape.kind == ColliderShape::Box ? std::numeric_limits<float>::quiet_NaN() : shape.radius;
     for (int y = h.y0; y <= c.y1; ++y) {
       for (int x = h.x0; x <= c.x1; ++x) {
         const std::size_t cell = static_cast<std::size_t>(y) * cols + static_cast<std::size_t>(x);
         const std::uint32_t place = g.fill[cell]++;
-        RestBlock& b = g.blocks[g.start[cell] + place / 4];
-        BlockFilter& f = g.block_filters[g.start[cell] + place / 4];
+        const std::size_t block = g.start[cell] + place / 4;
+        RestBlock& b = g.blocks[block];
+        BlockFilter& f = g.block_filters[block];
         const std::uint32_t k = place % 4;
-        b.min_x[k] = h.min_x;
-        b.min_y[k] = h.min_y;
-        b.max_x[k] = h.max_x;
-        b.max_y[k] = h.max_y;
         b.cx[k] = shape.center.x;
         b.cy[k] = shape.center.y;
-        b.radius[k] = shape.radius;
+        b.ex[k] = e.x;
+        b.ey[k] = e.y;
+        b.radius[k] = radius;
         b.low_x[k] = h.x0;
         b.low_y[k] = h.y0;
-        b.box[k] = box;
+        b.rank[k] = r;
+        g.block_slots[block].slot[k] = slot;
         f.layer[k] = static_cast<std::int32_t>(m_slot_filter[slot].layer);
         f.meets[k] = static_cast<std::int32_t>(m_slot_filter[slot].meets);
-        b.slot[k] = slot;
-        b.rank[k] = r;
         g.rest_filter[cell].layer |= m_slot_filter[slot].layer;
         g.rest_filter[cell].meets |= m_slot_filter[slot].meets;
       }
     }
   }
+}
+
+void TriggerWorld::evict(std::uint32_t slot) {
+  // Its entries become unused places, which meet nothing; the cells' filters and
+  // the extent stay as wide as they were, which only costs a look.
+  Grid& g = m_grid;
+  g.member[slot] = 0;
+  if (!g.valid) return;  // made again before the next scan
+  const CellRange& cells = g.cells_of[slot];
+  const std::size_t cols = static_cast<std::size_t>(g.frame.cols);
+  for (int y = cells.y0; y <= cells.y1; ++y) {
+    for (int x = cells.x0; x <= cells.x1; ++x) {
+      const std::size_t cell = static_cast<std::size_t>(y) * cols + static_cast<std::size_t>(x);
+      for (std::uint32_t block = g.start[cell]; block < g.start[cell + 1]; ++block) {
+        RestBlock& b = g.blocks[block];
+        BlockSlots& slots = g.block_slots[block];
+        for (int k = 0; k < 4; ++k) {
+          if (slots.slot[k] != slot || std::isnan(b.cx[k])) continue;
+          b.cx[k] = b.cy[k] = std::numeric_limits<float>::quiet_NaN();
+          b.ex[k] = b.ey[k] = b.radius[k] = 0;
+          slots.slot[k] = 0;
+          g.block_filters[block].layer[k] = g.block_filters[block].meets[k] = 0;
+        }
+      }
+    }
+  }
+  ++g.evicted;
 }
 
 bool TriggerWorld::place_moving(bool may_refuse) {
@@ -532,10 +565,7 @@ bool TriggerWorld::place_moving(bool may_refuse) {
   std::size_t outside = 0;
   for (std::uint32_t r = 0; r < m_hot.size(); ++r) {
     if (!m_usable[r] || g.member[m_order[r]]) continue;
-    place(r);
-    const Hot& h = m_hot[r];
-    outside += h.min_x < g.reach.min_x || h.min_y < g.reach.min_y || g.reach.max_x < h.max_x ||
-               g.reach.max_y < h.max_y;
+    outside += place(r);
     m_members.push_back(r);
   }
   if (may_refuse && outside > 16 + m_members.size() / 8) return false;
@@ -651,8 +681,10 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
     const I4 column = splat(x), row = splat(y);
     const I4 column_ok = splat(x == a.x0 ? -1 : 0), row_ok = splat(y == a.y0 ? -1 : 0);
     for (; b != end; ++b) {
-      I4 t = (min_x <= load(b->max_x)) & (load(b->min_x) <= max_x);
-      t &= (min_y <= load(b->max_y)) & (load(b->min_y) <= max_y);
+      // The entries' bounds, made as bounds() makes them.
+      const F4 bx = load(b->cx), by = load(b->cy), ex = load(b->ex), ey = load(b->ey);
+      I4 t = (min_x <= bx + ex) & (bx - ex <= max_x);
+      t &= (min_y <= by + ey) & (by - ey <= max_y);
       if constexpr (kFiltered) {
         const BlockFilter& f = g.block_filters[static_cast<std::size_t>(b - g.blocks.data())];
         t &= ((meets & load(f.layer)) != splat(0)) & ((load(f.meets) & layer) != splat(0));
@@ -662,26 +694,26 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
         t &= (load(b->low_x) == column) | column_ok;
         t &= (load(b->low_y) == row) | row_ok;
       }
-      const F4 dx = cx - load(b->cx), dy = cy - load(b->cy), r = radius + load(b->radius);
-      const I4 needs_full = full | load(b->box);
+      const F4 their_radius = load(b->radius);
+      const F4 dx = cx - bx, dy = cy - by, r = radius + their_radius;
+      const I4 needs_full = full | (their_radius != their_radius);
       t &= needs_full | (dx * dx + dy * dy <= r * r);
       const unsigned lanes_taken = lanes(t);
-      if (lanes_taken == 0) continue;
-      if (!shared && lanes(t & needs_full) == 0) {
-        // The common case, without a branch per taker: every lane is written,
-        // and only the takers are counted.
-        for (int k = 0; k < 4; ++k) {
-          *out = scanner | b->rank[k];
-          out += (lanes_taken >> k) & 1;
+      if (shared || lanes(t & needs_full) != 0) [[unlikely]] {
+        for (unsigned left = lanes_taken; left != 0; left &= left - 1) {
+          const int k = std::countr_zero(left);
+          const std::uint32_t j = b->rank[k];
+          if (shared && hot[j].object == a.object) continue;
+          if (needs_full[k] && !overlaps(shape, shapes[order[j]])) continue;
+          *out++ = scanner | j;
         }
         continue;
       }
-      for (unsigned left = lanes_taken; left != 0; left &= left - 1) {
-        const int k = std::countr_zero(left);
-        const std::uint32_t j = b->rank[k];
-        if (shared && hot[j].object == a.object) continue;
-        if (needs_full[k] && !overlaps(shape, shapes[b->slot[k]])) continue;
-        *out++ = scanner | j;
+      // The common case, without a branch on what was taken: every lane is
+      // written, and only the takers are counted.
+      for (int k = 0; k < 4; ++k) {
+        *out = scanner | b->rank[k];
+        out += (lanes_taken >> k) & 1;
       }
     }
     if (moving) {
@@ -718,15 +750,19 @@ void TriggerWorld::find_pairs() {
   // exactly when they did then, so their contacts stand untested. Every other pair
   // has a side that moved (or joined): the moved colliders look for them.
   if (m_scanners.empty()) return;
-  // The grid is made again when a resting member moved or left, when enough
-  // colliders came to rest outside it that scanning them afresh costs more, and
-  // when too many moving ones left its frame.
-  if (!m_grid.valid || m_still_outside > m_grid.members / 4 + 16) build_grid();
+  // The grid is made again when enough colliders came to rest outside it that
+  // scanning them afresh costs more, when many of its members moved or left
+  // (their places stand unused), and when too many moving ones left its frame.
+  if (!m_grid.valid || m_still_outside > m_grid.members / 4 + 16 ||
+      m_grid.evicted > m_grid.members / 2 + 16) {
+    build_grid();
+  }
   if (m_grid.ranks_stale) {
     // Colliders joined or left around the members: their ranks shifted. (Unused
     // places read slot 0, whatever it holds; they are never taken.)
-    for (RestBlock& b : m_grid.blocks) {
-      for (int k = 0; k < 4; ++k) b.rank[k] = m_rank[b.slot[k]];
+    for (std::size_t block = 0; block < m_grid.blocks.size(); ++block) {
+      const BlockSlots& slots = m_grid.block_slots[block];
+      for (int k = 0; k < 4; ++k) m_grid.blocks[block].rank[k] = m_rank[slots.slot[k]];
     }
     m_grid.ranks_stale = false;
   }

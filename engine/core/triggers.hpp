@@ -269,15 +269,22 @@ class TriggerWorld final : public System {
   struct HighCell {
     std::int32_t x1 = 0, y1 = 0;  // high corner cell in the grid
   };
+  struct CellRange {
+    std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
   // Four entries of the grid's resting part, field by field, so that a block is
-  // tested at once. Unused places never meet anything.
-  struct RestBlock {
-    float min_x[4], min_y[4], max_x[4], max_y[4];
-    float cx[4], cy[4], radius[4];    // circles: the shape itself
+  // tested at once; two cache lines. Unused places never meet anything.
+  struct alignas(64) RestBlock {
+    float cx[4], cy[4];  // the centre: NaN in unused places
+    float ex[4], ey[4];  // the bounds are the centre less and plus these
+    float radius[4];     // circles: the shape itself; NaN for a box, which needs the full test
     std::int32_t low_x[4], low_y[4];  // the shape's low corner cell
-    std::int32_t box[4];              // -1 for a box, which needs the full test
+    std::uint32_t rank[4];            // as of the last refresh
+  };
+  // The same four entries' slots (0 in unused places), apart, for refreshing the
+  // ranks and for the full test of a box.
+  struct BlockSlots {
     std::uint32_t slot[4];
-    std::uint32_t rank[4];  // as of the last refresh
   };
   // The same four entries' filters, apart: only a pass with colliders that meet
   // some layers only reads them. 0 in unused places.
@@ -285,15 +292,17 @@ class TriggerWorld final : public System {
     std::int32_t layer[4], meets[4];
   };
   // The broad-phase grid. Its frame and its resting part, the entries of the
-  // colliders that held still, are kept from sub-step to sub-step for as long as
-  // every one of those holds still and stays in the pass, and the frame holds the
-  // others well enough. Its moving part, every other usable collider by rank, is
+  // colliders that held still, are kept from sub-step to sub-step while most of
+  // those hold still and stay in the pass (one that moves or leaves is taken out
+  // of it), and the frame holds the others well enough. Its moving part, every
+  // other usable collider by rank, is
   // placed afresh in the same cells each sub-step. Entries are one per shape per
   // cell it covers, grouped by cell.
   struct Grid {
     bool valid = false;
     bool ranks_stale = false;  // colliders joined or left since the ranks were set
-    std::size_t members = 0;   // of the resting part
+    std::size_t members = 0;   // of the resting part, when it was made
+    std::size_t evicted = 0;   // members that moved or left since
     GridFrame frame;
     Aabb reach;   // what the frame was made to cover
     Aabb extent;  // the resting members' bounds together
@@ -302,6 +311,7 @@ class TriggerWorld final : public System {
     // moving_split[c], then those that held still.
     std::vector<std::uint32_t> start;
     std::vector<RestBlock> blocks;
+    std::vector<BlockSlots> block_slots;     // by block
     std::vector<BlockFilter> block_filters;  // by block
     std::vector<std::uint32_t> moving_start;
     std::vector<std::uint32_t> moving_split;
@@ -312,6 +322,7 @@ class TriggerWorld final : public System {
     std::vector<Filter> rest_filter;
     std::vector<Filter> moving_filter;
     std::vector<std::uint8_t> member;  // by slot: in the resting part
+    std::vector<CellRange> cells_of;   // by slot: a member's cells
     std::vector<std::uint32_t> fill;   // scratch of a build or a placing
   };
   // An event to deliver, by the slots of its lower and higher collider.
@@ -335,8 +346,11 @@ class TriggerWorld final : public System {
   bool slot_before(std::uint32_t a, std::uint32_t b) const;
   bool still_live(const Event& e) const;
   void gather();
-  void place(std::uint32_t r);
+  // Sets the cells of rank r's bounds; true when they leave the grid's reach.
+  bool place(std::uint32_t r);
   void build_grid();
+  // Takes a member out of the grid's resting part, which stays made.
+  void evict(std::uint32_t slot);
   bool place_moving(bool may_refuse);
   template <bool kFiltered>
   std::size_t scan(std::uint32_t i, std::size_t found);

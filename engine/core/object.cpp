@@ -98,18 +98,21 @@ std::uint64_t Object::check_pose(std::uint64_t span) const {
     c.parent_version = parent;
     std::memcpy(c.local, now, sizeof now);
   }
-  if (span != 0) c.span = span;
+  c.span = span;
   return c.version;
 }
 
 const Object::WorldPose& Object::make_pose(std::uint64_t version) const {
-  PoseCache& c = m_pose;
-  // The whole walk, in the order it has always been made in, so the floats are
-  // those of every earlier computation from the same transforms.
+  m_pose.made_for = version;
+  return m_pose.pose = world_pose();
+}
+
+// The walks below make each value in the same order, so the matrix, rotation and
+// scale of world_pose() are bit for bit those of world_matrix(), world_rotation()
+// and world_scale().
+Object::WorldPose Object::world_pose() const {
   const Transform& t = m_transform;
   WorldPose p{t.local_matrix(), t.rotation, {t.scale.x, t.scale.y}};
-  c.made_for = version;
-  if (!m_parent) return c.pose = p;
   for (const Object* o = m_parent; o; o = o->m_parent) {
     const Transform& ot = o->m_transform;
     p.matrix = ot.local_matrix() * p.matrix;
@@ -117,7 +120,28 @@ const Object::WorldPose& Object::make_pose(std::uint64_t version) const {
     p.scale.x *= ot.scale.x;
     p.scale.y *= ot.scale.y;
   }
-  return c.pose = p;
+  return p;
+}
+
+Affine Object::world_matrix() const {
+  Affine m = m_transform.local_matrix();
+  for (const Object* o = m_parent; o; o = o->m_parent) m = o->m_transform.local_matrix() * m;
+  return m;
+}
+
+Vec2 Object::world_scale() const {
+  Vec2 s{m_transform.scale.x, m_transform.scale.y};
+  for (const Object* o = m_parent; o; o = o->m_parent) {
+    s.x *= o->m_transform.scale.x;
+    s.y *= o->m_transform.scale.y;
+  }
+  return s;
+}
+
+float Object::world_rotation() const {
+  float r = m_transform.rotation;
+  for (const Object* o = m_parent; o; o = o->m_parent) r += o->m_transform.rotation;
+  return r;
 }
 
 void Object::set_world_position(Vec3 p) {

@@ -66,28 +66,32 @@ class Object final : public Tracked {
   // The world pose: the matrix (the local matrices multiplied from this object up
   // to its root), the rotation (the local rotations summed from this object up)
   // and the scale of the hierarchy (the product of the local scales; shear is
-  // ignored). It is kept between calls and made again only when a transform on the
-  // way up or the parent changed, so the values are exactly those of a fresh walk.
+  // ignored), from a walk up the hierarchy.
   struct WorldPose {
     Affine matrix;
     float rotation = 0;
     Vec2 scale{1, 1};
   };
-  const WorldPose& world_pose() const { return world_pose(0); }
-  Affine world_matrix() const { return world_pose().matrix; }
+  WorldPose world_pose() const;
+  Affine world_matrix() const;
   Vec3 world_position() const { return world_matrix().apply({}); }
   void set_world_position(Vec3 p);
-  Vec2 world_scale() const { return world_pose().scale; }
-  float world_rotation() const { return world_pose().rotation; }
+  Vec2 world_scale() const;
+  float world_rotation() const;
 
-  // A number that stays the same from one call to the next exactly while this
-  // object's world pose stays the same: the position, rotation and scale of it and
-  // of every ancestor bit for bit, and the same parents. `span`, when not 0, names
-  // a stretch of time in which no transform changes (the trigger pass's look at
-  // every collider): an object checked once under it is not checked again. A span
-  // is used once; numbers for spans come from pose_span_after().
+  // The same pose, kept between calls for those that look at many objects at
+  // once while no transform changes (the trigger pass's look at every collider):
+  // `span` names such a stretch of time, and under it each object is checked only
+  // once, its parents' checks shared by their children. The pose is made again
+  // only when the position, rotation or scale of the object or of an ancestor
+  // changed, bit for bit, or a parent did, so the values are always those of a
+  // fresh walk. Spans are numbers above 0, each used for one stretch only; they
+  // start past pose_span_after() of every object.
+  //
+  // A version that stays the same from one span to the next exactly while the
+  // pose stays the same.
   std::uint64_t pose_version(std::uint64_t span) const {
-    return span != 0 && m_pose.span == span ? m_pose.version : check_pose(span);
+    return m_pose.span == span ? m_pose.version : check_pose(span);
   }
   const WorldPose& world_pose(std::uint64_t span) const {
     const std::uint64_t version = pose_version(span);

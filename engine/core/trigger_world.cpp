@@ -332,25 +332,35 @@ void TriggerWorld::gather() {
     const Slot& s = m_slots[slot];
     const Collider& collider = *s.collider;
     const Object& object = collider.object();
-    // The same pose and shape settings as at the last sub-step make the same shape.
-    const std::uint64_t version = object.pose_version(span);
-    Seen& seen = m_last_seen[slot];
+    const bool known = m_last_known[slot];
     bool moved = false;
-    const bool same_shape = m_last_known[slot] && seen.version == version &&
-                            seen.generation == collider.m_generation;
-    if (same_shape && same_ranks) {
+    if (!object.parent()) {
+      // A root's pose is its transform's: cheaper made than checked.
+      const Transform& t = object.transform();
+      const WorldShape now =
+          shape_of(collider, {t.local_matrix(), t.rotation, {t.scale.x, t.scale.y}});
+      moved = !known || !same_place(now, m_last_shape[slot]);
+      if (moved) m_last_shape[slot] = now;
+    } else {
+      // The same pose and shape settings as at the last sub-step make the same
+      // shape.
+      const std::uint64_t version = object.pose_version(span);
+      Seen& seen = m_last_seen[slot];
+      if (!known || seen.version != version || seen.generation != collider.m_generation) {
+        const WorldShape now = shape_of(collider, object.world_pose(span));
+        moved = !known || !same_place(now, m_last_shape[slot]);
+        m_last_shape[slot] = now;
+        seen = {version, collider.m_generation};
+      }
+    }
+    m_last_known[slot] = 1;
+    // An unchanged shape keeps its bounds, and with the same ranks all else.
+    if (!moved && same_ranks) {
       m_moved[r] = 0;
       m_hot[r].entry = static_cast<std::uint32_t>(r) | kHeldStill;
       if (m_usable[r] && !m_grid.member[slot] && m_was_still[slot]) ++m_still_outside;
       m_was_still[slot] = 1;
       continue;
-    }
-    if (!same_shape) {
-      const WorldShape now = shape_of(collider, object.world_pose(span));
-      moved = !m_last_known[slot] || !same_place(now, m_last_shape[slot]);
-      m_last_shape[slot] = now;
-      seen = {version, collider.m_generation};
-      m_last_known[slot] = 1;
     }
     const Aabb box = bounds(m_last_shape[slot]);
     Hot& h = m_hot[r];
@@ -664,7 +674,7 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
   auto apart = [&](const Filter& f) {
     return (f.layer & filter.meets) == 0 || (f.meets & filter.layer) == 0;
   };
-  auto scan_cell = [&](int x, int y, auto one_cell) {
+  auto scan_cell = [&](int x, int y, auto own_cell) {
     const std::size_t cell = static_cast<std::size_t>(y) * cols + static_cast<std::size_t>(x);
     const RestBlock* b = g.blocks.data() + g.start[cell];
     const RestBlock* end = g.blocks.data() + g.start[cell + 1];
@@ -674,9 +684,6 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
     // Not when i is alone there, or (i's own bits being among the cell's, this
     // looks past i) nothing there can pair with it.
     const bool moving = moving_end - begin >= 2 && !(kFiltered && apart(g.moving_filter[cell]));
-    const std::size_t room =
-        found + 4 * static_cast<std::size_t>(end - b) + (moving ? moving_end - begin : 0);
-    if (room > m_found.size()) m_found.resize(2 * room);
     std::uint64_t* out = m_found.data() + found;
     const I4 column = splat(x), row = splat(y);
     const I4 column_ok = splat(x == a.x0 ? -1 : 0), row_ok = splat(y == a.y0 ? -1 : 0);
@@ -689,8 +696,8 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
         const BlockFilter& f = g.block_filters[static_cast<std::size_t>(b - g.blocks.data())];
         t &= ((meets & load(f.layer)) != splat(0)) & ((load(f.meets) & layer) != splat(0));
       }
-      // A scanner within a single cell shares no other cell with anything.
-      if constexpr (!decltype(one_cell)::value) {
+      // In the scanner's low corner cell every pair it has there is its own.
+      if constexpr (!decltype(own_cell)::value) {
         t &= (load(b->low_x) == column) | column_ok;
         t &= (load(b->low_y) == row) | row_ok;
       }
@@ -699,6 +706,7 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
       const I4 needs_full = full | (their_radius != their_radius);
       t &= needs_full | (dx * dx + dy * dy <= r * r);
       const unsigned lanes_taken = lanes(t);
+      if (lanes_taken == 0) continue;
       if (shared || lanes(t & needs_full) != 0) [[unlikely]] {
         for (unsigned left = lanes_taken; left != 0; left &= left - 1) {
           const int k = std::countr_zero(left);
@@ -709,8 +717,8 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
         }
         continue;
       }
-      // The common case, without a branch on what was taken: every lane is
-      // written, and only the takers are counted.
+      // The common case, without a branch per taker: every lane is written,
+      // and only the takers are counted.
       for (int k = 0; k < 4; ++k) {
         *out = scanner | b->rank[k];
         out += (lanes_taken >> k) & 1;
@@ -734,11 +742,13 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
     }
     found = static_cast<std::size_t>(out - m_found.data());
   };
-  if (a.x0 == high.x1 && a.y0 == high.y1) {
-    scan_cell(a.x0, a.y0, std::true_type{});
-  } else {
+  // In its own low corner cell, whatever i meets is taken there.
+  scan_cell(a.x0, a.y0, std::true_type{});
+  if (a.x0 != high.x1 || a.y0 != high.y1) {
     for (int y = a.y0; y <= high.y1; ++y) {
-      for (int x = a.x0; x <= high.x1; ++x) scan_cell(x, y, std::false_type{});
+      for (int x = y == a.y0 ? a.x0 + 1 : a.x0; x <= high.x1; ++x) {
+        scan_cell(x, y, std::false_type{});
+      }
     }
   }
   return found;
@@ -774,6 +784,9 @@ void TriggerWorld::find_pairs() {
   // the keys come out ascending, with no sort of the whole list.
   std::size_t count = 0;
   for (const std::uint32_t i : m_scanners) {
+    // A scanner finds each partner once, and writes at most three places past
+    // what it keeps.
+    if (m_found.size() < count + m_hot.size() + 4) m_found.resize(2 * (count + m_hot.size() + 4));
     const std::size_t first = count;
     count = m_choosy == 0 ? scan<false>(i, count) : scan<true>(i, count);
     // A few keys at most, so by insertion; a large shape's many by a sort.

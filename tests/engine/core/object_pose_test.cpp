@@ -1,5 +1,6 @@
-// The world pose an object keeps between calls: after any change on the way up
-// it must be, bit for bit, what a fresh walk of the hierarchy gives.
+// The world pose an object keeps between spans: after any change on the way up
+// it must be, bit for bit, what a fresh walk of the hierarchy gives, and so must
+// world_matrix, world_rotation and world_scale.
 
 #include <gtest/gtest.h>
 
@@ -84,17 +85,25 @@ TEST(ObjectPoseTest, KeptPoseFollowsEveryChangeOnTheWayUp) {
       {"to the scene's roots", [&] { leaf.set_parent(nullptr, false); }, true},
       {"a NaN position", [&] { held.x = std::numeric_limits<float>::quiet_NaN(); }, true},
   };
-  std::uint64_t version = leaf.pose_version(0);
+  std::uint64_t span = 1;
+  std::uint64_t version = leaf.pose_version(span);
   for (const auto& step : steps) {
     SCOPED_TRACE(step.change);
     step.apply();
-    const std::uint64_t now = leaf.pose_version(0);
+    ++span;
+    const std::uint64_t now = leaf.pose_version(span);
     EXPECT_EQ(now != version, step.moves_leaf);
     version = now;
     for (const Object* o : {&root, &mid, &leaf, &other}) {
-      EXPECT_TRUE(same_bits(o->world_pose(), walked(*o))) << o->name();
-      const Affine m = o->world_matrix(), fresh = walked(*o).matrix;
-      EXPECT_EQ(std::memcmp(&m, &fresh, sizeof m), 0) << o->name();
+      const Object::WorldPose fresh = walked(*o);
+      EXPECT_TRUE(same_bits(o->world_pose(span), fresh)) << o->name();
+      EXPECT_TRUE(same_bits(o->world_pose(), fresh)) << o->name();
+      const Affine m = o->world_matrix();
+      const float rotation = o->world_rotation();
+      const engine::Vec2 scale = o->world_scale();
+      EXPECT_EQ(std::memcmp(&m, &fresh.matrix, sizeof m), 0) << o->name();
+      EXPECT_EQ(std::memcmp(&rotation, &fresh.rotation, sizeof rotation), 0) << o->name();
+      EXPECT_EQ(std::memcmp(&scale, &fresh.scale, sizeof scale), 0) << o->name();
     }
   }
 }

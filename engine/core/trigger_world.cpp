@@ -32,6 +32,10 @@
 #include <stdexcept>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/log.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/triggers.hpp"
@@ -101,6 +105,32 @@ unsigned lanes(I4 t) {
 #else
   const I4 bits = t & I4{1, 2, 4, 8};
   return static_cast<unsigned>(bits[0] | bits[1] | bits[2] | bits[3]);
+#endif
+}
+
+// Writes the keys scanner << 32 | rank[k] of four lanes at `out`, each where the
+// taken lanes before it end, and returns the place past the taken ones: a lane
+// not taken is overwritten by the next one, or lies past the end.
+std::uint64_t* put_keys(std::uint64_t* out, std::uint32_t scanner, const std::uint32_t (&rank)[4],
+                        unsigned taken) {
+#if defined(__SSE2__)
+  const __m128i ranks = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rank));
+  const __m128i high = _mm_set1_epi32(static_cast<int>(scanner));
+  const __m128i k01 = _mm_unpacklo_epi32(ranks, high), k23 = _mm_unpackhi_epi32(ranks, high);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), k01);
+  out += taken & 1;
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_unpackhi_epi64(k01, k01));
+  out += (taken >> 1) & 1;
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), k23);
+  out += (taken >> 2) & 1;
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_unpackhi_epi64(k23, k23));
+  return out + (taken >> 3);
+#else
+  for (int k = 0; k < 4; ++k) {
+    *out = static_cast<std::uint64_t>(scanner) << 32 | rank[k];
+    out += (taken >> k) & 1;
+  }
+  return out;
 #endif
 }
 
@@ -494,6 +524,7 @@ void TriggerWorld::build_grid() {
   }
   g.start.resize(cells + 1);
   g.start[0] = 0;
+  g.outside_cost = 0;
   for (std::size_t c = 0; c < cells; ++c) {
     g.start[c + 1] = g.start[c] + (g.fill[c] + 3) / 4;
     g.fill[c] = 0;
@@ -501,6 +532,7 @@ void TriggerWorld::build_grid() {
   // Unused places: a centre that no comparison takes.
   RestBlock empty{};
   for (int k = 0; k < 4; ++k) empty.cx[k] = empty.cy[k] = std::numeric_limits<float>::quiet_NaN();
+  g.made_cost = 4 * static_cast<std::size_t>(g.start[cells]) + m_hot.size() + cells;
   g.blocks.assign(g.start[cells], empty);
   g.block_slots.assign(g.start[cells], BlockSlots{});
   g.block_filters.assign(g.start[cells], BlockFilter{});
@@ -585,6 +617,10 @@ bool TriggerWorld::place_moving(bool may_refuse) {
   const std::size_t cells = cols * static_cast<std::size_t>(g.frame.rows);
   g.moving_start.assign(cells + 1, 0);
   std::uint32_t* start = g.moving_start.data();
+  // Colliders that held still outside the resting part are placed again and
+  // again; once that has cost about what making the grid again would, it is made
+  // again with them in its resting part.
+  std::size_t held_still_cells = 0;
   for (const std::uint32_t r : m_members) {
     const Hot& h = m_hot[r];
     const HighCell& c = m_high[r];
@@ -592,7 +628,11 @@ bool TriggerWorld::place_moving(bool may_refuse) {
       std::uint32_t* row = start + static_cast<std::size_t>(y) * cols + 1;
       for (int x = h.x0; x <= c.x1; ++x) ++row[x];
     }
+    if (h.entry >= kHeldStill) {
+      held_still_cells += static_cast<std::size_t>(c.x1 - h.x0 + 1) * (c.y1 - h.y0 + 1);
+    }
   }
+  g.outside_cost += held_still_cells;
   for (std::size_t k = 1; k <= cells; ++k) start[k] += start[k - 1];
   g.moving.resize(start[cells]);
   g.moving_split.assign(start, start + cells);
@@ -659,6 +699,7 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
   const Filter filter = filters[i];
   const WorldShape& shape = shapes[order[i]];
   const std::uint64_t scanner = static_cast<std::uint64_t>(i) << 32;
+  const std::uint32_t scanner_rank = i;
   const bool resting = !(a.max_x < g.extent.min_x || g.extent.max_x < a.min_x ||
                          a.max_y < g.extent.min_y || g.extent.max_y < a.min_y);
   // Only an object with another collider can meet itself.
@@ -688,9 +729,15 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
     const I4 column = splat(x), row = splat(y);
     const I4 column_ok = splat(x == a.x0 ? -1 : 0), row_ok = splat(y == a.y0 ? -1 : 0);
     for (; b != end; ++b) {
+      // The circle test first: most blocks that fail, fail it, and need no more.
+      const F4 bx = load(b->cx), by = load(b->cy), their_radius = load(b->radius);
+      const F4 dx = cx - bx, dy = cy - by, r = radius + their_radius;
+      const I4 needs_full = full | (their_radius != their_radius);
+      I4 t = needs_full | (dx * dx + dy * dy <= r * r);
+      if (lanes(t) == 0) continue;
       // The entries' bounds, made as bounds() makes them.
-      const F4 bx = load(b->cx), by = load(b->cy), ex = load(b->ex), ey = load(b->ey);
-      I4 t = (min_x <= bx + ex) & (bx - ex <= max_x);
+      const F4 ex = load(b->ex), ey = load(b->ey);
+      t &= (min_x <= bx + ex) & (bx - ex <= max_x);
       t &= (min_y <= by + ey) & (by - ey <= max_y);
       if constexpr (kFiltered) {
         const BlockFilter& f = g.block_filters[static_cast<std::size_t>(b - g.blocks.data())];
@@ -701,12 +748,7 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
         t &= (load(b->low_x) == column) | column_ok;
         t &= (load(b->low_y) == row) | row_ok;
       }
-      const F4 their_radius = load(b->radius);
-      const F4 dx = cx - bx, dy = cy - by, r = radius + their_radius;
-      const I4 needs_full = full | (their_radius != their_radius);
-      t &= needs_full | (dx * dx + dy * dy <= r * r);
       const unsigned lanes_taken = lanes(t);
-      if (lanes_taken == 0) continue;
       if (shared || lanes(t & needs_full) != 0) [[unlikely]] {
         for (unsigned left = lanes_taken; left != 0; left &= left - 1) {
           const int k = std::countr_zero(left);
@@ -717,12 +759,9 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
         }
         continue;
       }
-      // The common case, without a branch per taker: every lane is written,
-      // and only the takers are counted.
-      for (int k = 0; k < 4; ++k) {
-        *out = scanner | b->rank[k];
-        out += (lanes_taken >> k) & 1;
-      }
+      // The common case, without a branch per taker: every lane's key is
+      // written, and only the takers are counted.
+      out = put_keys(out, scanner_rank, b->rank, lanes_taken);
     }
     if (moving) {
       const bool own_column = x == a.x0, own_row = y == a.y0;
@@ -760,11 +799,12 @@ void TriggerWorld::find_pairs() {
   // exactly when they did then, so their contacts stand untested. Every other pair
   // has a side that moved (or joined): the moved colliders look for them.
   if (m_scanners.empty()) return;
-  // The grid is made again when enough colliders came to rest outside it that
-  // scanning them afresh costs more, when many of its members moved or left
-  // (their places stand unused), and when too many moving ones left its frame.
+  // The grid is made again when enough colliders came to rest outside it, or
+  // placing those again and again has cost about what making it does, when many
+  // of its members moved or left (their places stand unused), and when too many
+  // moving ones left its frame.
   if (!m_grid.valid || m_still_outside > m_grid.members / 4 + 16 ||
-      m_grid.evicted > m_grid.members / 2 + 16) {
+      m_grid.evicted > m_grid.members / 2 + 16 || m_grid.outside_cost > m_grid.made_cost) {
     build_grid();
   }
   if (m_grid.ranks_stale) {

@@ -303,6 +303,9 @@ class TriggerWorld final : public System {
     bool ranks_stale = false;  // colliders joined or left since the ranks were set
     std::size_t members = 0;   // of the resting part, when it was made
     std::size_t evicted = 0;   // members that moved or left since
+    // What making it cost, in entries, places and cells, and what placing the
+    // colliders that held still outside it has cost since, in cells.
+    std::size_t made_cost = 0, outside_cost = 0;
     GridFrame frame;
     Aabb reach;   // what the frame was made to cover
     Aabb extent;  // the resting members' bounds together

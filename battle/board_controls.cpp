@@ -1,6 +1,7 @@
 #include "battle/board_controls.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "battle/item_manager.hpp"
@@ -239,7 +240,12 @@ void BoardControls::SetUI_Stream_Skill() {
     const int charge = skills.Skill_Gauge_Stream[k];
     const int max = skills.Skill_Gauge_Max[k];
     if (engine::Label* label = at(Label_UI_Skill, i)) {
-      label->set_text(std::to_string(charge) + "/" + std::to_string(max));
+      // Written in place each frame: the label keeps its text when it reads the same.
+      char text[32];
+      char* end = std::to_chars(text, text + 15, charge).ptr;
+      *end++ = '/';
+      end = std::to_chars(end, text + sizeof text, max).ptr;
+      label->set_text(std::string_view(text, static_cast<std::size_t>(end - text)));
     }
     if (engine::ProgressBar* bar = at(Bar_UI_SKILL, i)) {
       bar->set_value(max > 0 ? static_cast<float>(charge) / static_cast<float>(max) : 0.0f);
@@ -252,7 +258,10 @@ void BoardControls::SetUI_Stream_Skill() {
       skills.Skill_LastTime_Duration[k] -= dt;
       if (countdown) {
         set_active(&countdown->object(), true);
-        countdown->set_text(std::to_string(static_cast<int>(skills.Skill_LastTime_Duration[k])));
+        char text[16];
+        const char* end = std::to_chars(text, text + sizeof text,
+                                        static_cast<int>(skills.Skill_LastTime_Duration[k])).ptr;
+        countdown->set_text(std::string_view(text, static_cast<std::size_t>(end - text)));
       }
     } else if (countdown) {
       set_active(&countdown->object(), false);

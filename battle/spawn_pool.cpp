@@ -20,14 +20,27 @@ bool look_only(const engine::Object& object) {
   return true;
 }
 
+// The pool's mark: attached after the template's own components, so looked for from
+// the back (recycling is as frequent as spawning).
+Pooled* pool_mark(const engine::Object& object) {
+  const auto& components = object.components();
+  for (auto it = components.rbegin(); it != components.rend(); ++it) {
+    if (&(*it)->attached_type() == &Pooled::static_type() && !(*it)->destroyed()) {
+      return static_cast<Pooled*>(it->get());
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 engine::Object& SpawnPool::take(engine::World& world, std::string_view template_name,
                                 engine::Vec3 position, engine::Object* parent, float rotation) {
   trim_if_due(world);
-  auto it = m_free.find(template_name);
-  if (it != m_free.end()) {
-    auto& list = it->second;
+  auto it = m_index.find(template_name);
+  PoolList* found = it != m_index.end() ? it->second : nullptr;
+  if (found) {
+    auto& list = *found;
     auto& waiting = list.waiting;
     while (!waiting.empty()) {
       engine::Ref<engine::Object> ref = std::move(waiting.back());
@@ -50,17 +63,20 @@ engine::Object& SpawnPool::take(engine::World& world, std::string_view template_
   ++m_spawned;
   // The list of the template exists from its first spawn, so giving back only ever
   // grows a list up to the number alive at once.
-  if (it == m_free.end()) {
-    FreeList list;
+  if (!found) {
+    PoolList list;
     list.trimmed = look_only(object);
-    m_free.emplace(std::string(template_name), std::move(list));
+    auto placed = m_free.emplace(std::string(template_name), std::move(list)).first;
+    found = &placed->second;
+    m_index.emplace(std::string_view(placed->first), found);
   }
+  mark.m_list = found;
   return object;
 }
 
 void SpawnPool::give_back(engine::Object& object, Pooled& mark) {
   object.set_active(false);
-  m_free[mark.m_template].waiting.emplace_back(&object);
+  mark.m_list->waiting.emplace_back(&object);
 }
 
 void SpawnPool::trim_if_due(engine::World& world) {
@@ -70,14 +86,15 @@ void SpawnPool::trim_if_due(engine::World& world) {
   for (auto& [name, list] : m_free) {
     auto& waiting = list.waiting;
     if (list.trimmed && list.unused > 0) {
-      // The front waited longest: those go.
-      const auto unused = static_cast<std::ptrdiff_t>(std::min(list.unused, waiting.size()));
-      for (auto it = waiting.begin(); it != waiting.begin() + unused; ++it) {
+      // Half of them (rounded up, so that the last one goes too); the front waited
+      // longest: those go.
+      const auto going = static_cast<std::ptrdiff_t>((std::min(list.unused, waiting.size()) + 1) / 2);
+      for (auto it = waiting.begin(); it != waiting.begin() + going; ++it) {
         if (engine::Object* object = it->get(); object && !object->destroy_marked()) {
           world.destroy(*object);
         }
       }
-      waiting.erase(waiting.begin(), waiting.begin() + unused);
+      waiting.erase(waiting.begin(), waiting.begin() + going);
     }
     list.unused = waiting.size();
   }
@@ -108,7 +125,7 @@ engine::Object& spawn_pooled(engine::World& world, std::string_view template_nam
 
 void recycle(engine::Object& object) {
   if (object.destroy_marked()) return;
-  Pooled* mark = object.get<Pooled>();
+  Pooled* mark = pool_mark(object);
   if (mark && mark->m_owner && mark->m_pool) {
     if (object.active_self()) mark->m_pool->give_back(object, *mark);
     return;

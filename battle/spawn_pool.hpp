@@ -11,16 +11,19 @@
 // simply destroyed by recycle(). The pool belongs to the scene's ItemManager, so a
 // scene load drops it with the scene; without an ItemManager, spawns are plain spawns.
 //
-// A pool follows the fight's recent need: objects of a look-only template (nothing
-// in it takes part in the triggers) that waited unused for a whole trim period are
-// destroyed at its end, so a burst of numbers long ago does not keep its objects for
-// the rest of the run. Templates with colliders or bodies (shots, blasts) are never
+// A pool follows the fight's recent need: of the objects of a look-only template
+// (nothing in it takes part in the triggers) that waited unused for a whole trim
+// period, half are destroyed at its end, so a burst of numbers long ago does not keep
+// its objects for the rest of the run, while the next wave's burst, which is much
+// like the last, finds most of what it needs (letting all of them go had every wave
+// build its numbers anew). Templates with colliders or bodies (shots, blasts) are never
 // trimmed: which of them is reused decides the order their hits are told in, and that
 // order is part of the fight's results.
 
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -37,6 +40,13 @@ namespace battle {
 class SpawnPool;
 void recycle(engine::Object& object);
 
+// The objects of one template waiting in a pool.
+struct PoolList {
+  std::vector<engine::Ref<engine::Object>> waiting;  // last given back at the end
+  std::size_t unused = 0;  // the fewest waiting since the trim period began
+  bool trimmed = false;    // a look-only template
+};
+
 // Marks an object that came from a pool, with the template it is kept under.
 class Pooled final : public engine::Component {
   BRIM_COMPONENT(Pooled)
@@ -50,6 +60,7 @@ class Pooled final : public engine::Component {
   std::string m_template;
   engine::Ref<engine::Component> m_owner;  // the component that holds the pool
   SpawnPool* m_pool = nullptr;
+  PoolList* m_list = nullptr;  // its template's, in m_pool
 };
 
 class SpawnPool final {
@@ -77,16 +88,14 @@ class SpawnPool final {
   std::size_t spawned() const { return m_spawned; }
 
  private:
-  struct FreeList {
-    std::vector<engine::Ref<engine::Object>> waiting;  // last given back at the end
-    std::size_t unused = 0;  // the fewest waiting since the period began
-    bool trimmed = false;    // a look-only template
-  };
-  // At the end of a trim period, the objects no take reached during it go.
+  // At the end of a trim period, half of the objects no take reached during it go.
   void trim_if_due(engine::World& world);
 
   engine::Component* m_owner;
-  std::map<std::string, FreeList, std::less<>> m_free;
+  // By name, in name order (the trim's order); the index finds a list by one hash
+  // (its keys view the names of m_free, whose nodes never move or go).
+  std::map<std::string, PoolList, std::less<>> m_free;
+  std::unordered_map<std::string_view, PoolList*> m_index;
   std::size_t m_spawned = 0;
   double m_period_end = kTrimSeconds;
 };

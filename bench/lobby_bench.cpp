@@ -35,6 +35,7 @@
 #include "app/autoplay.hpp"
 #include "bench/instructions.hpp"
 #include "battle/enemy_normal.hpp"
+#include "battle/spawn_pool.hpp"
 #include "battle/wave_manager_lobby.hpp"
 #include "lobby/draw_screens.hpp"
 #include "lobby/game_script_lobby.hpp"
@@ -163,19 +164,29 @@ void BM_AutoplayHours(benchmark::State& state) {
     auto game = mid_game();
     app::AutoPlayer player;
     engine::World& world = game->world();
+    benchtools::MeasuredLoop measured("BM_AutoplayHours frames");
+    std::size_t pool_spawned_before = 0;
     for (int h = 1; h <= hours; ++h) {
       for (long long f = 0; f < 3600LL * kFramesPerSecond; ++f) {
         game->step();
         player.after_frame(*game);
       }
+      measured.count(3600LL * kFramesPerSecond);
       if (h == 1) {
         objects_1 = static_cast<double>(world.object_count());
         rss_1 = status_kb("VmRSS");
       }
       // Each hour's figures on the error stream, to see whether anything grows.
+      // Pool spawns: objects the scene's pool had to make anew in the hour (a pool
+      // that only reuses makes none; a scene load starts a new pool).
       const auto* spawner = battle::Wave_Manager_Lobby::instance.get();
-      std::fprintf(stderr, "hour %2d: stage %5d, objects %6zu, resident %.1f MB\n", h,
-                   spawner ? spawner->Now_Stage : 0, world.object_count(), status_kb("VmRSS") / 1024);
+      const battle::SpawnPool* pool = battle::pool_of(world);
+      const std::size_t pool_spawns = pool ? pool->spawned() : 0;
+      if (pool_spawns < pool_spawned_before) pool_spawned_before = 0;  // a new scene's pool
+      std::fprintf(stderr, "hour %2d: stage %5d, objects %6zu, resident %.1f MB, pool spawns %zu\n", h,
+                   spawner ? spawner->Now_Stage : 0, world.object_count(), status_kb("VmRSS") / 1024,
+                   pool_spawns - pool_spawned_before);
+      pool_spawned_before = pool_spawns;
     }
     objects_end = static_cast<double>(world.object_count());
     rss_end = status_kb("VmRSS");
@@ -183,6 +194,9 @@ void BM_AutoplayHours(benchmark::State& state) {
     const save::GameData& d = save::DataManager::Instance(world).gameData;
     kills = d.Infor_KillMonster;
     gold = static_cast<double>(d.gold);
+    // The exact outcome, to compare runs of two builds (the counters round).
+    std::fprintf(stderr, "end: stage %.0f, kills %.0f, gold %.0f, level %d\n", stage, kills, gold,
+                 d.playerLevel);
   }
   state.counters["objects_h1"] = objects_1;
   state.counters["objects_end"] = objects_end;

@@ -39,6 +39,12 @@ void Component::set_enabled(bool on) {
   }
 }
 
+void Component::set_frame_calls(bool wanted) {
+  if (m_frame_calls == wanted) return;
+  m_frame_calls = wanted;
+  if (m_world) m_world->refresh_frame_entry(*this);
+}
+
 RoutineHandle Component::start_routine(Routine routine) {
   if (!m_object->active() || m_dead) {
     log().error("cannot start a routine on " + type().name() + " of \"" + m_object->path() +

@@ -79,6 +79,8 @@ class ComponentType final {
 
   bool has_frame() const { return m_has_frame; }
   bool has_first_frame() const { return m_has_first_frame; }
+  bool has_shown() const { return m_has_shown; }
+  bool has_hidden() const { return m_has_hidden; }
 
  private:
   template <class T>
@@ -93,6 +95,8 @@ class ComponentType final {
   std::vector<Handler> m_handlers;
   bool m_has_frame = true;
   bool m_has_first_frame = true;
+  bool m_has_shown = true;
+  bool m_has_hidden = true;
 };
 
 namespace detail {
@@ -184,6 +188,9 @@ ComponentType make_component_type(const char* name) {
   // A type that does not override a per-frame call never enters the frame lists.
   type.m_has_frame = !std::is_same_v<decltype(&T::on_frame), void (Component::*)()>;
   type.m_has_first_frame = !std::is_same_v<decltype(&T::on_first_frame), void (Component::*)()>;
+  // Showing and hiding a pooled tree calls these for every component: skip the empty ones.
+  type.m_has_shown = !std::is_same_v<decltype(&T::on_shown), void (Component::*)()>;
+  type.m_has_hidden = !std::is_same_v<decltype(&T::on_hidden), void (Component::*)()>;
   if constexpr (requires(TypeBuilder<T>& b) { T::declare(b); }) {
     TypeBuilder<T> builder(type);
     T::declare(builder);
@@ -251,6 +258,12 @@ class Component : public Tracked {
   std::uint64_t sequence() const { return m_sequence; }
   bool first_frame_done() const { return m_first_frame_done; }
 
+ protected:
+  // A component whose type has a per-frame call but that has nothing to do in it
+  // (an emitter of bursts only) leaves the frame list, and enters it again when
+  // asked; the lifecycle calls are unchanged.
+  void set_frame_calls(bool wanted);
+
  private:
   friend class Object;
   friend class World;
@@ -261,6 +274,7 @@ class Component : public Tracked {
   bool m_enabled = true;
   bool m_first_frame_done = false;
   bool m_in_frame_list = false;
+  bool m_frame_calls = true;
   bool m_first_pending = false;
   bool m_created = false;
   bool m_dead = false;

@@ -1,7 +1,7 @@
 #include "engine/core/world.hpp"
 
 #include <algorithm>
-#include <iterator>
+#include <atomic>
 
 #include "engine/core/log.hpp"
 
@@ -266,7 +266,7 @@ void World::propagate_active(Object& object, bool parent_active) {
   for (std::size_t i = 0; i < object.m_components.size(); ++i) {
     Component& c = *object.m_components[i];
     if (!c.m_created || c.m_dead) continue;
-    if (!now) c.stop_all_routines();
+    if (!now && c.m_routine_head != RoutineScheduler::npos) c.stop_all_routines();
     if (!c.m_enabled) continue;
     if (now) {
       on_component_shown(c);
@@ -280,7 +280,7 @@ void World::propagate_active(Object& object, bool parent_active) {
 }
 
 void World::on_component_shown(Component& c) {
-  c.on_shown();
+  if (c.m_type->has_shown()) c.on_shown();
   if (c.m_dead || !c.active()) return;
   if (!c.m_first_frame_done) {
     queue_first_frame(c);
@@ -290,7 +290,7 @@ void World::on_component_shown(Component& c) {
 }
 
 void World::on_component_hidden(Component& c) {
-  c.on_hidden();
+  if (c.m_type->has_hidden()) c.on_hidden();
   refresh_frame_entry(c);
 }
 
@@ -301,8 +301,10 @@ void World::queue_first_frame(Component& c) {
 }
 
 void World::refresh_frame_entry(Component& c) {
+  // Most components shown and hidden (sprites, colliders) have no per-frame call.
+  if (!c.m_in_frame_list && !c.m_type->has_frame()) return;
   const bool want = c.m_created && c.m_first_frame_done && !c.m_dead && c.m_enabled &&
-                    c.m_object->m_active && c.type().has_frame();
+                    c.m_object->m_active && c.m_frame_calls && c.m_type->has_frame();
   if (want == c.m_in_frame_list) return;
   c.m_in_frame_list = want;
   const FrameEntry key{c.m_object->m_id, c.m_sequence, &c};
@@ -324,11 +326,13 @@ void World::merge_frame_adds() {
     std::erase_if(m_frame_adds, [](const FrameEntry& e) { return !e.component->m_in_frame_list; });
     return;
   }
-  if (m_frame_holes) {
-    std::erase_if(m_frame_list, [](const FrameEntry& e) { return e.component == nullptr; });
+  if (m_frame_adds.empty()) {
+    if (m_frame_holes) {
+      std::erase_if(m_frame_list, [](const FrameEntry& e) { return e.component == nullptr; });
+    }
     m_frame_holes = 0;
+    return;
   }
-  if (m_frame_adds.empty()) return;
   // Only what still wants its calls, each once (shown, hidden and shown again
   // before a merge leaves two adds).
   std::erase_if(m_frame_adds, [](const FrameEntry& e) { return !e.component->m_in_frame_list; });
@@ -338,13 +342,20 @@ void World::merge_frame_adds() {
                                    return a.component == b.component;
                                  }),
                      m_frame_adds.end());
-  // Merged into a kept list (std::inplace_merge would take a fresh buffer each time).
+  // One pass drops the holes and merges the adds in, into a kept list (a component
+  // is never both in the list and among the adds: hiding left a hole in its place).
   m_frame_merged.clear();
   m_frame_merged.reserve(m_frame_list.size() + m_frame_adds.size());
-  std::merge(m_frame_list.begin(), m_frame_list.end(), m_frame_adds.begin(), m_frame_adds.end(),
-             std::back_inserter(m_frame_merged));
+  auto add = m_frame_adds.begin();
+  for (const FrameEntry& e : m_frame_list) {
+    if (!e.component) continue;
+    while (add != m_frame_adds.end() && *add < e) m_frame_merged.push_back(*add++);
+    m_frame_merged.push_back(e);
+  }
+  m_frame_merged.insert(m_frame_merged.end(), add, m_frame_adds.end());
   m_frame_list.swap(m_frame_merged);
   m_frame_adds.clear();
+  m_frame_holes = 0;
 }
 
 // ---- frame -------------------------------------------------------------------
@@ -378,21 +389,14 @@ void World::run_frame_calls() {
   merge_frame_adds();
 }
 
-void World::set_service_slot(const void* key, void* service) {
-  for (auto& [k, v] : m_services) {
-    if (k == key) {
-      v = service;
-      return;
-    }
-  }
-  m_services.emplace_back(key, service);
+std::size_t World::next_service_index() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
 }
 
-void* World::service_slot(const void* key) const {
-  for (const auto& [k, v] : m_services) {
-    if (k == key) return v;
-  }
-  return nullptr;
+void World::set_service_slot(std::size_t index, void* service) {
+  if (index >= m_services.size()) m_services.resize(index + 1, nullptr);
+  m_services[index] = service;
 }
 
 void World::add_system(FramePhase phase, System& system) { m_systems.emplace_back(phase, &system); }

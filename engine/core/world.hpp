@@ -119,13 +119,16 @@ class World final {
 
   // Engine services (triggers, audio, rendering) register themselves here so that
   // components can reach the one of their world. One service per type.
+  // A service is found by a small index its type takes on first use, not by a search
+  // (sprites ask for the draw registry each time they show).
   template <class T>
   void set_service(T* service) {
-    set_service_slot(service_key<T>(), service);
+    set_service_slot(service_index<T>(), service);
   }
   template <class T>
   T* service() const {
-    return static_cast<T*>(service_slot(service_key<T>()));
+    const std::size_t i = service_index<T>();
+    return i < m_services.size() ? static_cast<T*>(m_services[i]) : nullptr;
   }
 
   void add_system(FramePhase phase, System& system);
@@ -171,12 +174,12 @@ class World final {
   };
 
   template <class T>
-  static const void* service_key() {
-    static const char key = 0;
-    return &key;
+  static std::size_t service_index() {
+    static const std::size_t index = next_service_index();
+    return index;
   }
-  void set_service_slot(const void* key, void* service);
-  void* service_slot(const void* key) const;
+  static std::size_t next_service_index();
+  void set_service_slot(std::size_t index, void* service);
 
   std::unique_ptr<Object> make_object(std::string name);
   void adopt(std::unique_ptr<Object> object, Object* parent);
@@ -230,7 +233,7 @@ class World final {
   bool m_in_frame = false;
 
   std::vector<std::pair<FramePhase, System*>> m_systems;
-  std::vector<std::pair<const void*, void*>> m_services;
+  std::vector<void*> m_services;  // by service index
 };
 
 }  // namespace engine

@@ -39,6 +39,25 @@ float last(const std::vector<float>& v) {
   return v.back();
 }
 
+// The looks' own generator: a particle's draws are a function of its emission's seed
+// and its index, so nothing needs storing and no world source is drawn from.
+std::uint64_t mix(std::uint64_t x) {
+  x += 0x9e3779b97f4a7c15ULL;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+
+// 21 bits of `bits` from `shift` as a share from 0 to 1, both included.
+float share(std::uint64_t bits, int shift) {
+  constexpr std::uint64_t kMask = (1u << 21) - 1;
+  return static_cast<float>((bits >> shift) & kMask) / static_cast<float>(kMask);
+}
+
+float between(float lo, float hi, float t) {
+  return lo + (hi - lo) * t;
+}
+
 }  // namespace
 
 ParticleEmitter::~ParticleEmitter() {
@@ -93,9 +112,13 @@ void ParticleEmitter::on_create() {
 }
 
 void ParticleEmitter::on_shown() {
+  // Bursts need nothing per frame: only a rate emits over time.
+  set_frame_calls(m_rate > 0);
   m_registry = world().service<DrawRegistry>();
   if (m_registry) m_registry->add(*this, *this);
-  m_particles.clear();
+  m_emissions.clear();
+  m_first_live = 0;
+  m_live = 0;
   m_emitted_for = 0;
   m_owed = 0;
   emit(m_burst);
@@ -107,7 +130,9 @@ void ParticleEmitter::on_frame() {
 
 void ParticleEmitter::on_hidden() {
   leave_registry();
-  m_particles.clear();
+  m_emissions.clear();
+  m_first_live = 0;
+  m_live = 0;
 }
 
 void ParticleEmitter::on_destroyed() {
@@ -120,31 +145,63 @@ void ParticleEmitter::leave_registry() {
 }
 
 void ParticleEmitter::emit(int count) {
-  Random& random = world().cosmetic_random();
+  const double now = world().time().time();
+  count = std::min(count, m_max_particles - forget_dead(now));
+  if (count <= 0) return;
   const Vec3 origin = object().world_position();
-  for (int i = 0; i < count && static_cast<int>(m_particles.size()) < m_max_particles; ++i) {
-    const float angle =
-        (m_angle + random.range_float(-m_spread * 0.5f, m_spread * 0.5f)) * kDegrees;
-    const float speed = random.range_float(first(m_speed), last(m_speed));
-    Particle p;
-    p.position = {origin.x, origin.y};
-    p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
-    p.lifetime = random.range_float(first(m_lifetime), last(m_lifetime));
-    m_particles.push_back(p);
+  const std::uint64_t seed = mix(sequence() * 0x2545f4914f6cdd1dULL + m_emitted++);
+  m_emissions.push_back({{origin.x, origin.y}, now, seed, count});
+  m_live += count;
+}
+
+int ParticleEmitter::forget_dead(double now) {
+  // Emissions end in the order they began: each lasts the longest life at most.
+  const double longest = std::max(first(m_lifetime), last(m_lifetime));
+  while (m_first_live < m_emissions.size() && now - m_emissions[m_first_live].born >= longest) {
+    m_live -= m_emissions[m_first_live].count;
+    ++m_first_live;
   }
+  if (m_first_live == m_emissions.size()) {
+    m_emissions.clear();
+    m_first_live = 0;
+  } else if (m_first_live > 32 && m_first_live * 2 > m_emissions.size()) {
+    const auto over = static_cast<std::ptrdiff_t>(m_first_live);
+    m_emissions.erase(m_emissions.begin(), m_emissions.begin() + over);
+    m_first_live = 0;
+  }
+  return m_live;
+}
+
+bool ParticleEmitter::particle_at(const Emission& e, int index, double now, Particle& out) const {
+  const std::uint64_t bits = mix(e.seed + static_cast<std::uint64_t>(index));
+  const float lifetime = between(first(m_lifetime), last(m_lifetime), share(bits, 0));
+  const auto age = static_cast<float>(now - e.born);
+  if (age >= lifetime) return false;
+  const float turn = between(-m_spread * 0.5f, m_spread * 0.5f, share(bits, 21));
+  const float angle = (m_angle + turn) * kDegrees;
+  const float speed = between(first(m_speed), last(m_speed), share(bits, 42));
+  const Vec2 v{std::cos(angle) * speed, std::sin(angle) * speed};
+  out.velocity = {v.x, v.y - m_gravity * age};
+  out.position = {e.origin.x + v.x * age, e.origin.y + (v.y - 0.5f * m_gravity * age) * age};
+  out.age = age;
+  out.lifetime = lifetime;
+  return true;
+}
+
+std::vector<Particle> ParticleEmitter::particles() const {
+  std::vector<Particle> out;
+  const double now = world().time().time();
+  Particle p;
+  for (std::size_t k = m_first_live; k < m_emissions.size(); ++k) {
+    for (int i = 0; i < m_emissions[k].count; ++i) {
+      if (particle_at(m_emissions[k], i, now, p)) out.push_back(p);
+    }
+  }
+  return out;
 }
 
 void ParticleEmitter::advance(float dt) {
   if (dt <= 0) return;
-  std::erase_if(m_particles, [dt](Particle& p) {
-    p.age += dt;
-    return p.age >= p.lifetime;
-  });
-  for (Particle& p : m_particles) {
-    p.velocity.y -= m_gravity * dt;
-    p.position.x += p.velocity.x * dt;
-    p.position.y += p.velocity.y * dt;
-  }
   if (m_rate > 0 && (m_duration == 0 || m_emitted_for < m_duration)) {
     const float span = m_duration == 0 ? dt : std::min(dt, m_duration - m_emitted_for);
     m_owed += m_rate * span;
@@ -162,18 +219,23 @@ Color ParticleEmitter::color_at(float t) const {
 }
 
 void ParticleEmitter::draw(DrawContext& context) {
-  if (m_particles.empty()) return;
+  const double now = world().time().time();
+  if (forget_dead(now) == 0) return;
   const Image* image = m_sprite.empty() ? nullptr : &context.sprite(m_sprite);
   const float ppu = context.canvas_pixels_per_unit();
-  for (const Particle& p : m_particles) {
-    const float t = p.age / p.lifetime;
-    const Color c = color_at(t);
-    const float half = (first(m_size) + (last(m_size) - first(m_size)) * t) * ppu * 0.5f;
-    if (c.a <= 0 || half <= 0) continue;
-    const Vec2 at = context.world_to_canvas({p.position.x, p.position.y, 0});
-    DrawQuad& q = context.list().add_rect({at.x - half, at.y - half, half * 2, half * 2}, image, c,
-                                          DrawLayer::Field, m_sort_order);
-    q.additive = m_additive;
+  Particle p;
+  for (std::size_t k = m_first_live; k < m_emissions.size(); ++k) {
+    for (int i = 0; i < m_emissions[k].count; ++i) {
+      if (!particle_at(m_emissions[k], i, now, p)) continue;
+      const float t = p.age / p.lifetime;
+      const Color c = color_at(t);
+      const float half = (first(m_size) + (last(m_size) - first(m_size)) * t) * ppu * 0.5f;
+      if (c.a <= 0 || half <= 0) continue;
+      const Vec2 at = context.world_to_canvas({p.position.x, p.position.y, 0});
+      DrawQuad& q = context.list().add_rect({at.x - half, at.y - half, half * 2, half * 2}, image, c,
+                                            DrawLayer::Field, m_sort_order);
+      q.additive = m_additive;
+    }
   }
 }
 

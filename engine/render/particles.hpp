@@ -18,12 +18,21 @@
 //   "sprite"         image of each particle; empty: solid squares
 //   "additive"       additive blending
 //   "sort_order"     depth on the field layer
-//   "max_particles"  cap on particles alive at once, default 500
+//   "max_particles"  cap on particles alive at once (an emission counts until the
+//                    longest "lifetime" has passed), default 500
 //
 // Particles live in world space: they leave from where the emitter is when they
-// are emitted and do not follow it. They move on scaled frame time in the
-// per-frame call (frozen at time scale 0). Hiding the emitter clears them.
+// are emitted and do not follow it. They move on the world's scaled clock (frozen
+// at time scale 0). Hiding the emitter clears them.
+//
+// Nothing is kept or moved per particle: an emission keeps its place, its time, its
+// count and a seed, and each particle's flight is worked out from those when it is
+// drawn (a particle's direction, speed and life come from a small generator of the
+// looks' own, seeded per emission, so they never take a draw from a world source).
+// A headless frame does no work for particles at all; an emitter without a rate
+// takes no per-frame call.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +42,7 @@
 
 namespace engine {
 
+// A particle as it is at a moment: where it is, how fast it goes, how old it is.
 struct Particle {
   Vec2 position;
   Vec2 velocity;
@@ -56,13 +66,25 @@ class ParticleEmitter final : public Component, public Drawable {
 
   // Emits up to `count` particles now (fewer at the cap).
   void emit(int count);
-  // Moves every particle `seconds` on and emits what the rate asks for.
+  // Emits what the rate asks for over `seconds` more of being shown.
   void advance(float seconds);
-  const std::vector<Particle>& particles() const { return m_particles; }
+  // The particles alive now, in the order they were emitted.
+  std::vector<Particle> particles() const;
 
  private:
+  // Particles emitted together: from one place, at one moment.
+  struct Emission {
+    Vec2 origin;
+    double born = 0;  // the world's scaled clock
+    std::uint64_t seed = 0;
+    int count = 0;
+  };
   void leave_registry();
   Color color_at(float t) const;
+  // Particle `index` of `e` at `now`; false once its life is over.
+  bool particle_at(const Emission& e, int index, double now, Particle& out) const;
+  // Lets go of emissions whose every particle has died; returns the particles left.
+  int forget_dead(double now);
 
   int m_burst = 0;
   float m_rate = 0;
@@ -80,7 +102,10 @@ class ParticleEmitter final : public Component, public Drawable {
   int m_sort_order = 0;
   int m_max_particles = 500;
 
-  std::vector<Particle> m_particles;
+  std::vector<Emission> m_emissions;
+  std::size_t m_first_live = 0;  // emissions before it are over
+  int m_live = 0;                // particles of the emissions from m_first_live on
+  std::uint64_t m_emitted = 0;   // emissions so far, for their seeds
   float m_emitted_for = 0;  // seconds since shown
   float m_owed = 0;         // fraction of a particle the rate has earned
   DrawRegistry* m_registry = nullptr;

@@ -132,7 +132,7 @@ TEST_F(Effects, ANumberRisesSlowingDownFadesAtTheEndAndComesBackWhole) {
   EXPECT_EQ(alpha(), 1.0f);
 }
 
-TEST_F(Effects, PoolsLetGoOfLooksUnusedForATrimPeriodButKeepShots) {
+TEST_F(Effects, PoolsLetGoOfHalfTheLooksUnusedForATrimPeriodButKeepShots) {
   w.clear_board();  // no turret of the record takes a shot meanwhile
   ItemManager& items = *ItemManager::instance;
   const std::string& number = items.Sprite_Number[4];
@@ -143,12 +143,19 @@ TEST_F(Effects, PoolsLetGoOfLooksUnusedForATrimPeriodButKeepShots) {
   for (engine::Object* s : shots) battle::recycle(*s);
   w.game().run_seconds(1);
   EXPECT_EQ(items.pool().waiting(number), 40u);
-  for (int period = 0; period < 3; ++period) {
+  auto trickle_for_a_period = [&] {
     for (double t = 0; t < battle::SpawnPool::kTrimSeconds; t += 0.5) {
       for (int i = 0; i < 3; ++i) items.Make_Number(number, {0, 0, 0}, i);
       w.game().run_seconds(0.5);
     }
-  }
+  };
+  trickle_for_a_period();
+  trickle_for_a_period();
+  // A whole period has ended since the burst: of the ~30 the trickle never reached,
+  // half went, not all.
+  EXPECT_GE(items.pool().waiting(number), 12u);
+  EXPECT_LE(items.pool().waiting(number), 26u);
+  for (int period = 2; period < 8; ++period) trickle_for_a_period();
   // Two handfuls overlap for a moment (life 0.6 s), so the trickle needs six.
   EXPECT_LE(items.pool().waiting(number), 6u);
   EXPECT_GE(items.pool().waiting(number), 1u);

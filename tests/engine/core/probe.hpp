@@ -47,6 +47,7 @@ class Probe final : public engine::Component {
   }
   void set_value(int v) { value = v; }
   void hide_self() { object().set_active(false); }
+  void frame_calls(bool on) { set_frame_calls(on); }
 
   void note(const std::string& what) {
     if (sink) sink->push_back(label + ":" + what);

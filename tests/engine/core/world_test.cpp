@@ -158,6 +158,31 @@ TEST_F(WorldTest, PerFrameCallsRunInIdOrderOnlyForShownEnabledComponents) {
   EXPECT_EQ(journal, (Journal{"a:frame", "b:frame", "c:frame"}));
 }
 
+TEST_F(WorldTest, AComponentCanLeaveThePerFrameCallsAndComeBackInIdOrder) {
+  auto& a = world.create_object("a");
+  auto& b = world.create_object("b");
+  Probe& pa = probe_on(a, "a");
+  probe_on(b, "b");
+  world.frame(kStep);
+  pa.frame_calls(false);
+  journal.clear();
+  world.frame(kStep);
+  EXPECT_EQ(journal, (Journal{"b:frame"}));
+  a.set_active(false);
+  a.set_active(true);
+  world.frame(kStep);
+  EXPECT_EQ(journal, (Journal{"b:frame", "a:hidden", "a:shown", "b:frame"})) << "showing keeps it out";
+  journal.clear();
+  a.set_active(false);
+  pa.frame_calls(true);
+  world.frame(kStep);
+  EXPECT_EQ(journal, (Journal{"a:hidden", "b:frame"})) << "hidden, still no calls";
+  journal.clear();
+  a.set_active(true);
+  world.frame(kStep);
+  EXPECT_EQ(journal, (Journal{"a:shown", "a:frame", "b:frame"}));
+}
+
 TEST_F(WorldTest, ObjectShownDuringPerFrameCallsStartsItsCallsNextFrame) {
   auto& a = world.create_object("a");
   auto& late = world.create_object("late");

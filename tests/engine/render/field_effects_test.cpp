@@ -112,7 +112,7 @@ class ParticleTest : public ::testing::Test {
   render_test::Stage stage;
 };
 
-TEST_F(ParticleTest, BurstRateLifetimeAndTheCosmeticSource) {
+TEST_F(ParticleTest, BurstRateLifetimeAndDrawsOfTheirOwn) {
   ParticleEmitter& burst = emitter({2, 3, 0});
   render_test::apply_settings(burst, R"({"burst": 5, "lifetime": [0.5]})");
   burst.object().set_active(true);
@@ -130,7 +130,9 @@ TEST_F(ParticleTest, BurstRateLifetimeAndTheCosmeticSource) {
   run(2);
   EXPECT_EQ(stream.particles().size(), 10u) << "ten a second for one second";
   EXPECT_EQ(stage.world.random().draws(), 0u);
-  EXPECT_GT(stage.world.cosmetic_random().draws(), 0u);
+  EXPECT_EQ(stage.world.cosmetic_random().draws(), 0u) << "the looks draw from their own generator";
+  const std::vector<Particle> flying = stream.particles();
+  EXPECT_NE(flying[0].velocity.x, flying[1].velocity.x) << "each particle goes its own way";
 
   stream.object().set_active(false);
   EXPECT_TRUE(stream.particles().empty()) << "hiding clears the particles";
@@ -145,7 +147,7 @@ TEST_F(ParticleTest, GravityColourAndSizeOverLife) {
   e.object().set_active(true);
   run(0.5);
   ASSERT_EQ(e.particles().size(), 1u);
-  const Particle& p = e.particles()[0];
+  const Particle p = e.particles()[0];
   EXPECT_NEAR(p.velocity.x, 0, 1e-4f);
   EXPECT_NEAR(p.velocity.y, 0, 1e-4f) << "2 up, slowed by 4 a second for half a second";
   EXPECT_NEAR(p.position.y, 2 * 0.5f - 0.5f * 4 * 0.25f, 0.02f);

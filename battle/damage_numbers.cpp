@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 
 #include "battle/item_manager.hpp"
 #include "battle/spawn_pool.hpp"
@@ -14,13 +15,6 @@ namespace battle {
 namespace {
 
 constexpr int kMaxDigits = 6;  // seven digits or more read as six nines
-
-void declare_digits(engine::Settings& s,
-                    std::vector<engine::Ref<engine::SpriteRenderer>>& renderers,
-                    std::vector<std::string>& art) {
-  s.ref("NumberRender", renderers);
-  s.sprite("Sprite_", art);
-}
 
 // The digits of |n|, ones first, into `out`; the count.
 int digits_of(int n, int (&out)[10]) {
@@ -48,52 +42,62 @@ int digit_count(int n) {
   return digits_of(n, digits);
 }
 
-int show_sprite_digits(const std::vector<engine::Ref<engine::SpriteRenderer>>& renderers,
-                       const std::vector<std::string>& art, int n, int max_digits) {
+int show_row_digits(engine::SpriteRow& row, int n, int max_digits) {
   int digits[10];
   int count = digits_of(n, digits);
   if (count > max_digits) {
     count = max_digits;
     for (int k = 0; k < count; ++k) digits[k] = 9;
   }
-  const int shown = std::min(count, static_cast<int>(renderers.size()));
-  // Each renderer is switched only when its state changes: a pooled number shown
-  // again usually keeps most of its digits on.
-  for (int k = 0; k < static_cast<int>(renderers.size()); ++k) {
-    auto* r = renderers[static_cast<std::size_t>(k)].get();
-    if (!r) continue;
-    if (k < shown)
-      show_digit(*r, art, digits[k]);
-    else
-      r->set_enabled(false);
-  }
+  // Glyph d of the row is digit d; the row reads left to right.
+  int glyphs[10];
+  for (int k = 0; k < count; ++k) glyphs[count - 1 - k] = digits[k];
+  row.set_glyphs(std::span<const int>(glyphs, static_cast<std::size_t>(count)));
   return count;
 }
 
+namespace {
+
+void give_digit_art(engine::SpriteRow* row, const std::vector<std::string>& art) {
+  if (row && !art.empty()) row->set_sprites(art);
+}
+
+}  // namespace
+
 void Img_Text::settings(engine::Settings& s) {
-  declare_digits(s, NumberRender, Sprite_);
+  s.ref("NumberRender", NumberRender);
+  s.sprite("Sprite_", Sprite_);
+}
+
+void Img_Text::on_create() {
+  give_digit_art(NumberRender.get(), Sprite_);
 }
 
 void Img_Text::SetTextData(int n) {
-  show_sprite_digits(NumberRender, Sprite_, n, kMaxDigits);
+  if (NumberRender) show_row_digits(*NumberRender, n, kMaxDigits);
 }
 
 void Img_Text_Cri::settings(engine::Settings& s) {
-  declare_digits(s, NumberRender, Sprite_);
+  s.ref("NumberRender", NumberRender);
+  s.sprite("Sprite_", Sprite_);
   s.ref("CRI_TEXT_POS", CRI_TEXT_POS);
+}
+
+void Img_Text_Cri::on_create() {
+  give_digit_art(NumberRender.get(), Sprite_);
 }
 
 void Img_Text_Cri::SetTextData(int n) {
   const int digits = std::min(digit_count(n), kMaxDigits);
   if (CRI_TEXT_POS) {
-    CRI_TEXT_POS->transform().position = {-0.037f * static_cast<float>(digits - 1) + 0.225f, 0.108f,
-                                          0};
+    CRI_TEXT_POS->set_badge_offset({-0.037f * static_cast<float>(digits - 1) + 0.225f, 0.108f});
   }
-  show_sprite_digits(NumberRender, Sprite_, n, kMaxDigits);
+  if (NumberRender) show_row_digits(*NumberRender, n, kMaxDigits);
 }
 
 void Img_Text_Timer::settings(engine::Settings& s) {
-  declare_digits(s, NumberRender, Sprite_);
+  s.ref("NumberRender", NumberRender);
+  s.sprite("Sprite_", Sprite_);
   s.ref("AniThis", AniThis);
 }
 
@@ -132,25 +136,6 @@ void DamageText_Script::SetDamageText(int n) {
 
 // ---- flight ------------------------------------------------------------------
 
-Flight::Flight(Rise_Fade& n, engine::Object& object)
-    : number(&n),
-      transform(&object.transform()),
-      life(n.Life),
-      per_second(n.Life > 0 ? 1.0f / n.Life : 0.0f),
-      rise(n.Rise) {}
-
-bool Flight::advance(double dt) {
-  age += dt;
-  if (age >= life) return false;
-  // Eased: the share risen after t of the life is t (2 - t), fast at first, then
-  // slowing down to a stop at the end.
-  const float t = static_cast<float>(age) * per_second;
-  const float risen_now = rise * t * (2.0f - t);
-  transform->position.y += risen_now - risen;
-  risen = risen_now;
-  return true;
-}
-
 Rise_Fade::~Rise_Fade() { leave(); }
 
 void Rise_Fade::settings(engine::Settings& s) {
@@ -160,28 +145,36 @@ void Rise_Fade::settings(engine::Settings& s) {
 }
 
 void Rise_Fade::on_create() {
+  for (engine::SpriteRow* r : object().get_in_subtree<engine::SpriteRow>()) m_rows.emplace_back(r);
   for (engine::SpriteRenderer* r : object().get_in_subtree<engine::SpriteRenderer>()) {
     m_renderers.emplace_back(r);
   }
 }
 
 void Rise_Fade::on_shown() {
-  // The fade on the world's clock: its life ends Life seconds from now.
+  // Rise and fade on the world's clock: its life ends Life seconds from now.
   const double now = world().time().time();
   const double end = now + Life;
-  for (const auto& r : m_renderers) {
-    if (!r) continue;
+  const double fade_from = end - std::min(Fade, Life);
+  auto look = [&](auto& drawn) {
     if (Fade > 0)
-      r->set_fade_out(end - std::min(Fade, Life), end);
+      drawn.set_fade_out(fade_from, end);
     else
-      r->clear_fade_out();
+      drawn.clear_fade_out();
+    drawn.set_rise(now, end, Rise);
+  };
+  for (const auto& r : m_rows) {
+    if (r) look(*r);
   }
-  // The scene's ItemManager moves it, if there is one at work in this world.
+  for (const auto& r : m_renderers) {
+    if (r) look(*r);
+  }
+  // The scene's ItemManager ends it, if there is one at work in this world.
   ItemManager* items = ItemManager::instance.get();
   if (items && &items->world() == &world() && items->active()) {
-    items->flights().add(*this);
+    items->flights().add(*this, end);
   } else {
-    start_routine(fly_alone());
+    start_routine(fly_alone(end));
   }
 }
 
@@ -192,21 +185,22 @@ void Rise_Fade::leave() {
   if (m_flights) m_flights->remove(*this);
 }
 
-engine::Routine Rise_Fade::fly_alone() {
-  Flight flight(*this, object());
-  while (true) {
+engine::Routine Rise_Fade::fly_alone(double end) {
+  do {
     co_await engine::next_frame();
-    if (!flight.advance(world().time().delta())) break;
-  }
+  } while (world().time().time() < end);
   recycle(object());
 }
 
-void NumberFlights::add(Rise_Fade& number) {
-  if (number.m_flights == this) return;
+void NumberFlights::add(Rise_Fade& number, double end) {
+  if (number.m_flights == this) {
+    m_flights[number.m_slot].end = end;
+    return;
+  }
   if (number.m_flights) number.m_flights->remove(number);
   number.m_flights = this;
   number.m_slot = m_flights.size();
-  m_flights.emplace_back(number, number.object());
+  m_flights.push_back({end, &number});
 }
 
 void NumberFlights::remove(Rise_Fade& number) {
@@ -220,12 +214,11 @@ void NumberFlights::remove(Rise_Fade& number) {
   number.m_flights = nullptr;
 }
 
-void NumberFlights::advance(double dt) {
+void NumberFlights::advance(double now) {
   // From the back: a number that ends leaves its place to the last one, which has
   // had its turn already.
   for (std::size_t i = m_flights.size(); i-- > 0;) {
-    if (i >= m_flights.size()) continue;
-    if (!m_flights[i].advance(dt)) recycle(m_flights[i].number->object());
+    if (i < m_flights.size() && now >= m_flights[i].end) recycle(m_flights[i].number->object());
   }
 }
 

@@ -1,26 +1,31 @@
 #pragma once
 // Numbers drawn with digit sprites, and the text-mesh damage number.
 //
-// Img_Text ("SetTextData" n): every digit renderer is hidden, then as many as n has
-// digits are shown, renderer k carrying digit k of n (k = 0 the ones). A number of
+// Img_Text ("SetTextData" n): its row (NumberRender, an engine SpriteRow drawing
+// every digit of the number from one object) shows as many digits as n has, the
+// art of digit k of n (k = 0 the ones) in the k-th place from the right. A number of
 // seven digits or more shows six nines; a negative number shows as its magnitude.
-// Img_Text_Cri does the same after moving its critical mark to
-// (-0.037 x (digits - 1) + 0.225, 0.108, 0), so the mark follows the number's width.
-// Img_Text_Timer shows as many renderers as n has digits (at most as many as it has),
-// sets the ones and tens digits, tints the ones red when n is 5 or less and plays its
-// animation. DamageText_Script.SetDamageText(n) writes n into its text mesh.
+// Img_Text_Cri does the same after moving its critical mark (CRI_TEXT_POS, the
+// badge of a row) to (-0.037 x (digits - 1) + 0.225, 0.108), so the mark follows the
+// number's width. Both give their row the digit art `Sprite_` (0 to 9) when
+// created, so glyph d of the row is digit d.
+// Img_Text_Timer, a screen's countdown rather than a damage number, keeps a sprite
+// renderer per digit: it shows as many renderers as n has digits (at most as many
+// as it has), sets the ones and tens digits, tints the ones red when n is 5 or less
+// and plays its animation. DamageText_Script.SetDamageText(n) writes n into its
+// text mesh.
 //
-// Templates: "NumberRender" lists the digit renderers (ones first), "Sprite_" the art
-// of digits 0 to 9.
-//
-// Rise_Fade is a number's short flight: from the moment it shows it rises `Rise`
-// world units over `Life` seconds, fast at first and slowing down, and fades out over
-// its last `Fade` seconds; once `Life` seconds of scaled time have passed, its object
-// ends through recycle() (back to its pool). The scene's ItemManager moves every shown
-// one in a single pass of its frame (NumberFlights), so a thousand numbers cost one
-// frame call, not a thousand; a number with no ItemManager in its world moves itself.
-// The fade is each digit sprite's own fade-out, set when the number shows and worked
-// out only when the sprite is drawn.
+// Rise_Fade is a number's short flight: from the moment it shows it is drawn rising
+// `Rise` world units over `Life` seconds, fast at first and slowing down, and fading
+// out over its last `Fade` seconds; once `Life` seconds of scaled time have passed,
+// its object ends through recycle() (back to its pool). Rise and fade are the eased
+// rise and fade-out of the rows and sprites below it (engine/render/timed_looks.hpp),
+// set when the number shows and worked out only when they are drawn: the object
+// itself stays where it was spawned, and a frame that draws nothing costs a flying
+// number nothing. The scene's ItemManager ends every number whose life is over in
+// one pass of its frame (NumberFlights, a flat list of end times), so a thousand
+// numbers cost one frame call; a number with no ItemManager in its world ends itself
+// by a routine.
 
 #include <string>
 #include <vector>
@@ -29,6 +34,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "engine/render/sprite_row.hpp"
 #include "engine/render/text_mesh.hpp"
 
 namespace battle {
@@ -43,9 +49,10 @@ class Img_Text final : public engine::Component {
     t.on("SetTextData", &Img_Text::SetTextData);
   }
   void settings(engine::Settings& s) override;
+  void on_create() override;
   void SetTextData(int n);
 
-  std::vector<engine::Ref<engine::SpriteRenderer>> NumberRender;
+  engine::Ref<engine::SpriteRow> NumberRender;
   std::vector<std::string> Sprite_;
 };
 
@@ -56,11 +63,12 @@ class Img_Text_Cri final : public engine::Component {
     t.on("SetTextData", &Img_Text_Cri::SetTextData);
   }
   void settings(engine::Settings& s) override;
+  void on_create() override;
   void SetTextData(int n);
 
-  std::vector<engine::Ref<engine::SpriteRenderer>> NumberRender;
+  engine::Ref<engine::SpriteRow> NumberRender;
   std::vector<std::string> Sprite_;
-  engine::Ref<engine::Object> CRI_TEXT_POS;
+  engine::Ref<engine::SpriteRow> CRI_TEXT_POS;
 };
 
 class Img_Text_Timer final : public engine::Component {
@@ -93,20 +101,10 @@ class DamageText_Script final : public engine::Component {
 class NumberFlights;
 class Rise_Fade;
 
-// Where one number is in its flight; the figures of its life worked out once, so
-// that a frame costs a few multiplications per number.
+// One number in flight: when its life ends, on the world's scaled clock.
 struct Flight {
-  Flight() = default;
-  Flight(Rise_Fade& number, engine::Object& object);
+  double end = 0;
   Rise_Fade* number = nullptr;
-  engine::Transform* transform = nullptr;  // of the number's object
-  double age = 0;
-  double life = 0;
-  float per_second = 0;  // of the life, 1 / life
-  float rise = 0;
-  float risen = 0;
-  // One frame of `dt` seconds: the rise. False once the life is over.
-  bool advance(double dt);
 };
 
 class Rise_Fade final : public engine::Component {
@@ -125,9 +123,10 @@ class Rise_Fade final : public engine::Component {
 
  private:
   friend class NumberFlights;
-  engine::Routine fly_alone();
+  engine::Routine fly_alone(double end);
   void leave();
 
+  std::vector<engine::Ref<engine::SpriteRow>> m_rows;
   std::vector<engine::Ref<engine::SpriteRenderer>> m_renderers;
   NumberFlights* m_flights = nullptr;
   std::size_t m_slot = 0;
@@ -141,10 +140,11 @@ class NumberFlights final {
   NumberFlights& operator=(const NumberFlights&) = delete;
   ~NumberFlights() { clear(); }
 
-  void add(Rise_Fade& number);
+  // `end`: the world time its life is over.
+  void add(Rise_Fade& number, double end);
   void remove(Rise_Fade& number);
-  // Moves each on by `dt`; those whose life is over end (recycle).
-  void advance(double dt);
+  // Those whose life is over at world time `now` end (recycle).
+  void advance(double now);
   // Lets every member go.
   void clear();
   std::size_t size() const { return m_flights.size(); }
@@ -153,9 +153,9 @@ class NumberFlights final {
   std::vector<Flight> m_flights;
 };
 
-// Shared by the three sprite-digit numbers: renderer k shows digit k of n, the rest
-// are hidden; returns the digits shown.
-int show_sprite_digits(const std::vector<engine::Ref<engine::SpriteRenderer>>& renderers,
-                       const std::vector<std::string>& art, int n, int max_digits);
+// Shared by the sprite-digit damage numbers: the row shows the digits of n, most
+// significant first, at most `max_digits` of them (as many nines when n has more);
+// returns the digits shown.
+int show_row_digits(engine::SpriteRow& row, int n, int max_digits);
 
 }  // namespace battle

@@ -50,7 +50,7 @@ void ItemManager::on_create() {
   instance = this;
 }
 
-void ItemManager::on_frame() { m_flights.advance(world().time().delta()); }
+void ItemManager::on_frame() { m_flights.advance(world().time().time()); }
 
 void ItemManager::on_destroyed() {
   m_flights.clear();

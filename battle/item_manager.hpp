@@ -22,8 +22,8 @@
 // Every entry is a template name (data/templates) or, for the Sprite_Ground.. and
 // Sprite_Car_.. lists, a sprite name.
 //
-// Numbers (Make_Number) come through the pool, and their flights (Rise_Fade) are
-// moved on together in this component's frame call.
+// Numbers (Make_Number) come through the pool, and those whose flight (Rise_Fade) is
+// over end together in this component's frame call.
 //
 // Drops by name, for scenes and scripts: "Drop_Gold" (amount), "Drop_Gem" (amount),
 // "Drop_Redgem" (amount), "Drop_Material" (material number) and "Drop_Chest" spawn the
@@ -84,7 +84,7 @@ class ItemManager final : public engine::Component {
   void Drop_Chest();
 
   SpawnPool& pool() { return m_pool; }
-  // The scene's numbers in flight, moved on in this component's frame call.
+  // The scene's numbers in flight, ended in this component's frame call.
   NumberFlights& flights() { return m_flights; }
 
   std::vector<std::string> Item, Item_InBattle, Sprite_Number, Sprite_Number_Items, Sprite_Regist,

@@ -1,7 +1,8 @@
 // The fight at full load, on the shipped data: 25 turrets of every type firing at
-// 100 real enemies that walk their rounds with status conditions on them, the shots
-// in flight, their hits and the damage numbers rising (two loads: tuned to 1,000
-// numbers, and to 400 shots; see Load).
+// 100 real enemies with status conditions on them, the shots in flight, their hits
+// and the damage numbers rising (three loads: enemies walking their rounds, tuned
+// to 1,000 numbers or to 400 shots; enemies held around the board, tuned to 400
+// shots; see Load).
 //
 //   BM_FightFrame          one whole frame of the main scene (every phase)
 //   BM_FightSubStep        the frame's trigger pass alone, on the fight's own
@@ -47,12 +48,20 @@ constexpr int kEnemies = 100;
 constexpr std::size_t kProjectiles = 400;
 constexpr std::size_t kNumbers = 1000;
 
-// What the fire rate is tuned to: on this field the enemies walk their round among
-// the turrets, so shots land within a few tenths of a second and the two figures of
-// the full load (400 shots in flight, 1,000 numbers rising) do not come together.
-// Each is met in its own scene, the other falling where it will.
-// Benchmark argument "load": 0 tunes to the numbers, 1 to the shots in flight.
-enum class Load { Numbers, Projectiles };
+// What the fire rate is tuned to. When the enemies walk their round among the
+// turrets, shots land within a few hundredths of a second, the blasts and rails of a
+// crowd hit many at once, and the two figures of the full load (400 shots in flight,
+// 1,000 numbers rising) do not come together: loads 0 and 1 meet one each, the other
+// falling where it will, and their scenes change as the run goes on (the crowd
+// gathers; load 1's numbers keep growing). Load 2 is the steady full load: the
+// enemies are held (halted by a condition) spread over the field above and below
+// the board, and the fire rate is tuned to the 400 shots. Its counts stay put over
+// any run (about 400 shots and 3,500 numbers): with every target within a turret's
+// range a shot flies a fifth of a second at most, and the blasts and rails still
+// hit two or three each, so this field holds no 400 shots with only 1,000 numbers.
+// Benchmark argument "load": 0 tunes to the numbers, 1 to the shots in flight, 2
+// to the shots with the enemies held.
+enum class Load { Numbers, Projectiles, Full };
 // A mid-game board of every type, 1 to 3 barrels each: mostly single-hit machine
 // guns (22) and tesla coils (26, poison), and three each of the cannon (23, a blast
 // area that halts), the railgun (24, through every enemy in its path, bleeding) and
@@ -85,6 +94,7 @@ class Fight {
     // Warm up: every enemy walks in and the shots reach their steady flow, then the
     // fire rate is set so that the load's figure is met.
     run(3.0);
+    if (load == Load::Full) hold_enemies();
     for (int round = 0; round < 6; ++round) {
       const Census c = census();
       const std::size_t now = load == Load::Numbers ? c.numbers : c.projectiles;
@@ -98,6 +108,12 @@ class Fight {
 
   engine::World& world() { return m_main.game().world(); }
   engine::Game& game() { return m_main.game(); }
+  // Turrets that have a target now.
+  int firing() const {
+    int n = 0;
+    for (const battle::Turret_Script* t : m_turrets) n += t->Live_Target() != nullptr;
+    return n;
+  }
 
   void run(double seconds) { m_main.game().run_seconds(seconds); }
 
@@ -164,6 +180,30 @@ class Fight {
     }
   }
 
+  // The enemies spread over the field above and below the board (a grid of 8 across
+  // and 26 from the bottom edge to the top, less the board and 0.2 around it: 112
+  // places, 100 of them taken evenly), held there by condition 1 (halts, adds no
+  // numbers) for the whole run. The nearest rows are within every turret's range.
+  void hold_enemies() {
+    constexpr int kAcross = 8, kDown = 26;
+    std::vector<engine::Vec3> places;
+    for (int row = 0; row < kDown; ++row) {
+      for (int column = 0; column < kAcross; ++column) {
+        const float x = -1.25f + 2.5f * (static_cast<float>(column) + 0.5f) / kAcross;
+        const float y = -1.4f + 4.6f * (static_cast<float>(row) + 0.5f) / kDown;
+        if (y > -0.6f && y < 1.6f) continue;  // the board, and 0.2 around it
+        places.push_back({x, y, 0});
+      }
+    }
+    std::size_t i = 0;
+    for (const auto& root : world().scene_roots()) {
+      if (!root->get<battle::Enemy_Normal>()) continue;
+      root->transform().position = places[i++ * places.size() / kEnemies];
+      world().random().force({100});
+      engine::send(*root, "Condition_Hit", std::vector<float>{1, 1e6f});
+    }
+  }
+
   lobbytest::MainSceneWorld m_main;
   std::vector<battle::Turret_Script*> m_turrets;
   float m_rate = 1;
@@ -178,7 +218,7 @@ void report(benchmark::State& state, Fight& fight) {
   state.counters["conditioned"] = static_cast<double>(c.conditioned);
   state.counters["colliders"] =
       static_cast<double>(fight.game().triggers().live_colliders());
-
+  state.counters["firing"] = fight.firing();
 }
 
 // One fight at a time: the fight's registries (ItemManager, the rule book, the
@@ -200,6 +240,9 @@ void fresh_fight(const benchmark::State&) { g_fight.reset(); }
 
 void BM_FightFrame(benchmark::State& state) {
   Fight& fight = shared_fight(static_cast<Load>(state.range(0)));
+  // The numbers when the timing starts, beside those at its end: a scene that
+  // drifts over the run shows here.
+  state.counters["numbers_before"] = static_cast<double>(fight.census().numbers);
   {
     benchtools::MeasuredLoop measured("BM_FightFrame/load:" + std::to_string(state.range(0)));
     for (auto _ : state) fight.game().step();
@@ -212,6 +255,7 @@ BENCHMARK(BM_FightFrame)
     ->ArgName("load")
     ->Arg(static_cast<int>(Load::Numbers))
     ->Arg(static_cast<int>(Load::Projectiles))
+    ->Arg(static_cast<int>(Load::Full))
     ->Unit(benchmark::kMicrosecond);
 
 // The frame's physics phase alone: the trigger pass runs in its place in the frame,
@@ -426,8 +470,13 @@ struct Box2DFromSnapshot {
   }
 };
 
+// Of a fresh 400-shot scene just after its warm-up, so that it does not depend on
+// how long an earlier benchmark ran the shared fight.
 const Snapshot& shared_snapshot() {
-  static const Snapshot snap = take_snapshot(shared_fight(Load::Projectiles));
+  static const Snapshot snap = [] {
+    g_fight.reset();
+    return take_snapshot(shared_fight(Load::Projectiles));
+  }();
   return snap;
 }
 

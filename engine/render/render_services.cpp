@@ -10,6 +10,7 @@
 #include "engine/render/render_system.hpp"
 #include "engine/render/sprite_library.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "engine/render/sprite_row.hpp"
 #include "engine/render/text_mesh.hpp"
 
 namespace engine {
@@ -17,6 +18,7 @@ namespace engine {
 void register_render_components(ComponentFactory& factory) {
   factory.add<Camera>();
   factory.add<SpriteRenderer>();
+  factory.add<SpriteRow>();
   factory.add<TextMesh>();
   factory.add<ParticleEmitter>();
 }

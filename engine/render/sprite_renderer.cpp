@@ -31,11 +31,20 @@ std::optional<Color> color_from_list(const std::vector<float>& v) {
   return std::nullopt;
 }
 
+float object_squash(const Object& object) {
+  return std::cos(object.transform().rotation_y * kDegrees);
+}
+
 std::array<Vec2, 4> world_quad_corners(const Object& object, DrawContext& context, float left,
                                        float right, float bottom, float top, bool flip_x,
                                        bool flip_y) {
-  const Affine m = object.world_matrix();
-  const float squash = std::cos(object.transform().rotation_y * kDegrees);
+  return world_quad_corners(object.world_matrix(), object_squash(object), context, left, right,
+                            bottom, top, flip_x, flip_y);
+}
+
+std::array<Vec2, 4> world_quad_corners(const Affine& m, float squash, DrawContext& context,
+                                       float left, float right, float bottom, float top,
+                                       bool flip_x, bool flip_y) {
   const float l = left * squash, r = right * squash;
   // Where the source's left and top edges show.
   const float x0 = flip_x ? r : l, x1 = flip_x ? l : r;
@@ -107,15 +116,9 @@ float SpriteRenderer::pick_dissolve_offset() {
   return offset;
 }
 
-float SpriteRenderer::fade_share(double now) const {
-  if (!m_fading || now <= m_fade_from) return 1;
-  if (now >= m_fade_to) return 0;
-  return static_cast<float>((m_fade_to - now) / (m_fade_to - m_fade_from));
-}
-
 void SpriteRenderer::draw(DrawContext& context) {
   Color c = color();
-  if (m_fading) c.a *= fade_share(world().time().time());
+  if (m_fade.on) c.a *= m_fade.share(world().time().time());
   if (m_sprite.empty() || c.a <= 0) return;
   const Image& image = context.sprite(m_sprite);
   if (image.empty()) return;
@@ -126,8 +129,10 @@ void SpriteRenderer::draw(DrawContext& context) {
 
   DrawQuad q;
   q.image = &image;
-  q.corners = world_quad_corners(object(), context, -w * 0.5f, w * 0.5f, -h * 0.5f, h * 0.5f,
-                                 m_flip_x, m_flip_y);
+  Affine m = object().world_matrix();
+  if (m_rise.on) m.ty += m_rise.risen(world().time().time());
+  q.corners = world_quad_corners(m, object_squash(object()), context, -w * 0.5f, w * 0.5f,
+                                 -h * 0.5f, h * 0.5f, m_flip_x, m_flip_y);
   q.color = c;
   q.layer = DrawLayer::Field;
   q.depth = m_sort_order;

@@ -18,9 +18,9 @@
 // (the tint's alpha is the strength; at 1 only the silhouette shows); a dissolve
 // draws it cut away by noise (draw_list.hpp). A dissolve replaces the flash while
 // it lasts. A fade-out on the world's scaled clock draws it at full alpha until its
-// start, then fainter and fainter, and not at all from its end on: it is worked out
-// when the sprite is drawn, so a fading sprite costs nothing in a frame that draws
-// nothing.
+// start, then fainter and fainter, and not at all from its end on; an eased rise on
+// that clock draws it higher and higher. Both are worked out when the sprite is
+// drawn, so a fading, rising sprite costs nothing in a frame that draws nothing.
 //
 // Registered with the world's DrawRegistry while shown.
 
@@ -31,6 +31,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/render/drawable.hpp"
+#include "engine/render/timed_looks.hpp"
 #include "engine/render/visual.hpp"
 
 namespace engine {
@@ -71,15 +72,17 @@ class SpriteRenderer final : public Component, public Drawable, public Visual {
   const std::optional<Color>& flash() const { return m_flash; }
 
   // World times (scaled seconds, World::time().time()); `to` after `from`.
-  void set_fade_out(double from, double to) {
-    m_fade_from = from;
-    m_fade_to = to;
-    m_fading = to > from;
-  }
-  void clear_fade_out() { m_fading = false; }
+  void set_fade_out(double from, double to) { m_fade.set(from, to); }
+  void clear_fade_out() { m_fade.clear(); }
+  // An eased rise on the world's clock (timed_looks.hpp): drawn `height` world
+  // units higher (along the world's y) by `to`, its object left where it is.
+  void set_rise(double from, double to, float height) { m_rise.set(from, to, height); }
+  void clear_rise() { m_rise.clear(); }
+  // World units it is drawn higher at world time `now`.
+  float risen(double now) const { return m_rise.risen(now); }
   // The share of its alpha the sprite is drawn with at world time `now`: 1 without
   // a fade-out or before it, 0 from its end on.
-  float fade_share(double now) const;
+  float fade_share(double now) const { return m_fade.share(now); }
 
   void set_dissolve(const Dissolve& dissolve) { m_dissolve = dissolve; }
   void clear_dissolve() { m_dissolve.reset(); }
@@ -100,8 +103,8 @@ class SpriteRenderer final : public Component, public Drawable, public Visual {
   std::vector<float> m_size;
   std::optional<Color> m_flash;
   std::optional<Dissolve> m_dissolve;
-  double m_fade_from = 0, m_fade_to = 0;
-  bool m_fading = false;
+  FadeOut m_fade;
+  EasedRise m_rise;
   DrawRegistry* m_registry = nullptr;  // while registered
 };
 
@@ -111,6 +114,13 @@ class SpriteRenderer final : public Component, public Drawable, public Visual {
 std::array<Vec2, 4> world_quad_corners(const Object& object, DrawContext& context, float left,
                                        float right, float bottom, float top, bool flip_x,
                                        bool flip_y);
+// The same for a frame already worked out: `matrix` the object's world matrix,
+// `squash` the cosine of its y rotation (object_squash).
+std::array<Vec2, 4> world_quad_corners(const Affine& matrix, float squash, DrawContext& context,
+                                       float left, float right, float bottom, float top,
+                                       bool flip_x, bool flip_y);
+// The horizontal squash an object's y rotation draws it with.
+float object_squash(const Object& object);
 
 // [r, g, b] or [r, g, b, a] as a colour; nothing for any other length.
 std::optional<Color> color_from_list(const std::vector<float>& values);

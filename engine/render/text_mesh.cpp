@@ -20,14 +20,14 @@ void complain(const Component& c, const char* what) {
   log().error(line);
 }
 
-std::optional<TextAlign> parse_align(std::string_view name) {
+}  // namespace
+
+std::optional<TextAlign> text_align_from_name(std::string_view name) {
   if (name == "left") return TextAlign::Left;
   if (name == "center") return TextAlign::Center;
   if (name == "right") return TextAlign::Right;
   return std::nullopt;
 }
-
-}  // namespace
 
 const char* text_align_name(TextAlign a) {
   switch (a) {
@@ -63,14 +63,14 @@ void TextMesh::on_create() {
     complain(*this, "size must be a number >= 0; using 0.32");
     m_size = 0.32f;
   }
-  if (!parse_align(m_alignment)) {
+  if (!text_align_from_name(m_alignment)) {
     complain(*this, "alignment must be \"left\", \"center\" or \"right\"; using center");
     m_alignment = "center";
   }
 }
 
 TextAlign TextMesh::alignment() const {
-  return parse_align(m_alignment).value_or(TextAlign::Center);
+  return text_align_from_name(m_alignment).value_or(TextAlign::Center);
 }
 
 void TextMesh::on_shown() {

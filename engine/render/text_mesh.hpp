@@ -20,7 +20,9 @@
 //
 // Registered with the world's DrawRegistry while shown.
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -31,6 +33,8 @@ namespace engine {
 
 // "left", "center" or "right".
 const char* text_align_name(TextAlign align);
+// The alignment of one of those names; nothing for any other.
+std::optional<TextAlign> text_align_from_name(std::string_view name);
 
 class TextMesh final : public Component, public Drawable, public Visual {
   BRIM_COMPONENT(TextMesh)

@@ -12,6 +12,7 @@ list(APPEND ENGINE_SOURCES
   render/soft_raster.cpp
   render/sprite_library.cpp
   render/sprite_renderer.cpp
+  render/sprite_row.cpp
   render/text_mesh.cpp
   render/video.cpp
   render/window_video.cpp

@@ -39,6 +39,13 @@ std::string shown(const std::vector<engine::Ref<engine::SpriteRenderer>>& digits
   }
   return out;
 }
+std::string shown(const engine::SpriteRow& row) {
+  std::string out;
+  for (auto g = row.glyphs().rbegin(); g != row.glyphs().rend(); ++g) {
+    out += row.sprites().at(static_cast<std::size_t>(*g)).back();
+  }
+  return out;
+}
 
 TEST_F(Effects, DamageNumbersShowTheirDigitsAndSixNinesFromSevenDigits) {
   struct Case {
@@ -56,7 +63,7 @@ TEST_F(Effects, DamageNumbersShowTheirDigitsAndSixNinesFromSevenDigits) {
   for (const Case& c : cases) {
     engine::Object* n = items.Make_Number(items.Sprite_Number[4], {0, 0, 0}, c.value);
     ASSERT_NE(n, nullptr);
-    EXPECT_EQ(shown(n->get<battle::Img_Text>()->NumberRender), c.ones_first) << c.value;
+    EXPECT_EQ(shown(*n->get<battle::Img_Text>()->NumberRender), c.ones_first) << c.value;
   }
 }
 
@@ -65,9 +72,9 @@ TEST_F(Effects, TheCriticalMarkFollowsTheNumbersWidth) {
   for (const auto& [value, digits] : {std::pair{5, 1}, {123, 3}, {12345678, 6}}) {
     engine::Object* n = items.Make_Number(items.Sprite_Number[5], {0, 0, 0}, value);
     auto* cri = n->get<battle::Img_Text_Cri>();
-    EXPECT_EQ(static_cast<int>(shown(cri->NumberRender).size()), digits);
-    EXPECT_FLOAT_EQ(cri->CRI_TEXT_POS->transform().position.x, -0.037f * (digits - 1) + 0.225f);
-    EXPECT_FLOAT_EQ(cri->CRI_TEXT_POS->transform().position.y, 0.108f);
+    EXPECT_EQ(static_cast<int>(shown(*cri->NumberRender).size()), digits);
+    EXPECT_FLOAT_EQ(cri->CRI_TEXT_POS->badge_offset().x, -0.037f * (digits - 1) + 0.225f);
+    EXPECT_FLOAT_EQ(cri->CRI_TEXT_POS->badge_offset().y, 0.108f);
   }
 }
 
@@ -100,22 +107,21 @@ TEST_F(Effects, ANumberRisesSlowingDownFadesAtTheEndAndComesBackWhole) {
   ASSERT_NE(n, nullptr);
   const auto* flight = n->get<battle::Rise_Fade>();
   ASSERT_NE(flight, nullptr);
-  auto* digits = n->get<battle::Img_Text>();
-  // What the ones digit is drawn with now.
-  auto alpha = [&] {
-    const auto& r = *digits->NumberRender[0];
-    return r.color().a * r.fade_share(world().time().time());
-  };
-  std::vector<float> ys{n->world_position().y};
+  const auto& row = *n->get<battle::Img_Text>()->NumberRender;
+  // Where and with what alpha the digits are drawn now.
+  auto drawn_y = [&] { return n->world_position().y + row.risen(world().time().time()); };
+  auto alpha = [&] { return row.color().a * row.fade_share(world().time().time()); };
+  std::vector<float> ys{drawn_y()};
   std::vector<float> alphas{alpha()};
   const int frames = static_cast<int>(flight->Life * 64);
   for (int i = 0; i < frames - 1; ++i) {
     w.game().step();
-    ys.push_back(n->world_position().y);
+    ys.push_back(drawn_y());
     alphas.push_back(alpha());
   }
   ASSERT_TRUE(n->active());
   EXPECT_EQ(n->world_position().x, 0.5f);
+  EXPECT_EQ(n->world_position().y, 1.0f) << "only its drawing rises";
   EXPECT_NEAR(ys.back() - 1, flight->Rise, 0.02f);
   for (std::size_t i = 1; i < ys.size(); ++i) EXPECT_GE(ys[i], ys[i - 1]);
   // Faster at first than at the end.
@@ -129,6 +135,7 @@ TEST_F(Effects, ANumberRisesSlowingDownFadesAtTheEndAndComesBackWhole) {
   engine::Object* again = items.Make_Number(tmpl, {0, 2, 0}, 7);
   EXPECT_EQ(again, n) << "the pool gives it again";
   EXPECT_EQ(again->world_position().y, 2.0f);
+  EXPECT_EQ(drawn_y(), 2.0f) << "it starts its rise again";
   EXPECT_EQ(alpha(), 1.0f);
 }
 

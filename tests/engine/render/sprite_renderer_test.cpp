@@ -145,7 +145,7 @@ TEST_F(SpriteRendererTest, ColourAlphaAndLooks) {
   EXPECT_EQ(draw().size(), 0u) << "a fully transparent sprite adds nothing";
 }
 
-TEST_F(SpriteRendererTest, AFadeOutDrawsFainterOnTheWorldsClockAndNothingAtItsEnd) {
+TEST_F(SpriteRendererTest, AFadeOutAndARiseDrawOnTheWorldsClock) {
   SpriteRenderer& s = sprite("Number", {1, 1, 0}, {1, 1}, 4);
   s.set_color({1, 1, 1, 0.8f});
   const double now = stage.world.time().time();
@@ -168,6 +168,16 @@ TEST_F(SpriteRendererTest, AFadeOutDrawsFainterOnTheWorldsClockAndNothingAtItsEn
   EXPECT_EQ(draw().size(), 0u) << "over";
   s.clear_fade_out();
   EXPECT_EQ(draw().size(), 1u);
+  // An eased rise on the same clock: 0.5 x 0.75 = 0.375 up half way (75 px), all of
+  // 0.5 from its end on; the object stays where it is.
+  auto centre_y = [&] {
+    return (draw().quads()[0].corners[0].y + draw().quads()[0].corners[2].y) / 2;
+  };
+  s.set_rise(now - 1, now + 1, 0.5f);
+  EXPECT_NEAR(centre_y(), 640 - 75, 1e-3f);
+  s.set_rise(now - 2, now, 0.5f);
+  EXPECT_NEAR(centre_y(), 640 - 100, 1e-3f);
+  EXPECT_EQ(s.object().transform().position.y, 1.0f);
 }
 
 TEST_F(SpriteRendererTest, DissolveOffsetComesFromTheCosmeticSource) {

@@ -7,5 +7,6 @@ list(APPEND ENGINE_TESTS
   engine/render/settings_text.cpp
   engine/render/soft_raster_test.cpp
   engine/render/sprite_renderer_test.cpp
+  engine/render/sprite_row_test.cpp
   engine/render/video_test.cpp
 )

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "bench/instructions.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/triggers.hpp"
 
@@ -55,9 +56,13 @@ void BM_TriggerSubStep(benchmark::State& state) {
   Wave wave;
   wave.triggers.run_substep();  // the first sub-step enters every resting overlap
   const std::size_t first_contacts = wave.triggers.contact_count();
-  for (auto _ : state) {
-    wave.triggers.run_substep();
-    wave.wrap();
+  {
+    benchtools::MeasuredLoop measured("BM_TriggerSubStep");
+    for (auto _ : state) {
+      wave.triggers.run_substep();
+      wave.wrap();
+    }
+    measured.count(state.iterations());
   }
   state.counters["first_contacts"] = static_cast<double>(first_contacts);
   state.counters["contacts"] = static_cast<double>(wave.triggers.contact_count());

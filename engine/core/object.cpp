@@ -1,5 +1,7 @@
 #include "engine/core/object.hpp"
 
+#include <cstring>
+
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 
@@ -65,6 +67,7 @@ void Object::set_parent(Object* parent, bool keep_world) {
   const Vec2 scale_before = world_scale();
   auto owned = m_world->detach(*this);
   m_world->adopt(std::move(owned), parent);
+  forget_pose();
   if (keep_world) {
     const Affine parent_world = parent ? parent->world_matrix() : Affine{};
     const Vec3 p = parent_world.inverse().apply(world_before.apply({}));
@@ -78,18 +81,52 @@ void Object::set_parent(Object* parent, bool keep_world) {
   m_world->propagate_active(*this, parent ? parent->m_active : true);
 }
 
+std::uint64_t Object::check_pose(std::uint64_t span) const {
+  PoseCache& c = m_pose;
+  const std::uint64_t parent = m_parent ? m_parent->pose_version(span) : 0;
+  // Bit for bit: a value written again unchanged keeps the pose, and so does a
+  // NaN that stays the same, as a fresh walk would make the same pose again. (The
+  // y rotation is among the words; the rare turn of it only costs a new walk.)
+  static_assert(sizeof(Transform) == sizeof c.local);
+  typedef std::uint64_t Words __attribute__((vector_size(16)));
+  Words now[2], kept[2];
+  std::memcpy(now, &m_transform, sizeof now);
+  std::memcpy(kept, c.local, sizeof kept);
+  const Words differ = (now[0] ^ kept[0]) | (now[1] ^ kept[1]);
+  if ((differ[0] | differ[1]) != 0 || parent != c.parent_version || c.version == 0) {
+    ++c.version;
+    c.parent_version = parent;
+    std::memcpy(c.local, now, sizeof now);
+  }
+  c.span = span;
+  return c.version;
+}
+
+const Object::WorldPose& Object::make_pose(std::uint64_t version) const {
+  m_pose.made_for = version;
+  return m_pose.pose = world_pose();
+}
+
+// The walks below make each value in the same order, so the matrix, rotation and
+// scale of world_pose() are bit for bit those of world_matrix(), world_rotation()
+// and world_scale().
+Object::WorldPose Object::world_pose() const {
+  const Transform& t = m_transform;
+  WorldPose p{t.local_matrix(), t.rotation, {t.scale.x, t.scale.y}};
+  for (const Object* o = m_parent; o; o = o->m_parent) {
+    const Transform& ot = o->m_transform;
+    p.matrix = ot.local_matrix() * p.matrix;
+    p.rotation += ot.rotation;
+    p.scale.x *= ot.scale.x;
+    p.scale.y *= ot.scale.y;
+  }
+  return p;
+}
+
 Affine Object::world_matrix() const {
   Affine m = m_transform.local_matrix();
   for (const Object* o = m_parent; o; o = o->m_parent) m = o->m_transform.local_matrix() * m;
   return m;
-}
-
-void Object::set_world_position(Vec3 p) {
-  if (!m_parent) {
-    m_transform.position = p;
-    return;
-  }
-  m_transform.position = m_parent->world_matrix().inverse().apply(p);
 }
 
 Vec2 Object::world_scale() const {
@@ -105,6 +142,14 @@ float Object::world_rotation() const {
   float r = m_transform.rotation;
   for (const Object* o = m_parent; o; o = o->m_parent) r += o->m_transform.rotation;
   return r;
+}
+
+void Object::set_world_position(Vec3 p) {
+  if (!m_parent) {
+    m_transform.position = p;
+    return;
+  }
+  m_transform.position = m_parent->world_matrix().inverse().apply(p);
 }
 
 Component& Object::add_component(const ComponentType& type) {

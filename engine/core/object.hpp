@@ -63,12 +63,43 @@ class Object final : public Tracked {
   // Transform.
   Transform& transform() { return m_transform; }
   const Transform& transform() const { return m_transform; }
+  // The world pose: the matrix (the local matrices multiplied from this object up
+  // to its root), the rotation (the local rotations summed from this object up)
+  // and the scale of the hierarchy (the product of the local scales; shear is
+  // ignored), from a walk up the hierarchy.
+  struct WorldPose {
+    Affine matrix;
+    float rotation = 0;
+    Vec2 scale{1, 1};
+  };
+  WorldPose world_pose() const;
   Affine world_matrix() const;
   Vec3 world_position() const { return world_matrix().apply({}); }
   void set_world_position(Vec3 p);
-  // Scale of the hierarchy, product of local scales (shear is ignored).
   Vec2 world_scale() const;
   float world_rotation() const;
+
+  // The same pose, kept between calls for those that look at many objects at
+  // once while no transform changes (the trigger pass's look at every collider):
+  // `span` names such a stretch of time, and under it each object is checked only
+  // once, its parents' checks shared by their children. The pose is made again
+  // only when the position, rotation or scale of the object or of an ancestor
+  // changed, bit for bit, or a parent did, so the values are always those of a
+  // fresh walk. Spans are numbers above 0, each used for one stretch only; they
+  // start past pose_span_after() of every object.
+  //
+  // A version that stays the same from one span to the next exactly while the
+  // pose stays the same.
+  std::uint64_t pose_version(std::uint64_t span) const {
+    return m_pose.span == span ? m_pose.version : check_pose(span);
+  }
+  const WorldPose& world_pose(std::uint64_t span) const {
+    const std::uint64_t version = pose_version(span);
+    return m_pose.made_for == version ? m_pose.pose : make_pose(version);
+  }
+  // The highest span this object was checked under, so that whoever hands out
+  // spans can start past every one in use.
+  std::uint64_t pose_span_after() const { return m_pose.span; }
 
   // Components.
   Component& add_component(const ComponentType& type);
@@ -104,6 +135,20 @@ class Object final : public Tracked {
     for (const auto& ch : m_children) ch->collect(type, include_hidden, fn);
   }
 
+  // What the world pose was last checked against and made from.
+  struct PoseCache {
+    std::uint64_t local[4] = {};  // the transform's bits
+    std::uint64_t version = 0;                 // 0: never checked
+    std::uint64_t parent_version = 0;          // the parent's then; 0 for a root
+    std::uint64_t span = 0;                    // checked under it last
+    std::uint64_t made_for = 0;                // the version `pose` is of; 0: none
+    WorldPose pose;
+  };
+  // A new parent: the next check starts afresh.
+  void forget_pose() { m_pose.parent_version = ~std::uint64_t{0}; }
+  std::uint64_t check_pose(std::uint64_t span) const;
+  const WorldPose& make_pose(std::uint64_t version) const;
+
   World* m_world;
   std::uint64_t m_id;
   std::string m_name;
@@ -118,6 +163,7 @@ class Object final : public Tracked {
   bool m_destroy_marked = false;
   bool m_dead = false;       // handles killed; waiting for the flush to free it
   bool m_built = false;      // creation calls have run (spawns run them after wiring)
+  mutable PoseCache m_pose;
 };
 
 }  // namespace engine

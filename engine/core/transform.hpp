@@ -26,7 +26,9 @@ struct Affine {
 
   static Affine local(Vec3 position, float rotation_deg, Vec3 scale) {
     const float r = rotation_deg * 3.14159265358979f / 180.0f;
-    const float cs = std::cos(r), sn = std::sin(r);
+    // Unturned transforms, by far the most common, skip the cosine and sine: at
+    // +0 and -0 they are exactly 1 and r.
+    const float cs = r == 0 ? 1.0f : std::cos(r), sn = r == 0 ? r : std::sin(r);
     return {cs * scale.x, -sn * scale.y, sn * scale.x, cs * scale.y, position.x, position.y,
             position.z};
   }

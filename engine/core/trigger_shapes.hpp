@@ -42,14 +42,19 @@ struct WorldShape {
   static WorldShape box(Vec2 center, Vec2 size, float rotation_deg);
 };
 
-// Inline, as the trigger pass takes every shape's bounds every sub-step.
-inline Aabb bounds(const WorldShape& s) {
-  float ex = s.radius, ey = s.radius;
+// Half the width and height of a shape's bounds. Inline, as the trigger pass
+// takes every shape's bounds every sub-step.
+inline Vec2 extent(const WorldShape& s) {
   if (s.kind == ColliderShape::Box) {
-    ex = s.half.x * std::fabs(s.axis_x.x) + s.half.y * std::fabs(s.axis_y.x);
-    ey = s.half.x * std::fabs(s.axis_x.y) + s.half.y * std::fabs(s.axis_y.y);
+    return {s.half.x * std::fabs(s.axis_x.x) + s.half.y * std::fabs(s.axis_y.x),
+            s.half.x * std::fabs(s.axis_x.y) + s.half.y * std::fabs(s.axis_y.y)};
   }
-  return {s.center.x - ex, s.center.y - ey, s.center.x + ex, s.center.y + ey};
+  return {s.radius, s.radius};
+}
+// The centre less and plus the extent.
+inline Aabb bounds(const WorldShape& s) {
+  const Vec2 e = extent(s);
+  return {s.center.x - e.x, s.center.y - e.y, s.center.x + e.x, s.center.y + e.y};
 }
 bool overlaps(const Aabb& a, const Aabb& b);
 // Any pair with a box.

@@ -15,8 +15,8 @@
 //
 // The colliders that moved find those pairs by scanning the grid cells their
 // bounds cover. The grid's resting part, the colliders that held still, is kept
-// from sub-step to sub-step while they all keep still; the others are placed in
-// the same cells afresh each sub-step. A pair is found once, by its scanner: the
+// from sub-step to sub-step (one that moves or leaves is taken out of it); the
+// others are placed in the same cells afresh each sub-step. A pair is found once, by its scanner: the
 // lower-ranked of its sides that moved. Its key is scanner rank << 32 | partner
 // rank, so that ascending keys group the pairs by scanner. The scanners go in
 // ascending rank and each puts its own few keys in order, so what the scans find
@@ -32,6 +32,10 @@
 #include <stdexcept>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/log.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/triggers.hpp"
@@ -44,6 +48,8 @@ constexpr std::uint32_t kNoRank = std::numeric_limits<std::uint32_t>::max();
 // Ranks stay below 2^31: a collider takes far more than two bytes of memory.
 constexpr std::uint32_t kHeldStill = 1u << 31;
 constexpr std::uint32_t kRankMask = kHeldStill - 1;
+// On an object rank: the object has more than one collider.
+constexpr std::uint32_t kSharedObject = kHeldStill;
 constexpr std::int64_t kStepNs = 20'000'000;
 static_assert(kStepNs - TriggerWorld::step_seconds * 1e9 < 0.5 &&
               TriggerWorld::step_seconds * 1e9 - kStepNs < 0.5);
@@ -102,6 +108,32 @@ unsigned lanes(I4 t) {
 #endif
 }
 
+// Writes the keys scanner << 32 | rank[k] of four lanes at `out`, each where the
+// taken lanes before it end, and returns the place past the taken ones: a lane
+// not taken is overwritten by the next one, or lies past the end.
+std::uint64_t* put_keys(std::uint64_t* out, std::uint32_t scanner, const std::uint32_t (&rank)[4],
+                        unsigned taken) {
+#if defined(__SSE2__)
+  const __m128i ranks = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rank));
+  const __m128i high = _mm_set1_epi32(static_cast<int>(scanner));
+  const __m128i k01 = _mm_unpacklo_epi32(ranks, high), k23 = _mm_unpackhi_epi32(ranks, high);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), k01);
+  out += taken & 1;
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_unpackhi_epi64(k01, k01));
+  out += (taken >> 1) & 1;
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), k23);
+  out += (taken >> 2) & 1;
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_unpackhi_epi64(k23, k23));
+  return out + (taken >> 3);
+#else
+  for (int k = 0; k < 4; ++k) {
+    *out = static_cast<std::uint64_t>(scanner) << 32 | rank[k];
+    out += (taken >> k) & 1;
+  }
+  return out;
+#endif
+}
+
 // Clears a flag however the scope ends, so a throwing trigger call does not leave
 // the pass refusing every later sub-step.
 class FlagScope final {
@@ -115,38 +147,7 @@ class FlagScope final {
   bool& m_flag;
 };
 
-// The local matrix of a transform. Unrotated transforms, by far the most common,
-// skip the cosine and sine: the values equal Affine::local's.
-Affine local_of(const Transform& t) {
-  if (t.rotation == 0) {
-    return {t.scale.x, 0, 0, t.scale.y, t.position.x, t.position.y, t.position.z};
-  }
-  return t.local_matrix();
-}
-
-// World matrix, rotation and scale in one walk up the hierarchy; the same values
-// as Object::world_matrix, world_rotation and world_scale.
-struct Pose {
-  Affine matrix;
-  float rotation;
-  Vec2 scale;
-};
-
-Pose pose_of(const Object& o) {
-  const Transform& t = o.transform();
-  Pose p{local_of(t), t.rotation, {t.scale.x, t.scale.y}};
-  for (const Object* a = o.parent(); a; a = a->parent()) {
-    const Transform& at = a->transform();
-    p.matrix = local_of(at) * p.matrix;
-    p.rotation += at.rotation;
-    p.scale.x *= at.scale.x;
-    p.scale.y *= at.scale.y;
-  }
-  return p;
-}
-
-inline WorldShape shape_of(const Collider& collider) {
-  const Pose p = pose_of(collider.object());
+inline WorldShape shape_of(const Collider& collider, const Object::WorldPose& p) {
   const Vec3 c = p.matrix.apply({collider.offset().x, collider.offset().y, 0});
   const float sx = std::fabs(p.scale.x), sy = std::fabs(p.scale.y);
   WorldShape s = collider.shape() == ColliderShape::Circle
@@ -162,7 +163,7 @@ inline WorldShape shape_of(const Collider& collider) {
 // Here, beside the pass that reads every collider's shape every sub-step and
 // inlines the same computation.
 WorldShape Collider::world_shape() const {
-  return shape_of(*this);
+  return shape_of(*this, object().world_pose());
 }
 
 TriggerWorld::TriggerWorld(World& world, float cell_size) : m_world(world), m_cell_size(1.0f) {
@@ -172,9 +173,15 @@ TriggerWorld::TriggerWorld(World& world, float cell_size) : m_world(world), m_ce
   set_cell_size(cell_size);
   world.add_system(FramePhase::Physics, *this);
   world.set_service<TriggerWorld>(this);
-  // Colliders and bodies shown before the pass existed join it now.
+  // Colliders and bodies shown before the pass existed join it now. The spans
+  // this pass checks poses under start past those of any pass before it.
+  auto past_spans = [this](const Object& o, auto& self) -> void {
+    m_pose_span = std::max(m_pose_span, o.pose_span_after());
+    for (const auto& child : o.children()) self(*child, self);
+  };
   for (const auto* roots : {&world.persistent_roots(), &world.scene_roots()}) {
     for (const auto& root : *roots) {
+      past_spans(*root, past_spans);
       for (Collider* c : root->get_in_subtree<Collider>(false)) c->refresh_registration();
       for (Body2D* b : root->get_in_subtree<Body2D>(false)) b->refresh_registration();
     }
@@ -243,9 +250,11 @@ bool TriggerWorld::add(Collider& c) {
     slot = static_cast<std::uint32_t>(m_slots.size());
     m_slots.emplace_back();
     m_last_shape.emplace_back();
+    m_last_seen.emplace_back();
     m_last_known.push_back(0);
     m_was_still.push_back(0);
     m_grid.member.push_back(0);
+    m_grid.cells_of.emplace_back();
     m_slot_filter.emplace_back();
   }
   m_slots[slot] = {&c, c.object().id(), c.sequence()};
@@ -278,8 +287,7 @@ void TriggerWorld::remove(Collider& c) {
   // Only colliders that held still are in resting contacts and the resting grid.
   if (m_was_still[slot]) m_resting_stale = true;
   m_was_still[slot] = 0;
-  if (m_grid.member[slot]) m_grid.valid = false;
-  m_grid.member[slot] = 0;
+  if (m_grid.member[slot]) evict(slot);
   m_releasing.push_back(slot);
   c.m_registry = nullptr;
 }
@@ -333,7 +341,10 @@ void TriggerWorld::run_substep() {
 
 void TriggerWorld::gather() {
   const std::size_t n = m_order.size();
-  m_rank.assign(m_slots.size(), kNoRank);
+  // While no collider joined or left, the ranks, and all that is kept by rank of
+  // a collider whose shape stayed, are those of the last sub-step.
+  const bool same_ranks = !m_ranks_shifted;
+  if (!same_ranks) m_rank.assign(m_slots.size(), kNoRank);
   m_hot.resize(n);
   m_filter.resize(n);
   m_high.resize(n);
@@ -341,25 +352,67 @@ void TriggerWorld::gather() {
   m_moved.resize(n);
   m_scanners.clear();
   m_still_outside = 0;
+  // No component code runs here, so no transform changes: each object's pose is
+  // checked once however many colliders sit on it and below it.
+  const std::uint64_t span = ++m_pose_span;
+  std::uint64_t last_object_id = 0;
+  std::uint32_t object_rank = 0;
   for (std::size_t r = 0; r < n; ++r) {
     const std::uint32_t slot = m_order[r];
     const Slot& s = m_slots[slot];
-    const WorldShape shape = shape_of(*s.collider);
-    const Aabb box = bounds(shape);
+    const Collider& collider = *s.collider;
+    const Object& object = collider.object();
+    const bool known = m_last_known[slot];
+    bool moved = false;
+    if (!object.parent()) {
+      // A root's pose is its transform's: cheaper made than checked.
+      const Transform& t = object.transform();
+      const WorldShape now =
+          shape_of(collider, {t.local_matrix(), t.rotation, {t.scale.x, t.scale.y}});
+      moved = !known || !same_place(now, m_last_shape[slot]);
+      if (moved) m_last_shape[slot] = now;
+    } else {
+      // The same pose and shape settings as at the last sub-step make the same
+      // shape.
+      const std::uint64_t version = object.pose_version(span);
+      Seen& seen = m_last_seen[slot];
+      if (!known || seen.version != version || seen.generation != collider.m_generation) {
+        const WorldShape now = shape_of(collider, object.world_pose(span));
+        moved = !known || !same_place(now, m_last_shape[slot]);
+        m_last_shape[slot] = now;
+        seen = {version, collider.m_generation};
+      }
+    }
+    m_last_known[slot] = 1;
+    // An unchanged shape keeps its bounds, and with the same ranks all else.
+    if (!moved && same_ranks) {
+      m_moved[r] = 0;
+      m_hot[r].entry = static_cast<std::uint32_t>(r) | kHeldStill;
+      if (m_usable[r] && !m_grid.member[slot] && m_was_still[slot]) ++m_still_outside;
+      m_was_still[slot] = 1;
+      continue;
+    }
+    const Aabb box = bounds(m_last_shape[slot]);
     Hot& h = m_hot[r];
     h.min_x = box.min_x;
     h.min_y = box.min_y;
     h.max_x = box.max_x;
     h.max_y = box.max_y;
     // Colliders of one object are neighbours in rank order; the first one's rank
-    // names the object.
-    h.object = r > 0 && m_slots[m_order[r - 1]].object_id == s.object_id
-                   ? m_hot[r - 1].object
-                   : static_cast<std::uint32_t>(r);
+    // names the object. (With the same ranks, it is named as before.)
+    if (!same_ranks) {
+      if (r == 0 || s.object_id != last_object_id) {
+        object_rank = static_cast<std::uint32_t>(r);
+      } else if ((object_rank & kSharedObject) == 0) {
+        object_rank |= kSharedObject;
+        m_hot[r - 1].object = object_rank;
+      }
+      last_object_id = s.object_id;
+      h.object = object_rank;
+    }
     // A shape gone non-finite (a NaN position, say) meets nothing until it heals.
     // Finite bounds imply a finite shape: any non-finite part spoils them.
     const bool usable = finite(box);
-    const bool moved = !m_last_known[slot] || !same_place(shape, m_last_shape[slot]);
     m_usable[r] = usable;
     m_moved[r] = moved;
     h.entry = moved ? static_cast<std::uint32_t>(r) : static_cast<std::uint32_t>(r) | kHeldStill;
@@ -367,7 +420,7 @@ void TriggerWorld::gather() {
     m_filter[r] = m_slot_filter[slot];
     if (moved) {
       if (m_was_still[slot]) m_resting_stale = true;
-      if (m_grid.member[slot]) m_grid.valid = false;
+      if (m_grid.member[slot]) evict(slot);
       if (usable) m_scanners.push_back(static_cast<std::uint32_t>(r));
     } else if (usable && !m_grid.member[slot] && m_was_still[slot]) {
       // Counted once it has held still for two sub-steps: colliders that pause
@@ -375,31 +428,34 @@ void TriggerWorld::gather() {
       ++m_still_outside;
     }
     m_was_still[slot] = !moved;
-    m_last_shape[slot] = shape;
-    m_last_known[slot] = 1;
   }
 }
 
 // ---- the grid -------------------------------------------------------------------
 
-// Clamped to >= 0 first, so truncation is the floor. Never decreasing, so two
-// overlapping bounds always share a cell, however coarse or clamped.
-int TriggerWorld::GridFrame::column(float v) const {
-  const double k = (static_cast<double>(v) - x) * inverse;
-  return static_cast<int>(std::clamp(k, 0.0, static_cast<double>(cols - 1)));
-}
-int TriggerWorld::GridFrame::row(float v) const {
-  const double k = (static_cast<double>(v) - y) * inverse;
-  return static_cast<int>(std::clamp(k, 0.0, static_cast<double>(rows - 1)));
-}
-
-void TriggerWorld::place(std::uint32_t r) {
+// The cells of a shape's low and high corners, all four numbers at once.
+// Clamped into the grid first, so truncation is the floor. Never decreasing, so
+// two overlapping bounds always share a cell, however coarse or clamped.
+bool TriggerWorld::place(std::uint32_t r) {
   Hot& h = m_hot[r];
   HighCell& c = m_high[r];
-  h.x0 = m_grid.frame.column(h.min_x);
-  h.y0 = m_grid.frame.row(h.min_y);
-  c.x1 = m_grid.frame.column(h.max_x);
-  c.y1 = m_grid.frame.row(h.max_y);
+  const GridFrame& f = m_grid.frame;
+  const Aabb& reach = m_grid.reach;
+  const F4 bounds = {h.min_x, h.min_y, h.max_x, h.max_y};
+  // Past the reach the grid was made for, on any side.
+  const I4 outside = (F4{reach.min_x, reach.min_y, h.max_x, h.max_y} >
+                      F4{h.min_x, h.min_y, reach.max_x, reach.max_y});
+  F4 k = (bounds - F4{f.x, f.y, f.x, f.y}) * splat(f.inverse);
+  const F4 last = {static_cast<float>(f.cols - 1), static_cast<float>(f.rows - 1),
+                   static_cast<float>(f.cols - 1), static_cast<float>(f.rows - 1)};
+  k = k < splat(0.0f) ? splat(0.0f) : k;
+  k = k > last ? last : k;
+  const I4 cell = __builtin_convertvector(k, I4);
+  h.x0 = cell[0];
+  h.y0 = cell[1];
+  c.x1 = cell[2];
+  c.y1 = cell[3];
+  return lanes(outside) != 0;
 }
 
 void TriggerWorld::build_grid() {
@@ -424,6 +480,7 @@ void TriggerWorld::build_grid() {
   g.valid = true;
   g.ranks_stale = false;
   g.members = m_members.size();
+  g.evicted = 0;
   g.reach = reach;
   std::fill(g.member.begin(), g.member.end(), 0);
   m_still_outside = 0;
@@ -434,8 +491,8 @@ void TriggerWorld::build_grid() {
     const double cols = std::floor((static_cast<double>(reach.max_x) + 2 * cell - x0) / cell) + 1;
     const double rows = std::floor((static_cast<double>(reach.max_y) + 2 * cell - y0) / cell) + 1;
     if (!(cols * rows <= budget)) continue;
-    g.frame = {static_cast<float>(x0), static_cast<float>(y0), 1.0 / cell, static_cast<int>(cols),
-               static_cast<int>(rows)};
+    g.frame = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(1.0 / cell),
+               static_cast<int>(cols), static_cast<int>(rows)};
     double entries = 0;
     for (std::size_t k = 0; k < m_members.size() && entries <= budget; ++k) {
       place(m_members[k]);
@@ -463,20 +520,21 @@ void TriggerWorld::build_grid() {
     g.extent = {std::min(g.extent.min_x, h.min_x), std::min(g.extent.min_y, h.min_y),
                 std::max(g.extent.max_x, h.max_x), std::max(g.extent.max_y, h.max_y)};
     g.member[m_order[r]] = 1;
+    g.cells_of[m_order[r]] = {h.x0, h.y0, c.x1, c.y1};
   }
   g.start.resize(cells + 1);
   g.start[0] = 0;
+  g.outside_cost = 0;
   for (std::size_t c = 0; c < cells; ++c) {
     g.start[c + 1] = g.start[c] + (g.fill[c] + 3) / 4;
     g.fill[c] = 0;
   }
-  // Unused places: bounds no shape can meet.
+  // Unused places: a centre that no comparison takes.
   RestBlock empty{};
-  for (int k = 0; k < 4; ++k) {
-    empty.min_x[k] = empty.min_y[k] = std::numeric_limits<float>::infinity();
-    empty.max_x[k] = empty.max_y[k] = -std::numeric_limits<float>::infinity();
-  }
+  for (int k = 0; k < 4; ++k) empty.cx[k] = empty.cy[k] = std::numeric_limits<float>::quiet_NaN();
+  g.made_cost = 4 * static_cast<std::size_t>(g.start[cells]) + m_hot.size() + cells;
   g.blocks.assign(g.start[cells], empty);
+  g.block_slots.assign(g.start[cells], BlockSlots{});
   g.block_filters.assign(g.start[cells], BlockFilter{});
   g.rest_filter.assign(cells, Filter{0, 0});
   for (const std::uint32_t r : m_members) {
@@ -484,33 +542,60 @@ void TriggerWorld::build_grid() {
     const HighCell& c = m_high[r];
     const std::uint32_t slot = m_order[r];
     const WorldShape& shape = m_last_shape[slot];
-    const std::int32_t box = shape.kind == ColliderShape::Box ? -1 : 0;
+    const Vec2 e = extent(shape);
+    const float radius =
+        shape.kind == ColliderShape::Box ? std::numeric_limits<float>::quiet_NaN() : shape.radius;
     for (int y = h.y0; y <= c.y1; ++y) {
       for (int x = h.x0; x <= c.x1; ++x) {
         const std::size_t cell = static_cast<std::size_t>(y) * cols + static_cast<std::size_t>(x);
         const std::uint32_t place = g.fill[cell]++;
-        RestBlock& b = g.blocks[g.start[cell] + place / 4];
-        BlockFilter& f = g.block_filters[g.start[cell] + place / 4];
+        const std::size_t block = g.start[cell] + place / 4;
+        RestBlock& b = g.blocks[block];
+        BlockFilter& f = g.block_filters[block];
         const std::uint32_t k = place % 4;
-        b.min_x[k] = h.min_x;
-        b.min_y[k] = h.min_y;
-        b.max_x[k] = h.max_x;
-        b.max_y[k] = h.max_y;
         b.cx[k] = shape.center.x;
         b.cy[k] = shape.center.y;
-        b.radius[k] = shape.radius;
+        b.ex[k] = e.x;
+        b.ey[k] = e.y;
+        b.radius[k] = radius;
         b.low_x[k] = h.x0;
         b.low_y[k] = h.y0;
-        b.box[k] = box;
+        b.rank[k] = r;
+        g.block_slots[block].slot[k] = slot;
         f.layer[k] = static_cast<std::int32_t>(m_slot_filter[slot].layer);
         f.meets[k] = static_cast<std::int32_t>(m_slot_filter[slot].meets);
-        b.slot[k] = slot;
-        b.rank[k] = r;
         g.rest_filter[cell].layer |= m_slot_filter[slot].layer;
         g.rest_filter[cell].meets |= m_slot_filter[slot].meets;
       }
     }
   }
+}
+
+void TriggerWorld::evict(std::uint32_t slot) {
+  // Its entries become unused places, which meet nothing; the cells' filters and
+  // the extent stay as wide as they were, which only costs a look.
+  Grid& g = m_grid;
+  g.member[slot] = 0;
+  if (!g.valid) return;  // made again before the next scan
+  const CellRange& cells = g.cells_of[slot];
+  const std::size_t cols = static_cast<std::size_t>(g.frame.cols);
+  for (int y = cells.y0; y <= cells.y1; ++y) {
+    for (int x = cells.x0; x <= cells.x1; ++x) {
+      const std::size_t cell = static_cast<std::size_t>(y) * cols + static_cast<std::size_t>(x);
+      for (std::uint32_t block = g.start[cell]; block < g.start[cell + 1]; ++block) {
+        RestBlock& b = g.blocks[block];
+        BlockSlots& slots = g.block_slots[block];
+        for (int k = 0; k < 4; ++k) {
+          if (slots.slot[k] != slot || std::isnan(b.cx[k])) continue;
+          b.cx[k] = b.cy[k] = std::numeric_limits<float>::quiet_NaN();
+          b.ex[k] = b.ey[k] = b.radius[k] = 0;
+          slots.slot[k] = 0;
+          g.block_filters[block].layer[k] = g.block_filters[block].meets[k] = 0;
+        }
+      }
+    }
+  }
+  ++g.evicted;
 }
 
 bool TriggerWorld::place_moving(bool may_refuse) {
@@ -522,10 +607,7 @@ bool TriggerWorld::place_moving(bool may_refuse) {
   std::size_t outside = 0;
   for (std::uint32_t r = 0; r < m_hot.size(); ++r) {
     if (!m_usable[r] || g.member[m_order[r]]) continue;
-    place(r);
-    const Hot& h = m_hot[r];
-    outside += h.min_x < g.reach.min_x || h.min_y < g.reach.min_y || g.reach.max_x < h.max_x ||
-               g.reach.max_y < h.max_y;
+    outside += place(r);
     m_members.push_back(r);
   }
   if (may_refuse && outside > 16 + m_members.size() / 8) return false;
@@ -535,6 +617,10 @@ bool TriggerWorld::place_moving(bool may_refuse) {
   const std::size_t cells = cols * static_cast<std::size_t>(g.frame.rows);
   g.moving_start.assign(cells + 1, 0);
   std::uint32_t* start = g.moving_start.data();
+  // Colliders that held still outside the resting part are placed again and
+  // again; once that has cost about what making the grid again would, it is made
+  // again with them in its resting part.
+  std::size_t held_still_cells = 0;
   for (const std::uint32_t r : m_members) {
     const Hot& h = m_hot[r];
     const HighCell& c = m_high[r];
@@ -542,7 +628,11 @@ bool TriggerWorld::place_moving(bool may_refuse) {
       std::uint32_t* row = start + static_cast<std::size_t>(y) * cols + 1;
       for (int x = h.x0; x <= c.x1; ++x) ++row[x];
     }
+    if (h.entry >= kHeldStill) {
+      held_still_cells += static_cast<std::size_t>(c.x1 - h.x0 + 1) * (c.y1 - h.y0 + 1);
+    }
   }
+  g.outside_cost += held_still_cells;
   for (std::size_t k = 1; k <= cells; ++k) start[k] += start[k - 1];
   g.moving.resize(start[cells]);
   g.moving_split.assign(start, start + cells);
@@ -609,12 +699,11 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
   const Filter filter = filters[i];
   const WorldShape& shape = shapes[order[i]];
   const std::uint64_t scanner = static_cast<std::uint64_t>(i) << 32;
+  const std::uint32_t scanner_rank = i;
   const bool resting = !(a.max_x < g.extent.min_x || g.extent.max_x < a.min_x ||
                          a.max_y < g.extent.min_y || g.extent.max_y < a.min_y);
-  // Colliders of one object are neighbours in rank order: only an object with
-  // another collider can meet itself.
-  const bool shared = (i > 0 && hot[i - 1].object == a.object) ||
-                      (i + 1 < m_hot.size() && hot[i + 1].object == a.object);
+  // Only an object with another collider can meet itself.
+  const bool shared = (a.object & kSharedObject) != 0;
   const F4 min_x = splat(a.min_x), max_x = splat(a.max_x);
   const F4 min_y = splat(a.min_y), max_y = splat(a.max_y);
   const F4 cx = splat(shape.center.x), cy = splat(shape.center.y), radius = splat(shape.radius);
@@ -626,7 +715,7 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
   auto apart = [&](const Filter& f) {
     return (f.layer & filter.meets) == 0 || (f.meets & filter.layer) == 0;
   };
-  auto scan_cell = [&](int x, int y, auto one_cell) {
+  auto scan_cell = [&](int x, int y, auto own_cell) {
     const std::size_t cell = static_cast<std::size_t>(y) * cols + static_cast<std::size_t>(x);
     const RestBlock* b = g.blocks.data() + g.start[cell];
     const RestBlock* end = g.blocks.data() + g.start[cell + 1];
@@ -636,45 +725,43 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
     // Not when i is alone there, or (i's own bits being among the cell's, this
     // looks past i) nothing there can pair with it.
     const bool moving = moving_end - begin >= 2 && !(kFiltered && apart(g.moving_filter[cell]));
-    const std::size_t room =
-        found + 4 * static_cast<std::size_t>(end - b) + (moving ? moving_end - begin : 0);
-    if (room > m_found.size()) m_found.resize(2 * room);
     std::uint64_t* out = m_found.data() + found;
     const I4 column = splat(x), row = splat(y);
     const I4 column_ok = splat(x == a.x0 ? -1 : 0), row_ok = splat(y == a.y0 ? -1 : 0);
     for (; b != end; ++b) {
-      I4 t = (min_x <= load(b->max_x)) & (load(b->min_x) <= max_x);
-      t &= (min_y <= load(b->max_y)) & (load(b->min_y) <= max_y);
+      // The circle test first: most blocks that fail, fail it, and need no more.
+      const F4 bx = load(b->cx), by = load(b->cy), their_radius = load(b->radius);
+      const F4 dx = cx - bx, dy = cy - by, r = radius + their_radius;
+      const I4 needs_full = full | (their_radius != their_radius);
+      I4 t = needs_full | (dx * dx + dy * dy <= r * r);
+      if (lanes(t) == 0) continue;
+      // The entries' bounds, made as bounds() makes them.
+      const F4 ex = load(b->ex), ey = load(b->ey);
+      t &= (min_x <= bx + ex) & (bx - ex <= max_x);
+      t &= (min_y <= by + ey) & (by - ey <= max_y);
       if constexpr (kFiltered) {
         const BlockFilter& f = g.block_filters[static_cast<std::size_t>(b - g.blocks.data())];
         t &= ((meets & load(f.layer)) != splat(0)) & ((load(f.meets) & layer) != splat(0));
       }
-      // A scanner within a single cell shares no other cell with anything.
-      if constexpr (!decltype(one_cell)::value) {
+      // In the scanner's low corner cell every pair it has there is its own.
+      if constexpr (!decltype(own_cell)::value) {
         t &= (load(b->low_x) == column) | column_ok;
         t &= (load(b->low_y) == row) | row_ok;
       }
-      const F4 dx = cx - load(b->cx), dy = cy - load(b->cy), r = radius + load(b->radius);
-      const I4 needs_full = full | load(b->box);
-      t &= needs_full | (dx * dx + dy * dy <= r * r);
       const unsigned lanes_taken = lanes(t);
-      if (lanes_taken == 0) continue;
-      if (!shared && lanes(t & needs_full) == 0) {
-        // The common case, without a branch per taker: every lane is written,
-        // and only the takers are counted.
-        for (int k = 0; k < 4; ++k) {
-          *out = scanner | b->rank[k];
-          out += (lanes_taken >> k) & 1;
+      if (shared || lanes(t & needs_full) != 0) [[unlikely]] {
+        for (unsigned left = lanes_taken; left != 0; left &= left - 1) {
+          const int k = std::countr_zero(left);
+          const std::uint32_t j = b->rank[k];
+          if (shared && hot[j].object == a.object) continue;
+          if (needs_full[k] && !overlaps(shape, shapes[order[j]])) continue;
+          *out++ = scanner | j;
         }
         continue;
       }
-      for (unsigned left = lanes_taken; left != 0; left &= left - 1) {
-        const int k = std::countr_zero(left);
-        const std::uint32_t j = b->rank[k];
-        if (shared && hot[j].object == a.object) continue;
-        if (needs_full[k] && !overlaps(shape, shapes[b->slot[k]])) continue;
-        *out++ = scanner | j;
-      }
+      // The common case, without a branch per taker: every lane's key is
+      // written, and only the takers are counted.
+      out = put_keys(out, scanner_rank, b->rank, lanes_taken);
     }
     if (moving) {
       const bool own_column = x == a.x0, own_row = y == a.y0;
@@ -694,11 +781,13 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
     }
     found = static_cast<std::size_t>(out - m_found.data());
   };
-  if (a.x0 == high.x1 && a.y0 == high.y1) {
-    scan_cell(a.x0, a.y0, std::true_type{});
-  } else {
+  // In its own low corner cell, whatever i meets is taken there.
+  scan_cell(a.x0, a.y0, std::true_type{});
+  if (a.x0 != high.x1 || a.y0 != high.y1) {
     for (int y = a.y0; y <= high.y1; ++y) {
-      for (int x = a.x0; x <= high.x1; ++x) scan_cell(x, y, std::false_type{});
+      for (int x = y == a.y0 ? a.x0 + 1 : a.x0; x <= high.x1; ++x) {
+        scan_cell(x, y, std::false_type{});
+      }
     }
   }
   return found;
@@ -710,15 +799,20 @@ void TriggerWorld::find_pairs() {
   // exactly when they did then, so their contacts stand untested. Every other pair
   // has a side that moved (or joined): the moved colliders look for them.
   if (m_scanners.empty()) return;
-  // The grid is made again when a resting member moved or left, when enough
-  // colliders came to rest outside it that scanning them afresh costs more, and
-  // when too many moving ones left its frame.
-  if (!m_grid.valid || m_still_outside > m_grid.members / 4 + 16) build_grid();
+  // The grid is made again when enough colliders came to rest outside it, or
+  // placing those again and again has cost about what making it does, when many
+  // of its members moved or left (their places stand unused), and when too many
+  // moving ones left its frame.
+  if (!m_grid.valid || m_still_outside > m_grid.members / 4 + 16 ||
+      m_grid.evicted > m_grid.members / 2 + 16 || m_grid.outside_cost > m_grid.made_cost) {
+    build_grid();
+  }
   if (m_grid.ranks_stale) {
     // Colliders joined or left around the members: their ranks shifted. (Unused
     // places read slot 0, whatever it holds; they are never taken.)
-    for (RestBlock& b : m_grid.blocks) {
-      for (int k = 0; k < 4; ++k) b.rank[k] = m_rank[b.slot[k]];
+    for (std::size_t block = 0; block < m_grid.blocks.size(); ++block) {
+      const BlockSlots& slots = m_grid.block_slots[block];
+      for (int k = 0; k < 4; ++k) m_grid.blocks[block].rank[k] = m_rank[slots.slot[k]];
     }
     m_grid.ranks_stale = false;
   }
@@ -730,6 +824,9 @@ void TriggerWorld::find_pairs() {
   // the keys come out ascending, with no sort of the whole list.
   std::size_t count = 0;
   for (const std::uint32_t i : m_scanners) {
+    // A scanner finds each partner once, and writes at most three places past
+    // what it keeps.
+    if (m_found.size() < count + m_hot.size() + 4) m_found.resize(2 * (count + m_hot.size() + 4));
     const std::size_t first = count;
     count = m_choosy == 0 ? scan<false>(i, count) : scan<true>(i, count);
     // A few keys at most, so by insertion; a large shape's many by a sort.
@@ -801,7 +898,7 @@ void TriggerWorld::collect_retests() {
   if (!ascending) sort_keys(m_retest);
 }
 
-void TriggerWorld::sort_keys(std::vector<std::uint64_t>& keys) {
+void TriggerWorld::sort_keys(Keys& keys) {
   // Keys group by their scanner, a rank: many keys are bucketed by it, a counting
   // sort, and each bucket, a few keys, is then sorted on its own.
   const std::size_t n = m_hot.size();
@@ -840,7 +937,8 @@ void TriggerWorld::compare_with_previous() {
     const std::uint32_t a = pair_lo(key), b = pair_hi(key);
     const std::uint32_t lo = std::min(a, b), hi = std::max(a, b);
     m_event_keys.push_back(
-        {static_cast<std::uint64_t>(m_hot[lo].object) << 32 | m_hot[hi].object,
+        {static_cast<std::uint64_t>(m_hot[lo].object & kRankMask) << 32 |
+             (m_hot[hi].object & kRankMask),
          static_cast<std::uint64_t>(!enter) << 63 | static_cast<std::uint64_t>(lo) << 31 | hi});
   };
   // One merge of the contacts tested again with the pairs the scans found. Found

@@ -80,6 +80,7 @@ void Collider::settings(Settings& s) {
   s.field("meets", meets);
   if (layer != m_layer) set_layer(std::move(layer));
   if (meets != m_meets) set_meets(std::move(meets));
+  ++m_generation;
 }
 
 void Collider::on_create() { refresh_registration(); }
@@ -101,6 +102,7 @@ void Collider::set_circle(float radius) {
   }
   m_shape = ColliderShape::Circle;
   m_radius = radius;
+  ++m_generation;
   set_problem(BadShape, false);
   set_problem(BadRadius, false);
 }
@@ -112,6 +114,7 @@ void Collider::set_box(Vec2 size) {
   }
   m_shape = ColliderShape::Box;
   m_size = size;
+  ++m_generation;
   set_problem(BadShape, false);
   set_problem(BadSize, false);
 }
@@ -122,6 +125,7 @@ void Collider::set_offset(Vec2 offset) {
     return;
   }
   m_offset = offset;
+  ++m_generation;
   set_problem(BadOffset, false);
 }
 

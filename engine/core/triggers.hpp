@@ -27,7 +27,10 @@
 //   pointer order.
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -109,6 +112,9 @@ class Collider final : public Component {
   std::string m_layer = "default";
   std::vector<std::string> m_meets{"*"};
   std::uint8_t m_problems = 0;
+  // Counts changes of the shape, radius, size and offset: while it and the
+  // object's pose stay the same, so does the world shape.
+  std::uint32_t m_generation = 0;
   TriggerWorld* m_registry = nullptr;
   std::uint32_t m_slot = 0;
 };
@@ -217,6 +223,27 @@ class TriggerWorld final : public System {
   struct SlotPair {
     std::uint32_t a, b;
   };
+  // Grows without zeroing what it adds: the pass writes every key it keeps.
+  template <class T>
+  struct NoFill : std::allocator<T> {
+    NoFill() = default;
+    template <class U>
+    NoFill(const NoFill<U>&) {}
+    template <class U>
+    struct rebind {
+      using other = NoFill<U>;
+    };
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+      if constexpr (sizeof...(A) == 0) {
+        ::new (static_cast<void*>(p)) U;
+      } else {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+      }
+    }
+  };
+  // Pair keys (see trigger_world.cpp).
+  using Keys = std::vector<std::uint64_t, NoFill<std::uint64_t>>;
   // A collider's layer bit and the layer bits it meets (all of them for every
   // layer): two colliders pair when each one's meets holds the other's layer.
   struct Filter {
@@ -226,10 +253,8 @@ class TriggerWorld final : public System {
   // cols x rows of them. Cell coordinates are clamped into the grid.
   struct GridFrame {
     float x = 0, y = 0;
-    double inverse = 1;
+    float inverse = 1;
     int cols = 1, rows = 1;
-    int column(float v) const;
-    int row(float v) const;
   };
   // What the broad phase reads of a shape, by rank: its bounds, its low corner
   // cell in the grid, its object (the rank of the object's first collider) and
@@ -244,15 +269,22 @@ class TriggerWorld final : public System {
   struct HighCell {
     std::int32_t x1 = 0, y1 = 0;  // high corner cell in the grid
   };
+  struct CellRange {
+    std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
   // Four entries of the grid's resting part, field by field, so that a block is
-  // tested at once. Unused places never meet anything.
-  struct RestBlock {
-    float min_x[4], min_y[4], max_x[4], max_y[4];
-    float cx[4], cy[4], radius[4];    // circles: the shape itself
+  // tested at once; two cache lines. Unused places never meet anything.
+  struct alignas(64) RestBlock {
+    float cx[4], cy[4];  // the centre: NaN in unused places
+    float ex[4], ey[4];  // the bounds are the centre less and plus these
+    float radius[4];     // circles: the shape itself; NaN for a box, which needs the full test
     std::int32_t low_x[4], low_y[4];  // the shape's low corner cell
-    std::int32_t box[4];              // -1 for a box, which needs the full test
+    std::uint32_t rank[4];            // as of the last refresh
+  };
+  // The same four entries' slots (0 in unused places), apart, for refreshing the
+  // ranks and for the full test of a box.
+  struct BlockSlots {
     std::uint32_t slot[4];
-    std::uint32_t rank[4];  // as of the last refresh
   };
   // The same four entries' filters, apart: only a pass with colliders that meet
   // some layers only reads them. 0 in unused places.
@@ -260,15 +292,20 @@ class TriggerWorld final : public System {
     std::int32_t layer[4], meets[4];
   };
   // The broad-phase grid. Its frame and its resting part, the entries of the
-  // colliders that held still, are kept from sub-step to sub-step for as long as
-  // every one of those holds still and stays in the pass, and the frame holds the
-  // others well enough. Its moving part, every other usable collider by rank, is
+  // colliders that held still, are kept from sub-step to sub-step while most of
+  // those hold still and stay in the pass (one that moves or leaves is taken out
+  // of it), and the frame holds the others well enough. Its moving part, every
+  // other usable collider by rank, is
   // placed afresh in the same cells each sub-step. Entries are one per shape per
   // cell it covers, grouped by cell.
   struct Grid {
     bool valid = false;
     bool ranks_stale = false;  // colliders joined or left since the ranks were set
-    std::size_t members = 0;   // of the resting part
+    std::size_t members = 0;   // of the resting part, when it was made
+    std::size_t evicted = 0;   // members that moved or left since
+    // What making it cost, in entries, places and cells, and what placing the
+    // colliders that held still outside it has cost since, in cells.
+    std::size_t made_cost = 0, outside_cost = 0;
     GridFrame frame;
     Aabb reach;   // what the frame was made to cover
     Aabb extent;  // the resting members' bounds together
@@ -277,6 +314,7 @@ class TriggerWorld final : public System {
     // moving_split[c], then those that held still.
     std::vector<std::uint32_t> start;
     std::vector<RestBlock> blocks;
+    std::vector<BlockSlots> block_slots;     // by block
     std::vector<BlockFilter> block_filters;  // by block
     std::vector<std::uint32_t> moving_start;
     std::vector<std::uint32_t> moving_split;
@@ -287,6 +325,7 @@ class TriggerWorld final : public System {
     std::vector<Filter> rest_filter;
     std::vector<Filter> moving_filter;
     std::vector<std::uint8_t> member;  // by slot: in the resting part
+    std::vector<CellRange> cells_of;   // by slot: a member's cells
     std::vector<std::uint32_t> fill;   // scratch of a build or a placing
   };
   // An event to deliver, by the slots of its lower and higher collider.
@@ -310,14 +349,17 @@ class TriggerWorld final : public System {
   bool slot_before(std::uint32_t a, std::uint32_t b) const;
   bool still_live(const Event& e) const;
   void gather();
-  void place(std::uint32_t r);
+  // Sets the cells of rank r's bounds; true when they leave the grid's reach.
+  bool place(std::uint32_t r);
   void build_grid();
+  // Takes a member out of the grid's resting part, which stays made.
+  void evict(std::uint32_t slot);
   bool place_moving(bool may_refuse);
   template <bool kFiltered>
   std::size_t scan(std::uint32_t i, std::size_t found);
   void find_pairs();
   void collect_retests();
-  void sort_keys(std::vector<std::uint64_t>& keys);
+  void sort_keys(Keys& keys);
   void compare_with_previous();
   void deliver(const std::vector<Event>& events);
   void deliver_side(const Event& e, bool to_lo);
@@ -327,6 +369,7 @@ class TriggerWorld final : public System {
   float m_cell_size;
   std::int64_t m_pending_ns = 0;
   std::uint64_t m_substeps = 0;
+  std::uint64_t m_pose_span = 0;  // the last span poses were checked under
   bool m_delivering = false;
 
   std::vector<Slot> m_slots;
@@ -345,7 +388,7 @@ class TriggerWorld final : public System {
   // held still at that sub-step; by slot, in no order. Moving: the others, as
   // ascending pair keys in that sub-step's ranks (see trigger_world.cpp).
   std::vector<SlotPair> m_resting;
-  std::vector<std::uint64_t> m_moving;
+  Keys m_moving;
   // A collider of a resting contact moved or left since: the list needs a look.
   bool m_resting_stale = false;
   // Colliders joined or left since the last sub-step: ranks have shifted.
@@ -359,6 +402,13 @@ class TriggerWorld final : public System {
   // result without a test, and whether it held still then (only such colliders
   // are in resting contacts).
   std::vector<WorldShape> m_last_shape;
+  // What that shape was made from: the object's pose version and the collider's
+  // shape settings.
+  struct Seen {
+    std::uint64_t version = 0;
+    std::uint32_t generation = 0;
+  };
+  std::vector<Seen> m_last_seen;
   std::vector<std::uint8_t> m_last_known;
   std::vector<std::uint8_t> m_was_still;
   Grid m_grid;
@@ -376,9 +426,9 @@ class TriggerWorld final : public System {
   std::size_t m_still_outside = 0;
   // Pair keys (see trigger_world.cpp): the pairs found by this sub-step's tests,
   // and the previous contacts that had to be tested again, both ascending.
-  std::vector<std::uint64_t> m_found;
-  std::vector<std::uint64_t> m_retest;
-  std::vector<std::uint64_t> m_sorted_pairs;
+  Keys m_found;
+  Keys m_retest;
+  Keys m_sorted_pairs;
   std::vector<EventKey> m_event_keys;
   std::vector<EventKey> m_sorted_keys;
   std::vector<std::uint32_t> m_bucket_end;

@@ -1,1 +1,1 @@
-list(APPEND ENGINE_TESTS engine/core/triggers_test.cpp)
+list(APPEND ENGINE_TESTS engine/core/triggers_test.cpp engine/core/object_pose_test.cpp)

@@ -9,6 +9,9 @@
 //                        /1 a start that finds its memo (a returning player)
 //   BM_ParseDataFiles    every scene and template file parsed from memory on one
 //                        thread (the reading half of the first check)
+//   BM_BuildMainScene    the main scene built from its file (read before) into a
+//                        fresh world, without the components' creation calls, as a
+//                        load builds it, then taken apart with the world
 //   BM_StartCheck        the content rules over the twelve loaded tables, and every
 //                        list index a table column selects in the data files
 //
@@ -25,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/instructions.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene_files.hpp"
 #include "engine/data/data_reader.hpp"
@@ -41,10 +45,12 @@ void BM_DataFileCheck(benchmark::State& state) {
   engine::log().set_level(engine::LogLevel::Warning);
   engine::Game game({.game_data = kData}, shell::register_game_components);
   std::size_t uses = 0;
+  benchtools::MeasuredLoop measured("BM_DataFileCheck");
   for (auto _ : state) {
     engine::FileSceneProvider files(kData, game.factory());
     uses = files.check_all().size();
   }
+  measured.count(state.iterations());
   state.counters["names"] = static_cast<double>(uses);
 }
 BENCHMARK(BM_DataFileCheck)->Unit(benchmark::kMillisecond);
@@ -87,13 +93,35 @@ void BM_ParseDataFiles(benchmark::State& state) {
       files.emplace_back(entry.path().string(), std::move(text));
     }
   }
+  benchtools::MeasuredLoop measured("BM_ParseDataFiles");
   for (auto _ : state) {
     for (const auto& [name, text] : files) benchmark::DoNotOptimize(engine::parse_data(text, name));
   }
+  measured.count(state.iterations());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
   state.counters["files"] = static_cast<double>(files.size());
 }
 BENCHMARK(BM_ParseDataFiles)->Unit(benchmark::kMillisecond);
+
+void BM_BuildMainScene(benchmark::State& state) {
+  engine::log().set_level(engine::LogLevel::Warning);
+  engine::Game game({.game_data = kData}, shell::register_game_components);
+  engine::FileSceneProvider files(kData, game.factory());
+  const auto build = [&files] {
+    engine::World world;
+    world.begin_build();
+    files.build_scene(world, "GamePlay");
+    world.end_build();
+    return world.object_count();
+  };
+  build();  // reads the file and its templates' files
+  std::size_t objects = 0;
+  benchtools::MeasuredLoop measured("BM_BuildMainScene");
+  for (auto _ : state) objects = build();
+  measured.count(state.iterations());
+  state.counters["objects"] = static_cast<double>(objects);
+}
+BENCHMARK(BM_BuildMainScene)->Unit(benchmark::kMillisecond);
 
 void BM_StartCheck(benchmark::State& state) {
   engine::log().set_level(engine::LogLevel::Warning);

@@ -1,11 +1,12 @@
 #include "engine/core/factory.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace engine {
 
 void ComponentFactory::add(const ComponentType& type) {
-  auto [it, inserted] = m_types.emplace(type.name(), &type);
+  auto [it, inserted] = m_types.emplace(std::string_view(type.name()), &type);
   if (!inserted && it->second != &type) {
     throw std::logic_error("two component types are named " + type.name());
   }
@@ -18,7 +19,8 @@ const ComponentType* ComponentFactory::find(std::string_view name) const {
 
 std::vector<std::string> ComponentFactory::names() const {
   std::vector<std::string> out;
-  for (const auto& [name, type] : m_types) out.push_back(name);
+  for (const auto& [name, type] : m_types) out.emplace_back(name);
+  std::sort(out.begin(), out.end());
   return out;
 }
 

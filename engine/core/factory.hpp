@@ -2,9 +2,9 @@
 // The component factory: component types by class name, for scene files and for
 // anything else that creates components from a name held in data.
 
-#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -20,10 +20,12 @@ class ComponentFactory final {
   }
   // nullptr when no type has that name.
   const ComponentType* find(std::string_view name) const;
+  // Sorted.
   std::vector<std::string> names() const;
 
  private:
-  std::map<std::string, const ComponentType*, std::less<>> m_types;
+  // Keyed by the type's own name, which lives as long as the type.
+  std::unordered_map<std::string_view, const ComponentType*> m_types;
 };
 
 }  // namespace engine

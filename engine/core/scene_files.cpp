@@ -20,6 +20,9 @@ namespace engine {
 namespace {
 
 constexpr int max_template_depth = 16;
+// Worker threads that read the files for a full check, beside the thread that builds
+// them (which reads whatever it needs before a worker has begun it).
+const unsigned kReadingThreads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1;
 
 float read_float(const DataContext& file, const DataNode& n, std::string_view what) {
   const double v = file.expect(n, DataKind::Float, what).as_double();
@@ -39,7 +42,21 @@ Vec3 read_vec(const DataContext& file, const DataNode& n, std::string_view what,
 }  // namespace
 
 FileSceneProvider::FileSceneProvider(std::filesystem::path data_root, const ComponentFactory& factory)
-    : m_root(std::move(data_root)), m_factory(factory) {}
+    : m_root(std::move(data_root)),
+      m_scenes_dir((m_root / "scenes").string() + '/'),
+      m_templates_dir((m_root / "templates").string() + '/'),
+      m_factory(factory) {}
+
+FileSceneProvider::~FileSceneProvider() {
+  if (m_asking.joinable()) m_asking.join();
+  if (!m_reading) return;
+  {
+    // The workers stop after the file each is reading.
+    const std::lock_guard lock(m_reading->mutex);
+    m_reading->stop = true;
+  }
+  for (std::thread& worker : m_reading->workers) worker.join();
+}
 
 std::filesystem::path FileSceneProvider::scene_path(std::string_view name) const {
   return m_root / "scenes" / (std::string(name) + ".json");
@@ -47,6 +64,14 @@ std::filesystem::path FileSceneProvider::scene_path(std::string_view name) const
 
 std::filesystem::path FileSceneProvider::template_path(std::string_view name) const {
   return m_root / "templates" / (std::string(name) + ".json");
+}
+
+std::string FileSceneProvider::scene_file(std::string_view name) const {
+  return std::string(m_scenes_dir).append(name).append(".json");
+}
+
+std::string FileSceneProvider::template_file(std::string_view name) const {
+  return std::string(m_templates_dir).append(name).append(".json");
 }
 
 bool FileSceneProvider::has_scene(std::string_view name) const {
@@ -59,17 +84,18 @@ bool FileSceneProvider::has_template(std::string_view name) const {
   return std::filesystem::is_regular_file(template_path(name));
 }
 
-const FileSceneProvider::Parsed& FileSceneProvider::parsed(const std::filesystem::path& path) const {
-  const std::string key = path.string();
+const FileSceneProvider::Parsed& FileSceneProvider::parsed(const std::string& key) const {
   auto it = m_cache.find(key);
   if (it != m_cache.end()) return *it->second;
-  auto p = std::make_unique<Parsed>(Parsed{key, DataContext(key), load_data_file(path)});
+  std::optional<DataNode> read = take_read(key);
+  auto p = std::make_unique<Parsed>(
+      Parsed{key, DataContext(key), read ? std::move(*read) : load_data_file(std::filesystem::path(key))});
   p->ctx.expect(p->root, DataKind::Object, "the file");
   return *m_cache.emplace(key, std::move(p)).first->second;
 }
 
 void FileSceneProvider::build_scene(World& world, std::string_view name) {
-  const Parsed& file = parsed(scene_path(name));
+  const Parsed& file = parsed(scene_file(name));
   const DataContext& ctx = file.ctx;
   const DataNode* objects = file.root.find("objects");
   if (!objects) ctx.fail(file.root, "a scene file needs \"objects\"");
@@ -84,7 +110,7 @@ const FileSceneProvider::Parsed* FileSceneProvider::parsed_template(std::string_
   auto it = m_templates.find(name);
   if (it != m_templates.end()) return it->second;
   if (!has_template(name)) return nullptr;
-  const Parsed* p = &parsed(template_path(name));
+  const Parsed* p = &parsed(template_file(name));
   m_templates.emplace(std::string(name), p);
   return p;
 }
@@ -92,7 +118,7 @@ const FileSceneProvider::Parsed* FileSceneProvider::parsed_template(std::string_
 Object& FileSceneProvider::build_template(World& world, std::string_view name, Object* parent) {
   const Parsed* found = parsed_template(name);
   // A missing file reports itself through the reader ("cannot open file").
-  const Parsed& file = found ? *found : parsed(template_path(name));
+  const Parsed& file = found ? *found : parsed(template_file(name));
   const DataContext& ctx = file.ctx;
   const DataNode* object = file.root.find("object");
   if (!object) ctx.fail(file.root, "a template file needs \"object\"");
@@ -114,7 +140,7 @@ Object& FileSceneProvider::build_object(World& world, const Parsed& file, const 
                  *rotation = nullptr, *scale = nullptr, *components = nullptr, *children = nullptr,
                  *templ = nullptr;
   for (const auto& m : node.members()) {
-    const std::string& k = m.name;
+    const std::string_view k = m.name;
     const DataNode* v = &m.value;
     if (k == "name") name = v;
     else if (k == "components") components = v;
@@ -126,7 +152,7 @@ Object& FileSceneProvider::build_object(World& world, const Parsed& file, const 
     else if (k == "rotation") rotation = v;
     else if (k == "scale") scale = v;
     else if (k == "template") templ = v;
-    else ctx.fail(m.value, "unknown object key \"" + k + "\"");
+    else ctx.fail(m.value, "unknown object key \"" + m.name + "\"");
   }
 
   Object* built;
@@ -170,7 +196,8 @@ Object& FileSceneProvider::build_object(World& world, const Parsed& file, const 
     for (const auto& c : list->items()) {
       ctx.expect(c, DataKind::Object, "a component");
       for (const auto& m : c.members()) {
-        if (m.name != "type" && m.name != "enabled" && m.name != "settings") {
+        const std::string_view k = m.name;
+        if (k != "type" && k != "enabled" && k != "settings") {
           ctx.fail(m.value, "unknown component key \"" + m.name + "\"");
         }
       }
@@ -216,38 +243,92 @@ std::set<std::string, std::less<>> data_files(const std::filesystem::path& dir) 
 
 }  // namespace
 
-void FileSceneProvider::read_ahead(const std::vector<std::filesystem::path>& paths) const {
-  std::vector<std::optional<DataNode>> trees(paths.size());
-  std::atomic<std::size_t> next{0};
-  const auto read = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) {
-      try {
-        trees[i] = load_data_file(paths[i]);
-      } catch (...) {
-        // Left for the build, which reads the file again in its turn and reports it.
-      }
-    }
-  };
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  std::vector<std::thread> helpers;
-  for (unsigned t = 1; t < std::min(cores, 4u); ++t) {
-    try {
-      helpers.emplace_back(read);
-    } catch (const std::system_error&) {
-      break;  // fewer helpers, same result
+bool FileSceneProvider::read_next(Reading& r, std::unique_lock<std::mutex>& lock) {
+  while (r.next < r.files.size() && r.begun[r.next]) ++r.next;
+  if (r.next == r.files.size()) return false;
+  const std::size_t i = r.next++;
+  r.begun[i] = 1;
+  const std::filesystem::path path = r.files[i];
+  lock.unlock();
+  std::optional<DataNode> tree;
+  try {
+    tree = load_data_file(path);
+  } catch (...) {
+    // Left for the build, which reads the file again in its turn and reports it.
+  }
+  lock.lock();
+  r.trees[i] = std::move(tree);
+  r.done[i] = 1;
+  r.finished.notify_all();
+  return true;
+}
+
+void FileSceneProvider::read_ahead(std::vector<std::string> files, unsigned threads) const {
+  if (!m_reading) m_reading = std::make_unique<Reading>();
+  Reading& r = *m_reading;
+  {
+    const std::lock_guard lock(r.mutex);
+    for (std::string& file : files) {
+      if (m_cache.contains(file) || r.index.contains(file)) continue;
+      r.index.emplace(file, r.files.size());
+      r.files.push_back(std::move(file));
+      r.trees.emplace_back();
+      r.begun.push_back(0);
+      r.done.push_back(0);
     }
   }
-  read();
-  for (std::thread& helper : helpers) helper.join();
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    if (!trees[i] || !trees[i]->is_object()) continue;
-    const std::string key = paths[i].string();
-    if (m_cache.contains(key)) continue;
-    m_cache.emplace(key, std::make_unique<Parsed>(Parsed{key, DataContext(key), std::move(*trees[i])}));
+  const auto work = [&r] {
+    std::unique_lock lock(r.mutex);
+    while (!r.stop && read_next(r, lock)) {
+    }
+  };
+  for (unsigned t = 0; t < threads; ++t) {
+    try {
+      r.workers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // fewer workers; whatever none reads is read when it is needed
+    }
   }
 }
 
-std::optional<std::uint64_t> FileSceneProvider::files_key(bool* settled) const {
+std::optional<DataNode> FileSceneProvider::take_read(const std::string& key) const {
+  if (!m_reading) return std::nullopt;
+  Reading& r = *m_reading;
+  const auto it = r.index.find(key);
+  if (it == r.index.end()) return std::nullopt;
+  const std::size_t i = it->second;
+  std::unique_lock lock(r.mutex);
+  if (!r.begun[i]) {
+    // No worker has begun it: the caller reads it now.
+    r.begun[i] = 1;
+    r.done[i] = 1;
+    return std::nullopt;
+  }
+  // While a worker reads it, the caller reads the next files no one has begun.
+  while (!r.done[i]) {
+    if (!read_next(r, lock)) r.finished.wait(lock, [&] { return r.done[i] != 0; });
+  }
+  return std::exchange(r.trees[i], std::nullopt);
+}
+
+void FileSceneProvider::finish_reading() const {
+  if (!m_reading) return;
+  for (std::thread& worker : m_reading->workers) worker.join();
+  Reading& r = *m_reading;
+  for (std::size_t i = 0; i < r.files.size(); ++i) {
+    if (!r.trees[i]) continue;
+    const std::string& key = r.files[i];
+    if (m_cache.contains(key)) continue;
+    auto p = std::make_unique<Parsed>(Parsed{key, DataContext(key), std::move(*r.trees[i])});
+    // One that is not an object is read again when it is built, and reported then.
+    if (p->root.is_object()) m_cache.emplace(key, std::move(p));
+  }
+  m_reading.reset();
+}
+
+std::optional<std::uint64_t> FileSceneProvider::files_key(const Listing& scenes,
+                                                          const Listing& templates,
+                                                          bool* settled) const {
   const auto program = program_identity();
   if (!program) return std::nullopt;
   timespec now {};
@@ -258,8 +339,8 @@ std::optional<std::uint64_t> FileSceneProvider::files_key(bool* settled) const {
   const std::string root = m_root.string();
   std::uint64_t key = hash_bytes(root, *program);
   std::string path;
-  for (const auto* names : {&*m_scene_files, &*m_template_files}) {
-    const std::string_view folder = names == &*m_scene_files ? "scenes/" : "templates/";
+  for (const auto* names : {&scenes, &templates}) {
+    const std::string_view folder = names == &scenes ? "scenes/" : "templates/";
     for (const std::string& name : *names) {
       path.assign(root).append("/").append(folder).append(name).append(".json");
       // As a version tracker tells a changed file: size, inode, and the times of the
@@ -282,25 +363,94 @@ std::optional<std::uint64_t> FileSceneProvider::files_key(bool* settled) const {
   return key;
 }
 
-std::vector<AssetUse> FileSceneProvider::check_all(const std::filesystem::path& memo) {
+void FileSceneProvider::begin_reading(const std::filesystem::path& memo) {
   m_scene_files = data_files(m_root / "scenes");
-  m_template_files = data_files(m_root / "templates");
-  std::optional<std::uint64_t> key;
-  bool settled = false;
+  m_template_files.reset();
+  m_listed_ahead = true;
+  std::vector<std::pair<off_t, std::string>> scenes;
+  for (const std::string& name : *m_scene_files) {
+    std::string file = scene_file(name);
+    struct stat info {};
+    scenes.emplace_back(stat(file.c_str(), &info) == 0 ? info.st_size : 0, std::move(file));
+  }
+  std::stable_sort(scenes.begin(), scenes.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<std::string> files;
+  for (auto& [size, file] : scenes) files.push_back(std::move(file));
   if (!memo.empty()) {
-    key = files_key(&settled);
-    if (key) {
-      if (auto uses = read_check_memo(memo, *key)) {
-        m_checked_by_memo = true;
-        return std::move(*uses);
-      }
+    // The memo is asked meanwhile, beside the reading.
+    auto answer = std::make_unique<MemoAnswer>();
+    answer->memo = memo;
+    try {
+      m_asking = std::thread([this, a = answer.get(), scenes = *m_scene_files] {
+        try {
+          a->templates = data_files(m_root / "templates");
+          a->key = files_key(scenes, a->templates, &a->settled);
+          if (a->key) a->uses = read_check_memo(a->memo, *a->key);
+          a->worked_out = true;
+        } catch (...) {
+          // check_all asks the memo itself.
+        }
+      });
+      m_answer = std::move(answer);
+    } catch (const std::system_error&) {
+      // check_all asks the memo itself.
     }
   }
+  struct stat info {};
+  if (!memo.empty() && stat(memo.c_str(), &info) == 0) {
+    // The memo is likely to answer: only the largest scene, the main one, is worth a
+    // worker (the others are small, or not loaded at the start at all).
+    files.resize(std::min<std::size_t>(files.size(), 1));
+    read_ahead(std::move(files), 1);
+    return;
+  }
+  // No memo at all: the check will read every file.
+  m_template_files = data_files(m_root / "templates");
+  for (const std::string& name : *m_template_files) files.push_back(template_file(name));
+  read_ahead(std::move(files), std::max(kReadingThreads, 1u));
+}
+
+std::vector<AssetUse> FileSceneProvider::check_all(const std::filesystem::path& memo) {
+  // The listing answers has_scene and has_template from here on (a start that read
+  // ahead has listed the scenes already).
+  const bool listed = std::exchange(m_listed_ahead, false);
+  std::unique_ptr<MemoAnswer> answer;
+  if (m_asking.joinable()) {
+    m_asking.join();
+    answer = std::move(m_answer);
+    if (!answer->worked_out || answer->memo != memo) answer.reset();
+  }
+  if (!listed || !m_scene_files) m_scene_files = data_files(m_root / "scenes");
+  if (answer) {
+    m_template_files = std::move(answer->templates);
+  } else if (!listed || !m_template_files) {
+    m_template_files = data_files(m_root / "templates");
+  }
+  std::optional<std::uint64_t> key;
+  bool settled = false;
+  std::optional<std::vector<AssetUse>> memo_uses;
+  if (answer) {
+    key = answer->key;
+    settled = answer->settled;
+    memo_uses = std::move(answer->uses);
+  } else if (!memo.empty()) {
+    key = files_key(*m_scene_files, *m_template_files, &settled);
+    if (key) memo_uses = read_check_memo(memo, *key);
+  }
+  if (memo_uses) {
+    m_checked_by_memo = true;
+    return std::move(*memo_uses);
+  }
   m_checked_by_memo = false;
-  std::vector<std::filesystem::path> paths;
-  for (const std::string& name : *m_scene_files) paths.push_back(scene_path(name));
-  for (const std::string& name : *m_template_files) paths.push_back(template_path(name));
-  read_ahead(paths);
+  {
+    std::vector<std::string> files;
+    for (const std::string& name : *m_scene_files) files.push_back(scene_file(name));
+    for (const std::string& name : *m_template_files) files.push_back(template_file(name));
+    // Beside the worker that may be reading the scenes already.
+    const unsigned started = m_reading ? static_cast<unsigned>(m_reading->workers.size()) : 0;
+    read_ahead(std::move(files), kReadingThreads > started ? kReadingThreads - started : 0);
+  }
   World scratch;
   std::vector<AssetUse> uses;
   m_uses = &uses;
@@ -338,6 +488,7 @@ std::vector<AssetUse> FileSceneProvider::check_all(const std::filesystem::path& 
                           name + ".json)");
     }
   }
+  finish_reading();
   if (key && settled) write_check_memo(memo, *key, uses);
   return uses;
 }

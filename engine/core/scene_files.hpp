@@ -19,12 +19,16 @@
 //   }
 // Ids are local to the file. Every problem is reported as FILE:LINE: problem.
 
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/core/factory.hpp"
 #include "engine/core/settings_io.hpp"
@@ -37,6 +41,9 @@ namespace engine {
 class FileSceneProvider final : public SceneProvider {
  public:
   FileSceneProvider(std::filesystem::path data_root, const ComponentFactory& factory);
+  ~FileSceneProvider() override;
+  FileSceneProvider(const FileSceneProvider&) = delete;
+  FileSceneProvider& operator=(const FileSceneProvider&) = delete;
 
   void build_scene(World& world, std::string_view name) override;
   Object& build_template(World& world, std::string_view name, Object* parent) override;
@@ -65,6 +72,16 @@ class FileSceneProvider final : public SceneProvider {
   // memo holds the uses that table columns select (the ones the start's later checks
   // read), not every name.
   std::vector<AssetUse> check_all(const std::filesystem::path& memo = {});
+  // Starts the start's slow reads on worker threads, so that they overlap whatever
+  // the start does before it needs them: the memo is asked on a thread of its own;
+  // when a memo file is there, the largest scene file (the main scene, the longest
+  // read of a start) is read on one worker; when there is none (a machine's first
+  // start: the check reads everything), every scene file, largest first, and every
+  // template file, on as many workers as a full check reads with. check_all with the
+  // same memo takes the answer and adds whatever else it reads. A file that is needed
+  // before a worker has begun it is read by the one who needs it; one a worker is
+  // reading is waited for.
+  void begin_reading(const std::filesystem::path& memo);
   // Whether the last check_all answered from its memo.
   bool checked_by_memo() const { return m_checked_by_memo; }
   // A memo is written only when every file was last changed longer ago than this
@@ -77,15 +94,36 @@ class FileSceneProvider final : public SceneProvider {
     DataContext ctx;
     DataNode root;
   };
-  const Parsed& parsed(const std::filesystem::path& path) const;
-  // Reads these files into the cache side by side on a few threads (reading is most
-  // of the check's time, and each file's tree is its own). A file that does not read
-  // is left out: building it reads it again and reports the problem as ever.
-  void read_ahead(const std::vector<std::filesystem::path>& paths) const;
+  // A file by its path as text (the key of the cache and of the workers' reading).
+  const Parsed& parsed(const std::string& file) const;
+  std::string scene_file(std::string_view name) const;
+  std::string template_file(std::string_view name) const;
+  // Adds these files to the workers' reading, in this order, on `threads` more
+  // worker threads (each file's tree is its own, so reading needs no other state).
+  // A file that does not read is left out: building it reads it again and reports
+  // the problem as ever.
+  void read_ahead(std::vector<std::string> files, unsigned threads) const;
+  // Waits for the workers, and keeps what they read.
+  void finish_reading() const;
+  // The file's tree from the workers when they were given it (waiting for it), or
+  // nothing: not theirs, or it did not read.
+  std::optional<DataNode> take_read(const std::string& key) const;
   // The files' names and stamps hashed with the program's identity; nothing when a
   // file cannot be looked at or the program is not known.
   // *settled: every file's last change is older than the settling time.
-  std::optional<std::uint64_t> files_key(bool* settled) const;
+  using Listing = std::set<std::string, std::less<>>;
+  std::optional<std::uint64_t> files_key(const Listing& scenes, const Listing& templates,
+                                         bool* settled) const;
+  // What the memo answers for the files as they are now, worked out on a thread of its
+  // own that begin_reading starts (for the check_all with the same memo).
+  struct MemoAnswer {
+    std::filesystem::path memo;
+    Listing templates;  // the template files the key was worked out for
+    std::optional<std::uint64_t> key;
+    bool settled = false;
+    std::optional<std::vector<AssetUse>> uses;
+    bool worked_out = false;
+  };
   // A template by name; nullptr when there is no such file.
   const Parsed* parsed_template(std::string_view name) const;
   Object& build_object(World& world, const Parsed& file, const DataNode& node, Object* parent,
@@ -95,13 +133,34 @@ class FileSceneProvider final : public SceneProvider {
                       const std::vector<std::pair<Component*, const DataNode*>>& settings) const;
 
   std::filesystem::path m_root;
+  std::string m_scenes_dir, m_templates_dir;  // each with its separator at the end
   const ComponentFactory& m_factory;
   // While checking: where the settings read add the names they set.
   mutable std::vector<AssetUse>* m_uses = nullptr;
   // After a check: the names of the scene and template files there are.
-  std::optional<std::set<std::string, std::less<>>> m_scene_files, m_template_files;
+  std::optional<Listing> m_scene_files, m_template_files;
   mutable std::map<std::string, std::unique_ptr<Parsed>, std::less<>> m_cache;
   bool m_checked_by_memo = false;
+  bool m_listed_ahead = false;  // begin_reading listed the files for check_all
+  // Files read by worker threads (read_ahead). The workers touch nothing else.
+  struct Reading {
+    std::map<std::string, std::size_t, std::less<>> index;  // by path; the caller's alone
+    // Under `mutex`, by position in reading order:
+    std::vector<std::string> files;
+    std::vector<std::optional<DataNode>> trees;
+    std::vector<char> begun, done;
+    std::size_t next = 0;  // the first position no worker has looked at
+    bool stop = false;
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::vector<std::thread> workers;
+  };
+  mutable std::unique_ptr<Reading> m_reading;
+  // Reads the next file no one has begun, the lock released meanwhile; false when
+  // there is none.
+  static bool read_next(Reading& r, std::unique_lock<std::mutex>& lock);
+  std::unique_ptr<MemoAnswer> m_answer;  // written by m_asking alone until it is joined
+  std::thread m_asking;
   double m_memo_settling = 2.0;
   mutable std::map<std::string, const Parsed*, std::less<>> m_templates;  // by name
 };

@@ -55,6 +55,14 @@ class Settings {
  public:
   virtual ~Settings() = default;
 
+  // False when this pass certainly leaves the setting `name` alone (a reader whose
+  // data does not set it), so that a helper which turns a value into a text or a list
+  // and back can skip the work. True unless the pass knows better.
+  virtual bool may_touch(std::string_view name) const {
+    (void)name;
+    return true;
+  }
+
   virtual void field(std::string_view name, bool& value) = 0;
   virtual void field(std::string_view name, int& value) = 0;
   virtual void field(std::string_view name, std::int64_t& value) = 0;

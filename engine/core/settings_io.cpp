@@ -27,7 +27,11 @@ class SettingsReader final : public Settings {
  public:
   SettingsReader(Component& c, const DataNode& node, const DataContext& file, const FileIds& ids,
                  std::vector<AssetUse>* uses)
-      : m_component(c), m_node(node), m_file(file), m_ids(ids), m_uses(uses), m_used(node.size(), 0) {}
+      : m_component(c), m_node(node), m_file(file), m_ids(ids), m_uses(uses) {
+    const auto& members = node.members();
+    m_used.assign(members.size(), 0);
+    for (const DataMember& m : members) m_present |= name_bit(m.name);
+  }
 
   void field(std::string_view name, bool& v) override {
     if (auto* n = take(name)) v = expect(*n, DataKind::Bool, name).as_bool();
@@ -92,6 +96,14 @@ class SettingsReader final : public Settings {
     list(name, v, [&](const DataNode& n) { return Ref<Component>(component(n, name, type)); });
   }
 
+  bool may_touch(std::string_view name) const override {
+    if (!(m_present & name_bit(name))) return false;
+    for (const DataMember& m : m_node.members()) {
+      if (std::string_view(m.name) == name) return true;
+    }
+    return false;
+  }
+
   void check_all_used() const {
     const auto& members = m_node.members();
     for (std::size_t i = 0; i < members.size(); ++i) {
@@ -103,11 +115,24 @@ class SettingsReader final : public Settings {
   }
 
  private:
+  // A component declares many more settings than a file sets, and a file sets them in
+  // about the order they are declared: a declared name whose bit no member has is not
+  // there, and the search for one that may be starts after the last one found.
+  static std::uint64_t name_bit(std::string_view name) {
+    const unsigned mix = static_cast<unsigned>(name.size()) * 31u +
+                         static_cast<unsigned char>(name.empty() ? 0 : name.back()) * 7u +
+                         static_cast<unsigned char>(name.size() > 1 ? name[name.size() / 2] : 0);
+    return std::uint64_t{1} << (mix & 63u);
+  }
   const DataNode* take(std::string_view name) {
+    if (!(m_present & name_bit(name))) return nullptr;
     const auto& members = m_node.members();
-    for (std::size_t i = 0; i < members.size(); ++i) {
-      if (members[i].name == name) {
+    const std::size_t count = members.size();
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::size_t i = m_next + k < count ? m_next + k : m_next + k - count;
+      if (std::string_view(members[i].name) == name) {
         m_used[i] = 1;
+        m_next = i + 1 < count ? i + 1 : 0;
         return &members[i].value;
       }
     }
@@ -182,6 +207,8 @@ class SettingsReader final : public Settings {
   const FileIds& m_ids;
   std::vector<AssetUse>* m_uses;
   std::vector<char> m_used;  // by member position
+  std::uint64_t m_present = 0;  // the name bits of the members
+  std::size_t m_next = 0;       // where the next search starts
 };
 
 // Lists the asset settings and skips everything else.

@@ -55,26 +55,12 @@ const char* data_kind_name(DataKind kind) {
 DataNode DataNode::make_null() {
   return DataNode();
 }
-DataNode DataNode::make_bool(bool value) {
-  return DataNode(Value(std::in_place_type<bool>, value));
-}
-DataNode DataNode::make_int(std::int64_t value) {
-  return DataNode(Value(std::in_place_type<std::int64_t>, value));
-}
 
 DataNode DataNode::make_float(double value) {
   if (!std::isfinite(value)) {
     throw std::invalid_argument("DataNode::make_float: value is not finite");
   }
-  return DataNode(Value(std::in_place_type<double>, value));
-}
-
-DataNode DataNode::make_string(std::string value) {
-  return DataNode(Value(std::in_place_type<std::string>, std::move(value)));
-}
-
-DataNode DataNode::make_array(std::vector<DataNode> items) {
-  return DataNode(Value(std::in_place_type<std::vector<DataNode>>, std::move(items)));
+  return DataNode(std::in_place_type<double>, value);
 }
 
 DataNode DataNode::make_object() {
@@ -86,10 +72,6 @@ DataNode DataNode::make_object(std::vector<DataMember> members) {
     throw std::invalid_argument("DataNode::make_object: duplicate member \"" + std::string(*name) +
                                 "\"");
   }
-  return DataNode(Value(std::in_place_type<std::vector<DataMember>>, std::move(members)));
-}
-
-DataNode DataNode::make_object(std::vector<DataMember> members, UniqueNames) {
   return DataNode(Value(std::in_place_type<std::vector<DataMember>>, std::move(members)));
 }
 

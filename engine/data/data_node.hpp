@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -105,6 +106,9 @@ class DataNode final {
                              std::vector<DataNode>, std::vector<DataMember>>;
 
   explicit DataNode(Value value);
+  // Builds the payload in place (the reader makes a node for every value of a file).
+  template <class T, class... Args>
+  explicit DataNode(std::in_place_type_t<T> kind, Args&&... args);
   [[noreturn]] void wrong_kind(const char* accessor) const;
   void write_text(std::string& out, DataTextStyle style, int depth) const;
 
@@ -121,6 +125,22 @@ struct DataMember {
 
 // Defined here rather than in the class: moving a Value needs DataMember complete.
 inline DataNode::DataNode(Value value) : m_value(std::move(value)) {}
+template <class T, class... Args>
+inline DataNode::DataNode(std::in_place_type_t<T> kind, Args&&... args)
+    : m_value(kind, std::forward<Args>(args)...) {}
+inline DataNode DataNode::make_bool(bool value) { return DataNode(std::in_place_type<bool>, value); }
+inline DataNode DataNode::make_int(std::int64_t value) {
+  return DataNode(std::in_place_type<std::int64_t>, value);
+}
+inline DataNode DataNode::make_string(std::string value) {
+  return DataNode(std::in_place_type<std::string>, std::move(value));
+}
+inline DataNode DataNode::make_array(std::vector<DataNode> items) {
+  return DataNode(std::in_place_type<std::vector<DataNode>>, std::move(items));
+}
 inline DataNode DataNode::make_array() { return make_array(std::vector<DataNode>()); }
+inline DataNode DataNode::make_object(std::vector<DataMember> members, UniqueNames) {
+  return DataNode(std::in_place_type<std::vector<DataMember>>, std::move(members));
+}
 
 }  // namespace engine

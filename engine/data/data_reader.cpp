@@ -1,10 +1,12 @@
 #include "engine/data/data_reader.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -29,6 +31,17 @@ bool is_digit(char c) {
 bool is_word_char(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_digit(c) || c == '_';
 }
+
+// The bytes a string's plain run stops at: the closing quote, the backslash, control
+// characters (refused) and the bytes of UTF-8 sequences (checked one by one).
+constexpr std::array<bool, 256> string_stops = [] {
+  std::array<bool, 256> stops{};
+  for (int c = 0; c < 0x20; ++c) stops[c] = true;
+  for (int c = 0x80; c < 0x100; ++c) stops[c] = true;
+  stops['"'] = true;
+  stops['\\'] = true;
+  return stops;
+}();
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -170,13 +183,21 @@ class Reader final {
   }
 
   void skip_space() {
-    while (!at_end()) {
-      const char c = peek();
-      if (c == '\n') {
+    const char* const text = m_text.data();
+    const std::size_t size = m_text.size();
+    while (m_pos < size) {
+      const char c = text[m_pos];
+      if (c == ' ') {
+        // Indentation comes in runs: eight spaces at a time.
+        constexpr std::uint64_t spaces = 0x2020202020202020ULL;
+        std::uint64_t word = 0;
+        while (m_pos + 8 <= size && (std::memcpy(&word, text + m_pos, 8), word == spaces)) m_pos += 8;
+        while (m_pos < size && text[m_pos] == ' ') ++m_pos;
+      } else if (c == '\n') {
         ++m_pos;
         ++m_line;
         m_line_start = m_pos;
-      } else if (c == ' ' || c == '\t' || c == '\r') {
+      } else if (c == '\t' || c == '\r') {
         ++m_pos;
       } else if (c == '/') {
         skip_comment();
@@ -274,7 +295,7 @@ class Reader final {
   }
 
   // Members collect on m_members like array elements on m_items, with the line of
-  // each name for duplicate reports.
+  // each name on m_name_lines for duplicate reports.
   DataNode read_object(int depth) {
     check_depth(depth);
     const Place open = here();
@@ -294,9 +315,9 @@ class Reader final {
       }
       const Place name_place = here();
       std::string name = read_string();
-      if (const PendingMember* first = find_member(base, index, name)) {
+      if (const std::size_t first = find_member(base, index, name); first != std::string::npos) {
         fail_at(name_place, "duplicate member \"" + name + "\" (first on line " +
-                                std::to_string(first->name_line) + ")");
+                                std::to_string(m_name_lines[first]) + ")");
       }
       skip_space();
       if (at_end()) fail_unclosed("object", open);
@@ -310,7 +331,7 @@ class Reader final {
       if (at_end()) fail_unclosed("object", open);
       if (peek() == '}') break;
       if (peek() != ',') {
-        fail_found("expected ',' or '}' after member \"" + m_members.back().member.name + "\"");
+        fail_found("expected ',' or '}' after member \"" + m_members.back().name + "\"");
       }
       const Place comma = here();
       ++m_pos;
@@ -319,19 +340,14 @@ class Reader final {
       if (peek() == '}') fail_at(comma, "trailing comma before '}'");
     }
     ++m_pos;
-    std::vector<DataMember> members;
-    members.reserve(m_members.size() - base);
-    for (std::size_t i = base; i < m_members.size(); ++i) {
-      members.push_back(std::move(m_members[i].member));
-    }
-    m_members.erase(m_members.begin() + static_cast<std::ptrdiff_t>(base), m_members.end());
+    const auto first = m_members.begin() + static_cast<std::ptrdiff_t>(base);
+    std::vector<DataMember> members(std::make_move_iterator(first),
+                                    std::make_move_iterator(m_members.end()));
+    m_members.erase(first, m_members.end());
+    m_name_lines.resize(base);
     return DataNode::make_object(std::move(members), DataNode::UniqueNames{});
   }
 
-  struct PendingMember {
-    DataMember member;
-    int name_line;
-  };
 
   // Hash of a name to its offset from the object's base on m_members; empty until the
   // object outgrows pairwise_name_limit.
@@ -341,33 +357,31 @@ class Reader final {
     return std::hash<std::string_view>{}(name);
   }
 
-  // The member of the object starting at `base` that is called `name`, if any.
-  const PendingMember* find_member(std::size_t base, const NameIndex& index,
-                                   const std::string& name) const {
+  // The position on m_members of the member of the object starting at `base` that is
+  // called `name`, or npos.
+  std::size_t find_member(std::size_t base, const NameIndex& index, const std::string& name) const {
     if (index.empty()) {
       for (std::size_t i = base; i < m_members.size(); ++i) {
-        if (m_members[i].member.name == name) return &m_members[i];
+        if (m_members[i].name == name) return i;
       }
-      return nullptr;
+      return std::string::npos;
     }
     const auto [begin, end] = index.equal_range(hash_name(name));
     for (auto it = begin; it != end; ++it) {
-      const PendingMember& candidate = m_members[base + it->second];
-      if (candidate.member.name == name) return &candidate;
+      if (m_members[base + it->second].name == name) return base + it->second;
     }
-    return nullptr;
+    return std::string::npos;
   }
 
-  void add_member(std::size_t base, NameIndex& index, std::string name, DataNode value,
+  void add_member(std::size_t base, NameIndex& index, std::string&& name, DataNode&& value,
                   int name_line) {
     const std::size_t offset = m_members.size() - base;
     if (index.empty() && offset == pairwise_name_limit) {
-      for (std::size_t i = 0; i < offset; ++i) {
-        index.emplace(hash_name(m_members[base + i].member.name), i);
-      }
+      for (std::size_t i = 0; i < offset; ++i) index.emplace(hash_name(m_members[base + i].name), i);
     }
     if (!index.empty()) index.emplace(hash_name(name), offset);
-    m_members.push_back({DataMember{std::move(name), std::move(value)}, name_line});
+    m_members.push_back(DataMember{std::move(name), std::move(value)});
+    m_name_lines.push_back(name_line);
   }
 
   // At the opening quote; leaves the position after the closing one.
@@ -377,6 +391,9 @@ class Reader final {
     std::string out;
     std::size_t run = m_pos;  // start of the bytes not yet copied to out
     while (true) {
+      const char* const text = m_text.data();
+      const std::size_t size = m_text.size();
+      while (m_pos < size && !string_stops[static_cast<unsigned char>(text[m_pos])]) ++m_pos;
       if (at_end()) fail_at(start, "unterminated string");
       const auto c = static_cast<unsigned char>(peek());
       if (c == '"') {
@@ -396,8 +413,6 @@ class Reader final {
         const std::size_t length = utf8_length(m_text, m_pos);
         if (length == 0) fail_invalid_utf8();
         m_pos += length;
-      } else {
-        ++m_pos;
       }
     }
   }
@@ -522,7 +537,8 @@ class Reader final {
   int m_line = 1;
   std::size_t m_line_start = 0;
   std::vector<DataNode> m_items;
-  std::vector<PendingMember> m_members;
+  std::vector<DataMember> m_members;
+  std::vector<int> m_name_lines;  // the line of each name on m_members
 };
 
 std::string system_reason(int error) {

@@ -5,6 +5,7 @@
 #endif
 #include <cerrno>
 
+#include <dlfcn.h>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <system_error>
+#include <string>
 #include <thread>
 
 namespace engine {
@@ -29,25 +31,127 @@ std::span<const std::uint8_t> as_bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
+// libcrypto is opened at its first use (on a start, by the crypto worker) rather than
+// when the process starts: mapping and linking its thousands of symbols costs every
+// start a millisecond or more, and most of a start has no use for it. Its functions
+// are called as ossl::NAME, through a table of the library's functions with the
+// signatures of the headers (the compiler holds the two together).
+namespace ossl {
+
+struct Library {
+  std::string error;  // why it could not be opened; empty when it is there
+#define BRIMHOLD_OPENSSL_FUNCTIONS(X)                                                    \
+  X(OPENSSL_init_crypto) X(ERR_get_error) X(ERR_clear_error)                            \
+  X(ERR_error_string_n) X(EVP_CIPHER_CTX_new) X(EVP_CIPHER_CTX_free)                     \
+  X(EVP_CIPHER_CTX_set_padding) X(EVP_CIPHER_CTX_is_encrypting) X(EVP_CipherInit_ex)     \
+  X(EVP_CipherUpdate) X(EVP_CipherFinal_ex) X(EVP_Digest) X(EVP_md5) X(EVP_des_ede_ecb)  \
+  X(RAND_bytes)
+#define BRIMHOLD_OPENSSL_POINTER(name) decltype(&::name) name = nullptr;
+  BRIMHOLD_OPENSSL_FUNCTIONS(BRIMHOLD_OPENSSL_POINTER)
+};
+
+// Opened once, by whichever thread asks first; never closed.
+const Library& library() {
+  static const Library opened = [] {
+    Library l;
+    void* handle = dlopen("libcrypto.so.3", RTLD_LAZY | RTLD_LOCAL);
+    if (!handle) {
+      const char* why = dlerror();
+      l.error = why ? why : "libcrypto.so.3 cannot be opened";
+      return l;
+    }
+#define BRIMHOLD_OPENSSL_FIND(name)                                              \
+  l.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));            \
+  if (!l.name && l.error.empty()) l.error = "libcrypto.so.3 has no " #name;
+    BRIMHOLD_OPENSSL_FUNCTIONS(BRIMHOLD_OPENSSL_FIND)
+#undef BRIMHOLD_OPENSSL_FIND
+    return l;
+  }();
+  return opened;
+}
+#undef BRIMHOLD_OPENSSL_POINTER
+#undef BRIMHOLD_OPENSSL_FUNCTIONS
+
+// The function, or a CryptoError that says why the library is not there.
+template <class F>
+F need(F function) {
+  if (!function) throw CryptoError("OpenSSL: " + library().error);
+  return function;
+}
+
+int OPENSSL_init_crypto(std::uint64_t options, const OPENSSL_INIT_SETTINGS* settings) {
+  return need(library().OPENSSL_init_crypto)(options, settings);
+}
+unsigned long ERR_get_error() {
+  const auto f = library().ERR_get_error;
+  return f ? f() : 0;
+}
+void ERR_clear_error() {
+  if (const auto f = library().ERR_clear_error) f();
+}
+void ERR_error_string_n(unsigned long code, char* out, std::size_t size) {
+  need(library().ERR_error_string_n)(code, out, size);
+}
+EVP_CIPHER_CTX* EVP_CIPHER_CTX_new() { return need(library().EVP_CIPHER_CTX_new)(); }
+void EVP_CIPHER_CTX_free(EVP_CIPHER_CTX* ctx) {
+  if (ctx) need(library().EVP_CIPHER_CTX_free)(ctx);
+}
+int EVP_CIPHER_CTX_set_padding(EVP_CIPHER_CTX* ctx, int padding) {
+  return need(library().EVP_CIPHER_CTX_set_padding)(ctx, padding);
+}
+int EVP_CIPHER_CTX_is_encrypting(const EVP_CIPHER_CTX* ctx) {
+  return need(library().EVP_CIPHER_CTX_is_encrypting)(ctx);
+}
+int EVP_CipherInit_ex(EVP_CIPHER_CTX* ctx, const EVP_CIPHER* cipher, ENGINE* impl,
+                      const unsigned char* key, const unsigned char* iv, int encrypt) {
+  return need(library().EVP_CipherInit_ex)(ctx, cipher, impl, key, iv, encrypt);
+}
+int EVP_CipherUpdate(EVP_CIPHER_CTX* ctx, unsigned char* out, int* out_size,
+                     const unsigned char* in, int in_size) {
+  return need(library().EVP_CipherUpdate)(ctx, out, out_size, in, in_size);
+}
+int EVP_CipherFinal_ex(EVP_CIPHER_CTX* ctx, unsigned char* out, int* out_size) {
+  return need(library().EVP_CipherFinal_ex)(ctx, out, out_size);
+}
+int EVP_Digest(const void* data, std::size_t size, unsigned char* md, unsigned int* md_size,
+               const EVP_MD* type, ENGINE* impl) {
+  return need(library().EVP_Digest)(data, size, md, md_size, type, impl);
+}
+const EVP_MD* EVP_md5() { return need(library().EVP_md5)(); }
+const EVP_CIPHER* EVP_des_ede_ecb() { return need(library().EVP_des_ede_ecb)(); }
+int RAND_bytes(unsigned char* out, int size) { return need(library().RAND_bytes)(out, size); }
+
+}  // namespace ossl
+
+// Secrets are wiped with the C library's own call, which the compiler may not drop
+// (and which needs no libcrypto, at exit say).
+void wipe(void* bytes, std::size_t size) {
+  if (size != 0) explicit_bzero(bytes, size);  // an empty buffer may have no address
+}
+
 // OpenSSL is started without the system's configuration file: the game uses only
 // the default provider's MD5 and Triple DES, reading the file costs a start most of
 // a millisecond, and a system that configures other providers (FIPS alone, say)
-// must not make stored records unreadable.
+// must not make stored records unreadable. It registers no clean-up at exit: the
+// process may end while the crypto worker still sets it up, and what it holds is
+// given back with the process.
 void start_openssl() {
   static std::once_flag once;
-  std::call_once(once, [] { OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr); });
+  std::call_once(once, [] {
+    ossl::OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG | OPENSSL_INIT_NO_ATEXIT, nullptr);
+  });
 }
 
 [[noreturn]] void openssl_failure(const char* doing) {
-  const unsigned long code = ERR_get_error();
-  ERR_clear_error();
+  const unsigned long code = ossl::ERR_get_error();
+  ossl::ERR_clear_error();
   char reason[256] = "unknown error";
-  if (code != 0) ERR_error_string_n(code, reason, sizeof reason);
+  if (code != 0) ossl::ERR_error_string_n(code, reason, sizeof reason);
   throw CryptoError(std::string(doing) + ": " + reason);
 }
 
 struct CipherCtxFree {
-  void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+  void operator()(EVP_CIPHER_CTX* ctx) const { ossl::EVP_CIPHER_CTX_free(ctx); }
 };
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
 
@@ -62,14 +166,14 @@ constexpr std::size_t max_chunk = (static_cast<std::size_t>(INT_MAX) / tdes_bloc
 // setting and clears the buffered bytes.
 CipherCtx make_context(const TdesKey& key, bool encrypt, bool padding) {
   start_openssl();
-  CipherCtx ctx(EVP_CIPHER_CTX_new());
+  CipherCtx ctx(ossl::EVP_CIPHER_CTX_new());
   if (!ctx) openssl_failure("cipher context");
-  if (EVP_CipherInit_ex(ctx.get(), EVP_des_ede_ecb(), nullptr, key.data(), nullptr,
+  if (ossl::EVP_CipherInit_ex(ctx.get(), ossl::EVP_des_ede_ecb(), nullptr, key.data(), nullptr,
                         encrypt ? 1 : 0) != 1) {
     openssl_failure("Triple DES init");
   }
   // Padding is on by default; set it anyway, the format depends on it.
-  EVP_CIPHER_CTX_set_padding(ctx.get(), padding ? 1 : 0);
+  ossl::EVP_CIPHER_CTX_set_padding(ctx.get(), padding ? 1 : 0);
   return ctx;
 }
 
@@ -79,7 +183,7 @@ CipherCtx make_context(const TdesKey& key, bool encrypt, bool padding) {
 // whole blocks and writes exactly input.size() bytes.
 std::optional<std::size_t> run_context(EVP_CIPHER_CTX* ctx, std::span<const std::uint8_t> input,
                                        std::uint8_t* out) {
-  if (EVP_CipherInit_ex(ctx, nullptr, nullptr, nullptr, nullptr, -1) != 1) {
+  if (ossl::EVP_CipherInit_ex(ctx, nullptr, nullptr, nullptr, nullptr, -1) != 1) {
     openssl_failure("Triple DES init");
   }
   std::size_t written = 0;
@@ -87,17 +191,17 @@ std::optional<std::size_t> run_context(EVP_CIPHER_CTX* ctx, std::span<const std:
   while (offset < input.size()) {
     const std::size_t chunk = std::min(max_chunk, input.size() - offset);
     int n = 0;
-    if (EVP_CipherUpdate(ctx, out + written, &n, input.data() + offset, static_cast<int>(chunk)) !=
-        1) {
+    if (ossl::EVP_CipherUpdate(ctx, out + written, &n, input.data() + offset,
+                               static_cast<int>(chunk)) != 1) {
       openssl_failure("Triple DES update");
     }
     written += static_cast<std::size_t>(n);
     offset += chunk;
   }
   int n = 0;
-  if (EVP_CipherFinal_ex(ctx, out + written, &n) != 1) {
-    if (EVP_CIPHER_CTX_is_encrypting(ctx)) openssl_failure("Triple DES final");
-    ERR_clear_error();  // A rejected padding is an answer, not a pending error.
+  if (ossl::EVP_CipherFinal_ex(ctx, out + written, &n) != 1) {
+    if (ossl::EVP_CIPHER_CTX_is_encrypting(ctx)) openssl_failure("Triple DES final");
+    ossl::ERR_clear_error();  // A rejected padding is an answer, not a pending error.
     return std::nullopt;
   }
   return written + static_cast<std::size_t>(n);
@@ -172,7 +276,8 @@ Md5Digest md5(std::span<const std::uint8_t> bytes) {
   start_openssl();
   Md5Digest digest{};
   unsigned int size = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, EVP_md5(), nullptr) != 1 ||
+  if (ossl::EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, ossl::EVP_md5(),
+                       nullptr) != 1 ||
       size != digest.size()) {
     openssl_failure("MD5");
   }
@@ -203,9 +308,7 @@ std::string to_hex(std::span<const std::uint8_t> bytes) {
 }
 
 void prepare_crypto() {
-  // OpenSSL is started here, before the worker's holder exists, so that its clean-up
-  // at exit is registered first and so runs after the worker has been joined.
-  start_openssl();
+  // The worker opens libcrypto and starts OpenSSL; the holder joins it at exit.
   struct Worker {
     std::thread thread;
     ~Worker() {
@@ -249,7 +352,7 @@ Bytes random_bytes(std::size_t count) {
   if (offset < count) start_openssl();
   while (offset < count) {
     const std::size_t chunk = std::min<std::size_t>(count - offset, INT_MAX);
-    if (RAND_bytes(out.data() + offset, static_cast<int>(chunk)) != 1) {
+    if (ossl::RAND_bytes(out.data() + offset, static_cast<int>(chunk)) != 1) {
       openssl_failure("random bytes");
     }
     offset += chunk;
@@ -300,8 +403,8 @@ class BlockMemo final {
   ~BlockMemo() { clear(); }
 
   void clear() {
-    OPENSSL_cleanse(m_blocks.data(), m_blocks.size() * sizeof(std::uint64_t));
-    OPENSSL_cleanse(m_values.data(), m_values.size() * sizeof(std::uint64_t));
+    wipe(m_blocks.data(), m_blocks.size() * sizeof(std::uint64_t));
+    wipe(m_values.data(), m_values.size() * sizeof(std::uint64_t));
     std::fill(m_states.begin(), m_states.end(), State::Empty);
     m_used = 0;
   }
@@ -408,9 +511,9 @@ struct TdesEcbCipher::Impl {
     }
     wake.notify_all();
     if (spawner.joinable()) spawner.join();
-    OPENSSL_cleanse(key.data(), key.size());
-    OPENSSL_cleanse(round.input.data(), round.input.size());
-    OPENSSL_cleanse(round.out.data(), round.out.size());
+    wipe(key.data(), key.size());
+    wipe(round.input.data(), round.input.size());
+    wipe(round.out.data(), round.out.size());
   }
 
   // The cipher over input into out (room for input.size() + 8 bytes); the bytes

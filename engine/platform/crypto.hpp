@@ -42,10 +42,10 @@ std::string md5_hex(std::string_view bytes);
 // Lower-case hex, two characters per byte.
 std::string to_hex(std::span<const std::uint8_t> bytes);
 
-// Starts OpenSSL and readies its MD5 and Triple DES on a worker thread and returns
-// at once, so that the first hash or cipher of the run, a little later, finds
-// OpenSSL's one-time set-up (about a millisecond and a half) done or under way
-// rather than doing it all then. Once per process; later calls do nothing. The
+// Opens libcrypto, starts OpenSSL and readies its MD5 and Triple DES on a worker
+// thread and returns at once, so that the first hash or cipher of the run, a little
+// later, finds OpenSSL's one-time set-up (a few milliseconds with the library's
+// loading) done or under way rather than doing it all then. Once per process; later calls do nothing. The
 // worker is joined at exit.
 void prepare_crypto();
 

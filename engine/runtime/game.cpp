@@ -1,6 +1,7 @@
 #include "engine/runtime/game.hpp"
 
 #include "engine/data/data_reader.hpp"
+#include "engine/platform/crypto.hpp"
 #include "engine/platform/memory_pref_store.hpp"
 #include "engine/platform/sqlite_pref_store.hpp"
 #include "engine/render/camera.hpp"
@@ -36,6 +37,14 @@ Game::Game(GameConfig config, const ComponentRegistrar& register_components)
       m_triggers(m_world),
       m_ui(m_world),
       m_animation(m_world, m_config.game_data / "anims") {
+  auto scenes = std::make_unique<FileSceneProvider>(m_config.game_data, m_factory);
+  m_scenes = scenes.get();
+  m_world.set_scene_provider(std::move(scenes));
+  // A start's files are read on workers while the rest of the start goes on: the
+  // components register, the store opens, the check asks its memo. So is OpenSSL
+  // opened and started, which the record's first read needs.
+  if (!m_config.check_memo.empty()) m_scenes->begin_reading(m_config.check_memo);
+  if (m_config.system_device) prepare_crypto();
   m_factory.add<Collider>();
   m_factory.add<Body2D>();
   register_render_components(m_factory);
@@ -43,10 +52,6 @@ Game::Game(GameConfig config, const ComponentRegistrar& register_components)
   register_anim_components(m_factory);
   register_audio_components(m_factory);
   if (register_components) register_components(m_factory);
-
-  auto scenes = std::make_unique<FileSceneProvider>(m_config.game_data, m_factory);
-  m_scenes = scenes.get();
-  m_world.set_scene_provider(std::move(scenes));
 
   if (m_config.store_dir) {
     std::filesystem::create_directories(*m_config.store_dir);

@@ -41,6 +41,7 @@ std::string hex_rgb(Color color) {
 }
 
 void color_field(Settings& s, const Component& owner, std::string_view name, Color& color) {
+  if (!s.may_touch(name)) return;
   std::string text = hex_rgb(color);
   const std::string before = text;
   s.field(name, text);
@@ -54,6 +55,7 @@ void color_field(Settings& s, const Component& owner, std::string_view name, Col
 }
 
 void vec2_field(Settings& s, const Component& owner, std::string_view name, Vec2& value) {
+  if (!s.may_touch(name)) return;
   std::vector<float> list{value.x, value.y};
   const std::vector<float> before = list;
   s.field(name, list);
@@ -66,6 +68,7 @@ void vec2_field(Settings& s, const Component& owner, std::string_view name, Vec2
 }
 
 void vec3_field(Settings& s, const Component& owner, std::string_view name, Vec3& value) {
+  if (!s.may_touch(name)) return;
   std::vector<float> list{value.x, value.y, value.z};
   const std::vector<float> before = list;
   s.field(name, list);

@@ -45,6 +45,7 @@ int choice_index(const Component& owner, std::string_view name, std::string_view
 template <class E>
 void choice_field(Settings& s, const Component& owner, std::string_view name, E& value,
                   std::initializer_list<std::string_view> words) {
+  if (!s.may_touch(name)) return;
   const auto index = static_cast<std::size_t>(value);
   std::string word(index < words.size() ? *(words.begin() + index) : std::string_view());
   const std::string before = word;

@@ -247,4 +247,45 @@ TEST_F(AssetSettingsTest, TheMemoAnswersForUnchangedFilesOnly) {
   EXPECT_FALSE(by_memo);
 }
 
+// A start reads its scene files ahead on a worker: the check reports a broken file as
+// before, a start answered by the memo builds its scenes from what the worker read, and
+// a provider that goes while the worker reads waits for it.
+TEST_F(AssetSettingsTest, ReadingAheadChangesNothingTheStartSees) {
+  start_scene(R"({"Count": 7, "Popup": "popup"})");
+  write("scenes/broken.json", "{\"objects\": [\n  {\"name\": \"A\",}\n]}");
+  const std::string expected = check_error();
+  ASSERT_NE(expected.find("broken.json:2:"), std::string::npos) << expected;
+  {
+    engine::FileSceneProvider files(root, factory);
+    files.begin_reading({});
+    try {
+      files.check_all();
+      ADD_FAILURE() << "a broken scene passed the check";
+    } catch (const engine::DataError& e) {
+      EXPECT_EQ(e.what(), expected);
+    }
+  }
+  std::filesystem::remove(root / "scenes" / "broken.json");
+  const auto memo = root / "memo" / "data-check.tsv";
+  for (const bool by_memo : {false, true}) {
+    engine::FileSceneProvider files(root, factory);
+    files.set_memo_settling(0);
+    files.begin_reading(memo);
+    files.check_all(memo);
+    EXPECT_EQ(files.checked_by_memo(), by_memo);
+    engine::World world;
+    world.begin_build();
+    files.build_scene(world, "start");
+    world.end_build();
+    const engine::Object* holder = world.find_path("Holder");
+    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(holder->get<Named>(), nullptr);
+    EXPECT_EQ(holder->get<Named>()->count, 7);
+    EXPECT_TRUE(files.has_scene("next"));
+    EXPECT_FALSE(files.has_scene("broken"));
+  }
+  for (int i = 0; i < 8; ++i) write("scenes/more_" + std::to_string(i) + ".json", R"({"objects": []})");
+  engine::FileSceneProvider(root, factory).begin_reading(memo);
+}
+
 }  // namespace

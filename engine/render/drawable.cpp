@@ -3,8 +3,19 @@
 #include <algorithm>
 
 #include "engine/core/object.hpp"
+#include "engine/core/world.hpp"
 
 namespace engine {
+
+void Drawable::join_draw_registry(Component& owner) {
+  m_registry = owner.world().service<DrawRegistry>();
+  if (m_registry) m_registry->add(*this, owner);
+}
+
+void Drawable::leave_draw_registry() {
+  if (m_registry) m_registry->remove(*this);
+  m_registry = nullptr;
+}
 
 void DrawRegistry::add(Drawable& drawable, Component& owner) {
   const std::size_t slot = drawable.m_registry_slot;

@@ -32,13 +32,23 @@ class DrawContext {
   virtual float canvas_pixels_per_unit() const = 0;
 };
 
+class DrawRegistry;
+
 class Drawable {
  public:
   virtual ~Drawable() = default;
   virtual void draw(DrawContext& context) = 0;
 
+ protected:
+  // Joins the owner's world's DrawRegistry (from on_shown), when it has one.
+  void join_draw_registry(Component& owner);
+  // Leaves the registry it joined, if any (from on_hidden, on_destroyed and the
+  // owner's destructor).
+  void leave_draw_registry();
+
  private:
   friend class DrawRegistry;
+  DrawRegistry* m_registry = nullptr;  // while registered
   // Where the registry keeps this drawable, so that joining and leaving cost the same
   // however many drawables are shown (effects come and go by the hundred a second).
   std::size_t m_registry_slot = static_cast<std::size_t>(-1);

@@ -61,7 +61,7 @@ float between(float lo, float hi, float t) {
 }  // namespace
 
 ParticleEmitter::~ParticleEmitter() {
-  leave_registry();
+  leave_draw_registry();
 }
 
 void ParticleEmitter::settings(Settings& s) {
@@ -114,8 +114,7 @@ void ParticleEmitter::on_create() {
 void ParticleEmitter::on_shown() {
   // Bursts need nothing per frame: only a rate emits over time.
   set_frame_calls(m_rate > 0);
-  m_registry = world().service<DrawRegistry>();
-  if (m_registry) m_registry->add(*this, *this);
+  join_draw_registry(*this);
   m_emissions.clear();
   m_first_live = 0;
   m_live = 0;
@@ -129,19 +128,14 @@ void ParticleEmitter::on_frame() {
 }
 
 void ParticleEmitter::on_hidden() {
-  leave_registry();
+  leave_draw_registry();
   m_emissions.clear();
   m_first_live = 0;
   m_live = 0;
 }
 
 void ParticleEmitter::on_destroyed() {
-  leave_registry();
-}
-
-void ParticleEmitter::leave_registry() {
-  if (m_registry) m_registry->remove(*this);
-  m_registry = nullptr;
+  leave_draw_registry();
 }
 
 void ParticleEmitter::emit(int count) {

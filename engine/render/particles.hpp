@@ -79,7 +79,6 @@ class ParticleEmitter final : public Component, public Drawable {
     std::uint64_t seed = 0;
     int count = 0;
   };
-  void leave_registry();
   Color color_at(float t) const;
   // Particle `index` of `e` at `now`; false once its life is over.
   bool particle_at(const Emission& e, int index, double now, Particle& out) const;
@@ -108,7 +107,6 @@ class ParticleEmitter final : public Component, public Drawable {
   std::uint64_t m_emitted = 0;   // emissions so far, for their seeds
   float m_emitted_for = 0;  // seconds since shown
   float m_owed = 0;         // fraction of a particle the rate has earned
-  DrawRegistry* m_registry = nullptr;
 };
 
 }  // namespace engine

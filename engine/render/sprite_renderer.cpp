@@ -54,7 +54,7 @@ std::array<Vec2, 4> world_quad_corners(const Affine& m, float squash, DrawContex
 }
 
 SpriteRenderer::~SpriteRenderer() {
-  leave_registry();
+  leave_draw_registry();
 }
 
 void SpriteRenderer::settings(Settings& s) {
@@ -78,21 +78,15 @@ void SpriteRenderer::on_create() {
 }
 
 void SpriteRenderer::on_shown() {
-  m_registry = world().service<DrawRegistry>();
-  if (m_registry) m_registry->add(*this, *this);
+  join_draw_registry(*this);
 }
 
 void SpriteRenderer::on_hidden() {
-  leave_registry();
+  leave_draw_registry();
 }
 
 void SpriteRenderer::on_destroyed() {
-  leave_registry();
-}
-
-void SpriteRenderer::leave_registry() {
-  if (m_registry) m_registry->remove(*this);
-  m_registry = nullptr;
+  leave_draw_registry();
 }
 
 Color SpriteRenderer::color() const {
@@ -100,13 +94,24 @@ Color SpriteRenderer::color() const {
 }
 
 void SpriteRenderer::set_size(Vec2 size) {
+  if (!set_size_list(m_size, size)) complain(*this, "a size must not be negative");
+}
+
+Vec2 sprite_extent(const std::vector<float>& size, const Image& image) {
+  if (size.size() == 2) return {size[0], size[1]};
+  return {static_cast<float>(image.width) / kImagePixelsPerUnit,
+          static_cast<float>(image.height) / kImagePixelsPerUnit};
+}
+
+bool set_size_list(std::vector<float>& list, Vec2 size) {
   if (size.x == 0 && size.y == 0) {
-    m_size.clear();
+    list.clear();
   } else if (size.x >= 0 && size.y >= 0) {
-    m_size = {size.x, size.y};
+    list = {size.x, size.y};
   } else {
-    complain(*this, "a size must not be negative");
+    return false;
   }
+  return true;
 }
 
 float SpriteRenderer::pick_dissolve_offset() {
@@ -122,10 +127,8 @@ void SpriteRenderer::draw(DrawContext& context) {
   if (m_sprite.empty() || c.a <= 0) return;
   const Image& image = context.sprite(m_sprite);
   if (image.empty()) return;
-  const float w =
-      m_size.size() == 2 ? m_size[0] : static_cast<float>(image.width) / kImagePixelsPerUnit;
-  const float h =
-      m_size.size() == 2 ? m_size[1] : static_cast<float>(image.height) / kImagePixelsPerUnit;
+  const Vec2 extent = sprite_extent(m_size, image);
+  const float w = extent.x, h = extent.y;
 
   DrawQuad q;
   q.image = &image;

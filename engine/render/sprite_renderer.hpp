@@ -36,7 +36,7 @@
 
 namespace engine {
 
-class SpriteRenderer final : public Component, public Drawable, public Visual {
+class SpriteRenderer final : public Component, public Drawable, public Visual, public TimedLooks {
   BRIM_COMPONENT(SpriteRenderer)
  public:
   ~SpriteRenderer() override;
@@ -71,19 +71,6 @@ class SpriteRenderer final : public Component, public Drawable, public Visual {
   void clear_flash() { m_flash.reset(); }
   const std::optional<Color>& flash() const { return m_flash; }
 
-  // World times (scaled seconds, World::time().time()); `to` after `from`.
-  void set_fade_out(double from, double to) { m_fade.set(from, to); }
-  void clear_fade_out() { m_fade.clear(); }
-  // An eased rise on the world's clock (timed_looks.hpp): drawn `height` world
-  // units higher (along the world's y) by `to`, its object left where it is.
-  void set_rise(double from, double to, float height) { m_rise.set(from, to, height); }
-  void clear_rise() { m_rise.clear(); }
-  // World units it is drawn higher at world time `now`.
-  float risen(double now) const { return m_rise.risen(now); }
-  // The share of its alpha the sprite is drawn with at world time `now`: 1 without
-  // a fade-out or before it, 0 from its end on.
-  float fade_share(double now) const { return m_fade.share(now); }
-
   void set_dissolve(const Dissolve& dissolve) { m_dissolve = dissolve; }
   void clear_dissolve() { m_dissolve.reset(); }
   const std::optional<Dissolve>& dissolve() const { return m_dissolve; }
@@ -93,8 +80,6 @@ class SpriteRenderer final : public Component, public Drawable, public Visual {
   float pick_dissolve_offset();
 
  private:
-  void leave_registry();
-
   std::string m_sprite;
   std::vector<float> m_color{1, 1, 1, 1};
   int m_sort_order = 0;
@@ -103,9 +88,6 @@ class SpriteRenderer final : public Component, public Drawable, public Visual {
   std::vector<float> m_size;
   std::optional<Color> m_flash;
   std::optional<Dissolve> m_dissolve;
-  FadeOut m_fade;
-  EasedRise m_rise;
-  DrawRegistry* m_registry = nullptr;  // while registered
 };
 
 // What a world-space quad needs: its centre-relative rectangle in the object's
@@ -121,6 +103,12 @@ std::array<Vec2, 4> world_quad_corners(const Affine& matrix, float squash, DrawC
                                        bool flip_x, bool flip_y);
 // The horizontal squash an object's y rotation draws it with.
 float object_squash(const Object& object);
+// A sprite's width and height in world units: `size` ([width, height]) when set,
+// else the image's own pixels / 100.
+Vec2 sprite_extent(const std::vector<float>& size, const Image& image);
+// Sets a [width, height] size list from code: (0, 0) empties it (the image's own
+// size); a negative part is refused (false), the list kept.
+bool set_size_list(std::vector<float>& list, Vec2 size);
 
 // [r, g, b] or [r, g, b, a] as a colour; nothing for any other length.
 std::optional<Color> color_from_list(const std::vector<float>& values);

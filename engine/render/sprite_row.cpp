@@ -10,9 +10,6 @@ namespace engine {
 
 namespace {
 
-// Images are drawn at this many pixels a world unit unless a size says otherwise.
-constexpr float kImagePixelsPerUnit = 100.0f;
-
 void complain(const Component& c, const std::string& what) {
   std::string line = "SpriteRow on \"";
   line += c.object().path();
@@ -25,17 +22,10 @@ bool valid_size(const std::vector<float>& v) {
   return v.empty() || (v.size() == 2 && v[0] >= 0 && v[1] >= 0);
 }
 
-// A quad's width and height: `size` when set, else the image's own.
-Vec2 extent(const std::vector<float>& size, const Image& image) {
-  if (size.size() == 2) return {size[0], size[1]};
-  return {static_cast<float>(image.width) / kImagePixelsPerUnit,
-          static_cast<float>(image.height) / kImagePixelsPerUnit};
-}
-
 }  // namespace
 
 SpriteRow::~SpriteRow() {
-  leave_registry();
+  leave_draw_registry();
 }
 
 void SpriteRow::settings(Settings& s) {
@@ -87,21 +77,15 @@ void SpriteRow::on_create() {
 }
 
 void SpriteRow::on_shown() {
-  m_registry = world().service<DrawRegistry>();
-  if (m_registry) m_registry->add(*this, *this);
+  join_draw_registry(*this);
 }
 
 void SpriteRow::on_hidden() {
-  leave_registry();
+  leave_draw_registry();
 }
 
 void SpriteRow::on_destroyed() {
-  leave_registry();
-}
-
-void SpriteRow::leave_registry() {
-  if (m_registry) m_registry->remove(*this);
-  m_registry = nullptr;
+  leave_draw_registry();
 }
 
 void SpriteRow::set_visual_alpha(float alpha) {
@@ -133,13 +117,7 @@ Color SpriteRow::badge_color() const {
 }
 
 void SpriteRow::set_size(Vec2 size) {
-  if (size.x == 0 && size.y == 0) {
-    m_size.clear();
-  } else if (size.x >= 0 && size.y >= 0) {
-    m_size = {size.x, size.y};
-  } else {
-    complain(*this, "a size must not be negative");
-  }
+  if (!set_size_list(m_size, size)) complain(*this, "a size must not be negative");
 }
 
 TextAlign SpriteRow::align() const {
@@ -176,7 +154,7 @@ void SpriteRow::draw(DrawContext& context) {
       if (m_size.size() == 2)
         step = m_size[0];
       else if (!m_sprites.empty() && !m_sprites[0].empty())
-        step = extent(m_size, context.sprite(m_sprites[0])).x;
+        step = sprite_extent(m_size, context.sprite(m_sprites[0])).x;
     }
     const float span = step * static_cast<float>(count - 1);
     const TextAlign a = align();
@@ -193,8 +171,8 @@ void SpriteRow::draw(DrawContext& context) {
       if (name.empty() || c.a <= 0) continue;
       const Image& image = context.sprite(name);
       if (image.empty()) continue;
-      add(image, {first + step * static_cast<float>(i), m_anchor[1]}, extent(m_size, image), c,
-          m_sort_order);
+      add(image, {first + step * static_cast<float>(i), m_anchor[1]},
+          sprite_extent(m_size, image), c, m_sort_order);
     }
   }
 
@@ -203,7 +181,7 @@ void SpriteRow::draw(DrawContext& context) {
     c.a *= fade;
     const Image& image = context.sprite(m_badge);
     if (c.a > 0 && !image.empty()) {
-      add(image, badge_offset(), extent(m_badge_size, image), c, m_badge_sort_order);
+      add(image, badge_offset(), sprite_extent(m_badge_size, image), c, m_badge_sort_order);
     }
   }
 }

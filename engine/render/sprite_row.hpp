@@ -49,7 +49,7 @@
 
 namespace engine {
 
-class SpriteRow final : public Component, public Drawable, public Visual {
+class SpriteRow final : public Component, public Drawable, public Visual, public TimedLooks {
   BRIM_COMPONENT(SpriteRow)
  public:
   ~SpriteRow() override;
@@ -97,21 +97,7 @@ class SpriteRow final : public Component, public Drawable, public Visual {
   void set_badge_color(Color c) { m_badge_color = {c.r, c.g, c.b, c.a}; }
   void set_badge_sort_order(int order) { m_badge_sort_order = order; }
 
-  // World times (scaled seconds, World::time().time()); `to` after `from`.
-  void set_fade_out(double from, double to) { m_fade.set(from, to); }
-  void clear_fade_out() { m_fade.clear(); }
-  // An eased rise on the world's clock (timed_looks.hpp): drawn `height` world
-  // units higher (along the world's y) by `to`, its object left where it is.
-  void set_rise(double from, double to, float height) { m_rise.set(from, to, height); }
-  void clear_rise() { m_rise.clear(); }
-  // World units it is drawn higher at world time `now`.
-  float risen(double now) const { return m_rise.risen(now); }
-  // The share of its alpha the row is drawn with at world time `now`.
-  float fade_share(double now) const { return m_fade.share(now); }
-
  private:
-  void leave_registry();
-
   std::vector<std::string> m_sprites;
   std::vector<int> m_glyphs;
   std::vector<Color> m_tints;  // empty, or one per glyph
@@ -126,9 +112,6 @@ class SpriteRow final : public Component, public Drawable, public Visual {
   std::vector<float> m_badge_offset{0, 0};
   std::vector<float> m_badge_color{1, 1, 1, 1};
   int m_badge_sort_order = 0;
-  FadeOut m_fade;
-  EasedRise m_rise;
-  DrawRegistry* m_registry = nullptr;  // while registered
 };
 
 }  // namespace engine

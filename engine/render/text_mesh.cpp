@@ -42,7 +42,7 @@ const char* text_align_name(TextAlign a) {
 }
 
 TextMesh::~TextMesh() {
-  leave_registry();
+  leave_draw_registry();
 }
 
 void TextMesh::settings(Settings& s) {
@@ -74,21 +74,15 @@ TextAlign TextMesh::alignment() const {
 }
 
 void TextMesh::on_shown() {
-  m_registry = world().service<DrawRegistry>();
-  if (m_registry) m_registry->add(*this, *this);
+  join_draw_registry(*this);
 }
 
 void TextMesh::on_hidden() {
-  leave_registry();
+  leave_draw_registry();
 }
 
 void TextMesh::on_destroyed() {
-  leave_registry();
-}
-
-void TextMesh::leave_registry() {
-  if (m_registry) m_registry->remove(*this);
-  m_registry = nullptr;
+  leave_draw_registry();
 }
 
 Color TextMesh::visual_color() const {

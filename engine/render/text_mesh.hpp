@@ -64,15 +64,12 @@ class TextMesh final : public Component, public Drawable, public Visual {
   void set_sort_order(int order) { m_sort_order = order; }
 
  private:
-  void leave_registry();
-
   std::string m_text;
   float m_size = 0.32f;
   std::vector<float> m_color{1, 1, 1, 1};
   std::string m_alignment = "center";
   int m_sort_order = 0;
   int m_font = 0;
-  DrawRegistry* m_registry = nullptr;  // while registered
 };
 
 }  // namespace engine

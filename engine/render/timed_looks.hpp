@@ -52,4 +52,25 @@ struct EasedRise {
   }
 };
 
+// The fade-out and the rise of a drawable that takes both (sprites, sprite rows).
+class TimedLooks {
+ public:
+  // World times (scaled seconds, World::time().time()); `to` after `from`.
+  void set_fade_out(double from, double to) { m_fade.set(from, to); }
+  void clear_fade_out() { m_fade.clear(); }
+  // Drawn `height` world units higher (along the world's y) by `to`, its object
+  // left where it is.
+  void set_rise(double from, double to, float height) { m_rise.set(from, to, height); }
+  void clear_rise() { m_rise.clear(); }
+  // World units it is drawn higher at world time `now`.
+  float risen(double now) const { return m_rise.risen(now); }
+  // The share of its alpha it is drawn with at world time `now`: 1 without a
+  // fade-out or before it, 0 from its end on.
+  float fade_share(double now) const { return m_fade.share(now); }
+
+ protected:
+  FadeOut m_fade;
+  EasedRise m_rise;
+};
+
 }  // namespace engine

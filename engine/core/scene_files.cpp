@@ -13,6 +13,7 @@
 #include "engine/core/check_memo.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/settings_io.hpp"
+#include "engine/core/worker_pool.hpp"
 #include "engine/data/data_reader.hpp"
 
 namespace engine {
@@ -23,6 +24,8 @@ constexpr int max_template_depth = 16;
 // Worker threads that read the files for a full check, beside the thread that builds
 // them (which reads whatever it needs before a worker has begun it).
 const unsigned kReadingThreads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1;
+// Threads that build the files of a full check, the calling one among them.
+const unsigned kBuildingThreads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
 
 float read_float(const DataContext& file, const DataNode& n, std::string_view what) {
   const double v = file.expect(n, DataKind::Float, what).as_double();
@@ -37,6 +40,18 @@ Vec3 read_vec(const DataContext& file, const DataNode& n, std::string_view what,
   float* parts[3] = {&v.x, &v.y, &v.z};
   for (std::size_t i = 0; i < n.size(); ++i) *parts[i] = read_float(file, n[i], what);
   return v;
+}
+
+void apply_settings(const DataContext& file, const FileIds& ids,
+                    const std::vector<std::pair<Component*, const DataNode*>>& settings,
+                    std::vector<AssetUse>* uses) {
+  for (const auto& [component, node] : settings) read_settings(*component, *node, file, ids, uses);
+}
+
+// The lock on the provider's reading state, when there is one (workers read); a
+// provider without workers is used by one thread.
+std::unique_lock<std::mutex> lock_if(std::mutex* mutex) {
+  return mutex ? std::unique_lock<std::mutex>(*mutex) : std::unique_lock<std::mutex>();
 }
 
 }  // namespace
@@ -85,16 +100,63 @@ bool FileSceneProvider::has_template(std::string_view name) const {
 }
 
 const FileSceneProvider::Parsed& FileSceneProvider::parsed(const std::string& key) const {
-  auto it = m_cache.find(key);
-  if (it != m_cache.end()) return *it->second;
-  std::optional<DataNode> read = take_read(key);
-  auto p = std::make_unique<Parsed>(
-      Parsed{key, DataContext(key), read ? std::move(*read) : load_data_file(std::filesystem::path(key))});
-  p->ctx.expect(p->root, DataKind::Object, "the file");
+  const auto read = [&key] {
+    auto p = std::make_unique<Parsed>(Parsed{key, DataContext(key), load_data_file(std::filesystem::path(key))});
+    p->ctx.expect(p->root, DataKind::Object, "the file");
+    return p;
+  };
+  if (!m_reading) {
+    auto it = m_cache.find(key);
+    if (it != m_cache.end()) return *it->second;
+    return *m_cache.emplace(key, read()).first->second;
+  }
+  Reading& r = *m_reading;
+  std::unique_lock lock(r.mutex);
+  if (auto it = m_cache.find(key); it != m_cache.end()) return *it->second;
+  std::optional<std::size_t> mine;  // a file of the workers' list that this caller reads
+  if (const auto at = r.index.find(key); at != r.index.end()) {
+    const std::size_t i = at->second;
+    if (!r.begun[i]) {
+      r.begun[i] = 1;
+      mine = i;
+    } else {
+      // While someone reads it, the caller reads the next files no one has begun.
+      while (!r.done[i]) {
+        if (!read_next(lock)) r.finished.wait(lock, [&] { return r.done[i] != 0; });
+      }
+      if (auto it = m_cache.find(key); it != m_cache.end()) return *it->second;
+      // It did not read: read again here, to report why.
+    }
+  }
+  lock.unlock();
+  const auto done = [&] {
+    lock.lock();
+    if (mine) {
+      r.done[*mine] = 1;
+      r.finished.notify_all();
+    }
+  };
+  std::unique_ptr<Parsed> p;
+  try {
+    p = read();
+  } catch (...) {
+    done();
+    throw;
+  }
+  done();
   return *m_cache.emplace(key, std::move(p)).first->second;
 }
 
 void FileSceneProvider::build_scene(World& world, std::string_view name) {
+  build_scene_file(world, name, nullptr);
+}
+
+Object& FileSceneProvider::build_template(World& world, std::string_view name, Object* parent) {
+  return build_template_file(world, name, parent, nullptr);
+}
+
+void FileSceneProvider::build_scene_file(World& world, std::string_view name,
+                                         std::vector<AssetUse>* uses) const {
   const Parsed& file = parsed(scene_file(name));
   const DataContext& ctx = file.ctx;
   const DataNode* objects = file.root.find("objects");
@@ -102,20 +164,26 @@ void FileSceneProvider::build_scene(World& world, std::string_view name) {
   ctx.expect(*objects, DataKind::Array, "\"objects\"");
   FileIds ids;
   std::vector<std::pair<Component*, const DataNode*>> settings;
-  for (const auto& o : objects->items()) build_object(world, file, o, nullptr, ids, settings, 0);
-  apply_settings(file, ids, settings);
+  for (const auto& o : objects->items()) build_object(world, file, o, nullptr, ids, settings, uses, 0);
+  apply_settings(ctx, ids, settings, uses);
 }
 
 const FileSceneProvider::Parsed* FileSceneProvider::parsed_template(std::string_view name) const {
-  auto it = m_templates.find(name);
-  if (it != m_templates.end()) return it->second;
+  std::mutex* mutex = m_reading ? &m_reading->mutex : nullptr;
+  {
+    const auto lock = lock_if(mutex);
+    auto it = m_templates.find(name);
+    if (it != m_templates.end()) return it->second;
+  }
   if (!has_template(name)) return nullptr;
   const Parsed* p = &parsed(template_file(name));
+  const auto lock = lock_if(mutex);
   m_templates.emplace(std::string(name), p);
   return p;
 }
 
-Object& FileSceneProvider::build_template(World& world, std::string_view name, Object* parent) {
+Object& FileSceneProvider::build_template_file(World& world, std::string_view name, Object* parent,
+                                               std::vector<AssetUse>* uses) const {
   const Parsed* found = parsed_template(name);
   // A missing file reports itself through the reader ("cannot open file").
   const Parsed& file = found ? *found : parsed(template_file(name));
@@ -124,15 +192,15 @@ Object& FileSceneProvider::build_template(World& world, std::string_view name, O
   if (!object) ctx.fail(file.root, "a template file needs \"object\"");
   FileIds ids;
   std::vector<std::pair<Component*, const DataNode*>> settings;
-  Object& root = build_object(world, file, *object, parent, ids, settings, 0);
-  apply_settings(file, ids, settings);
+  Object& root = build_object(world, file, *object, parent, ids, settings, uses, 0);
+  apply_settings(ctx, ids, settings, uses);
   return root;
 }
 
 Object& FileSceneProvider::build_object(World& world, const Parsed& file, const DataNode& node,
                                         Object* parent, FileIds& ids,
                                         std::vector<std::pair<Component*, const DataNode*>>& settings,
-                                        int depth) const {
+                                        std::vector<AssetUse>* uses, int depth) const {
   const DataContext& ctx = file.ctx;
   ctx.expect(node, DataKind::Object, "an object");
   // One pass over the members; spawning runs this for every object of a template.
@@ -168,10 +236,8 @@ Object& FileSceneProvider::build_object(World& world, const Parsed& file, const 
     FileIds inner_ids;
     std::vector<std::pair<Component*, const DataNode*>> inner_settings;
     // The check reads every template file on its own; its instances add nothing.
-    std::vector<AssetUse>* uses = std::exchange(m_uses, nullptr);
-    built = &build_object(world, inner, *object, parent, inner_ids, inner_settings, depth + 1);
-    apply_settings(inner, inner_ids, inner_settings);
-    m_uses = uses;
+    built = &build_object(world, inner, *object, parent, inner_ids, inner_settings, nullptr, depth + 1);
+    apply_settings(inner.ctx, inner_ids, inner_settings, nullptr);
     if (name) built->set_name(ctx.expect(*name, DataKind::String, "\"name\"").as_string());
   } else {
     if (!name) ctx.fail(node, "an object needs a \"name\"");
@@ -215,17 +281,9 @@ Object& FileSceneProvider::build_object(World& world, const Parsed& file, const 
   }
   if (const DataNode* list = children) {
     ctx.expect(*list, DataKind::Array, "\"children\"");
-    for (const auto& c : list->items()) build_object(world, file, c, &o, ids, settings, depth);
+    for (const auto& c : list->items()) build_object(world, file, c, &o, ids, settings, uses, depth);
   }
   return o;
-}
-
-void FileSceneProvider::apply_settings(
-    const Parsed& file, const FileIds& ids,
-    const std::vector<std::pair<Component*, const DataNode*>>& settings) const {
-  for (const auto& [component, node] : settings) {
-    read_settings(*component, *node, file.ctx, ids, m_uses);
-  }
 }
 
 namespace {
@@ -243,21 +301,24 @@ std::set<std::string, std::less<>> data_files(const std::filesystem::path& dir) 
 
 }  // namespace
 
-bool FileSceneProvider::read_next(Reading& r, std::unique_lock<std::mutex>& lock) {
+bool FileSceneProvider::read_next(std::unique_lock<std::mutex>& lock) const {
+  Reading& r = *m_reading;
   while (r.next < r.files.size() && r.begun[r.next]) ++r.next;
   if (r.next == r.files.size()) return false;
   const std::size_t i = r.next++;
   r.begun[i] = 1;
-  const std::filesystem::path path = r.files[i];
+  const std::string key = r.files[i];
   lock.unlock();
-  std::optional<DataNode> tree;
+  std::unique_ptr<Parsed> p;
   try {
-    tree = load_data_file(path);
+    p = std::make_unique<Parsed>(Parsed{key, DataContext(key), load_data_file(std::filesystem::path(key))});
+    // One that is not an object is read again when it is built, and reported then.
+    if (!p->root.is_object()) p.reset();
   } catch (...) {
     // Left for the build, which reads the file again in its turn and reports it.
   }
   lock.lock();
-  r.trees[i] = std::move(tree);
+  if (p) m_cache.emplace(key, std::move(p));
   r.done[i] = 1;
   r.finished.notify_all();
   return true;
@@ -272,14 +333,13 @@ void FileSceneProvider::read_ahead(std::vector<std::string> files, unsigned thre
       if (m_cache.contains(file) || r.index.contains(file)) continue;
       r.index.emplace(file, r.files.size());
       r.files.push_back(std::move(file));
-      r.trees.emplace_back();
       r.begun.push_back(0);
       r.done.push_back(0);
     }
   }
-  const auto work = [&r] {
+  const auto work = [this, &r] {
     std::unique_lock lock(r.mutex);
-    while (!r.stop && read_next(r, lock)) {
+    while (!r.stop && read_next(lock)) {
     }
   };
   for (unsigned t = 0; t < threads; ++t) {
@@ -291,38 +351,9 @@ void FileSceneProvider::read_ahead(std::vector<std::string> files, unsigned thre
   }
 }
 
-std::optional<DataNode> FileSceneProvider::take_read(const std::string& key) const {
-  if (!m_reading) return std::nullopt;
-  Reading& r = *m_reading;
-  const auto it = r.index.find(key);
-  if (it == r.index.end()) return std::nullopt;
-  const std::size_t i = it->second;
-  std::unique_lock lock(r.mutex);
-  if (!r.begun[i]) {
-    // No worker has begun it: the caller reads it now.
-    r.begun[i] = 1;
-    r.done[i] = 1;
-    return std::nullopt;
-  }
-  // While a worker reads it, the caller reads the next files no one has begun.
-  while (!r.done[i]) {
-    if (!read_next(r, lock)) r.finished.wait(lock, [&] { return r.done[i] != 0; });
-  }
-  return std::exchange(r.trees[i], std::nullopt);
-}
-
 void FileSceneProvider::finish_reading() const {
   if (!m_reading) return;
   for (std::thread& worker : m_reading->workers) worker.join();
-  Reading& r = *m_reading;
-  for (std::size_t i = 0; i < r.files.size(); ++i) {
-    if (!r.trees[i]) continue;
-    const std::string& key = r.files[i];
-    if (m_cache.contains(key)) continue;
-    auto p = std::make_unique<Parsed>(Parsed{key, DataContext(key), std::move(*r.trees[i])});
-    // One that is not an object is read again when it is built, and reported then.
-    if (p->root.is_object()) m_cache.emplace(key, std::move(p));
-  }
   m_reading.reset();
 }
 
@@ -451,31 +482,7 @@ std::vector<AssetUse> FileSceneProvider::check_all(const std::filesystem::path& 
     const unsigned started = m_reading ? static_cast<unsigned>(m_reading->workers.size()) : 0;
     read_ahead(std::move(files), kReadingThreads > started ? kReadingThreads - started : 0);
   }
-  World scratch;
-  std::vector<AssetUse> uses;
-  m_uses = &uses;
-  struct Reset {
-    std::vector<AssetUse>*& uses;
-    ~Reset() { uses = nullptr; }
-  } reset{m_uses};
-  const auto build_all = [&](const std::set<std::string, std::less<>>& names, bool scenes) {
-    for (const std::string& name : names) {
-      scratch.begin_build();
-      try {
-        if (scenes) {
-          build_scene(scratch, name);
-        } else {
-          build_template(scratch, name, nullptr);
-        }
-      } catch (...) {
-        scratch.end_build();
-        throw;
-      }
-      scratch.end_build();
-    }
-  };
-  build_all(*m_scene_files, true);
-  build_all(*m_template_files, false);
+  std::vector<AssetUse> uses = build_every_file();
   for (const AssetUse& u : uses) {
     if (u.kind != AssetKind::Scene && u.kind != AssetKind::Template) continue;
     const bool scene = u.kind == AssetKind::Scene;
@@ -490,6 +497,76 @@ std::vector<AssetUse> FileSceneProvider::check_all(const std::filesystem::path& 
   }
   finish_reading();
   if (key && settled) write_check_memo(memo, *key, uses);
+  return uses;
+}
+
+std::vector<AssetUse> FileSceneProvider::build_every_file() const {
+  struct File {
+    const std::string* name;
+    bool scene;
+    off_t size = 0;
+    // Written by the thread that builds it:
+    std::vector<AssetUse> uses;
+    std::vector<LogLine> lines;
+    std::exception_ptr error;
+  };
+  std::vector<File> files;  // in the check's order
+  for (const std::string& name : *m_scene_files) files.push_back({&name, true});
+  for (const std::string& name : *m_template_files) files.push_back({&name, false});
+  // The largest first, so that no thread is left with a long one at the end.
+  std::vector<std::size_t> order(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    order[i] = i;
+    struct stat info {};
+    const std::string path = files[i].scene ? scene_file(*files[i].name) : template_file(*files[i].name);
+    if (stat(path.c_str(), &info) == 0) files[i].size = info.st_size;
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return files[a].size > files[b].size; });
+
+  std::atomic<std::size_t> next{0};
+  // The first file in the check's order that failed: the ones after it are not needed.
+  std::atomic<std::size_t> first_failed{files.size()};
+  const auto build_some = [&](int) {
+    // Each thread builds into a world of its own, and takes it apart itself.
+    World scratch;
+    for (std::size_t k = next++; k < order.size(); k = next++) {
+      const std::size_t i = order[k];
+      if (i > first_failed.load()) continue;
+      File& f = files[i];
+      LogHold hold;
+      scratch.begin_build();
+      try {
+        if (f.scene) {
+          build_scene_file(scratch, *f.name, &f.uses);
+        } else {
+          build_template_file(scratch, *f.name, nullptr, &f.uses);
+        }
+      } catch (...) {
+        f.error = std::current_exception();
+        std::size_t seen = first_failed.load();
+        while (i < seen && !first_failed.compare_exchange_weak(seen, i)) {
+        }
+      }
+      scratch.end_build();
+      f.lines = hold.take();
+    }
+  };
+  const unsigned threads = std::min<std::size_t>(kBuildingThreads, files.size());
+  if (threads <= 1) {
+    build_some(0);
+  } else {
+    WorkerPool pool(threads - 1);
+    pool.run(static_cast<int>(threads), build_some);
+  }
+
+  // As the files would have come out one by one: their lines, then the first error.
+  std::vector<AssetUse> uses;
+  for (File& f : files) {
+    LogHold::write(f.lines);
+    if (f.error) std::rethrow_exception(f.error);
+    uses.insert(uses.end(), std::make_move_iterator(f.uses.begin()), std::make_move_iterator(f.uses.end()));
+  }
   return uses;
 }
 

@@ -13,7 +13,6 @@
 #include "engine/core/check_memo.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/settings_io.hpp"
-#include "engine/core/worker_pool.hpp"
 #include "engine/data/data_reader.hpp"
 
 namespace engine {
@@ -21,11 +20,11 @@ namespace engine {
 namespace {
 
 constexpr int max_template_depth = 16;
-// Worker threads that read the files for a full check, beside the thread that builds
-// them (which reads whatever it needs before a worker has begun it).
-const unsigned kReadingThreads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1;
-// Threads that build the files of a full check, the calling one among them.
+// Threads that build the files of a full check, the one that finishes the check among
+// them (builders read whatever they need that no one has begun), and the worker
+// threads that read ahead for a start before any builder can begin.
 const unsigned kBuildingThreads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+const unsigned kReadingThreads = std::max(kBuildingThreads - 1, 1u);
 
 float read_float(const DataContext& file, const DataNode& n, std::string_view what) {
   const double v = file.expect(n, DataKind::Float, what).as_double();
@@ -56,6 +55,31 @@ std::unique_lock<std::mutex> lock_if(std::mutex* mutex) {
 
 }  // namespace
 
+struct FileSceneProvider::Building {
+  struct File {
+    const std::string* name;
+    bool scene;
+    off_t size = 0;
+    // Written by the thread that builds it, before it counts the file as built:
+    std::vector<AssetUse> uses;
+    std::vector<LogLine> lines;
+    std::exception_ptr error;
+  };
+  std::vector<File> files;         // in the check's order
+  std::vector<std::size_t> order;  // the order they are taken in: the largest first
+  std::atomic<std::size_t> next{0};
+  // The first file in the check's order that failed: the ones after it are not needed.
+  std::atomic<std::size_t> first_failed{0};
+  std::atomic<bool> stop{false};
+  std::mutex mutex;
+  std::condition_variable all_built;
+  std::size_t built = 0;  // files taken and done with (built, failed or passed over)
+  bool collected = false;  // finish_building has taken the results
+  // What the workers' worlds wrote as they were taken apart (under `mutex`).
+  std::vector<LogLine> teardown_lines;
+  std::vector<std::thread> workers;
+};
+
 FileSceneProvider::FileSceneProvider(std::filesystem::path data_root, const ComponentFactory& factory)
     : m_root(std::move(data_root)),
       m_scenes_dir((m_root / "scenes").string() + '/'),
@@ -63,6 +87,7 @@ FileSceneProvider::FileSceneProvider(std::filesystem::path data_root, const Comp
       m_factory(factory) {}
 
 FileSceneProvider::~FileSceneProvider() {
+  stop_building();
   if (m_asking.joinable()) m_asking.join();
   if (!m_reading) return;
   {
@@ -437,24 +462,41 @@ void FileSceneProvider::begin_reading(const std::filesystem::path& memo) {
     return;
   }
   // No memo at all: the check will read every file.
+  m_check_ahead = true;
   m_template_files = data_files(m_root / "templates");
   for (const std::string& name : *m_template_files) files.push_back(template_file(name));
-  read_ahead(std::move(files), std::max(kReadingThreads, 1u));
+  read_ahead(std::move(files), kReadingThreads);
+}
+
+void FileSceneProvider::begin_check() {
+  if (!std::exchange(m_check_ahead, false) || m_building || kBuildingThreads < 2) return;
+  {
+    // The builders read whatever they need that no reader has begun.
+    const std::lock_guard lock(m_reading->mutex);
+    m_reading->stop = true;
+  }
+  start_building(kBuildingThreads - 1);
 }
 
 std::vector<AssetUse> FileSceneProvider::check_all(const std::filesystem::path& memo) {
   // The listing answers has_scene and has_template from here on (a start that read
   // ahead has listed the scenes already).
   const bool listed = std::exchange(m_listed_ahead, false);
+  // The workers of an earlier check may still be taking their worlds apart.
+  if (m_building && m_building->collected) stop_building();
   std::unique_ptr<MemoAnswer> answer;
   if (m_asking.joinable()) {
     m_asking.join();
     answer = std::move(m_answer);
     if (!answer->worked_out || answer->memo != memo) answer.reset();
   }
+  // Builds begun ahead (begin_check) stand when the check is a full one over the very
+  // files they build.
+  if (m_building && (!listed || (answer && answer->templates != *m_template_files))) stop_building();
   if (!listed || !m_scene_files) m_scene_files = data_files(m_root / "scenes");
   if (answer) {
-    m_template_files = std::move(answer->templates);
+    // (The builders' listing is that one already, and theirs to read.)
+    if (!m_building) m_template_files = std::move(answer->templates);
   } else if (!listed || !m_template_files) {
     m_template_files = data_files(m_root / "templates");
   }
@@ -470,6 +512,7 @@ std::vector<AssetUse> FileSceneProvider::check_all(const std::filesystem::path& 
     if (key) memo_uses = read_check_memo(memo, *key);
   }
   if (memo_uses) {
+    stop_building();
     m_checked_by_memo = true;
     return std::move(*memo_uses);
   }
@@ -478,11 +521,17 @@ std::vector<AssetUse> FileSceneProvider::check_all(const std::filesystem::path& 
     std::vector<std::string> files;
     for (const std::string& name : *m_scene_files) files.push_back(scene_file(name));
     for (const std::string& name : *m_template_files) files.push_back(template_file(name));
-    // Beside the worker that may be reading the scenes already.
-    const unsigned started = m_reading ? static_cast<unsigned>(m_reading->workers.size()) : 0;
-    read_ahead(std::move(files), kReadingThreads > started ? kReadingThreads - started : 0);
+    // No more readers: the builders read whatever they need that no one has begun.
+    read_ahead(std::move(files), 0);
   }
-  std::vector<AssetUse> uses = build_every_file();
+  if (!m_building) start_building(kBuildingThreads - 1);
+  std::vector<AssetUse> uses;
+  try {
+    uses = finish_building();
+  } catch (...) {
+    stop_building();
+    throw;
+  }
   for (const AssetUse& u : uses) {
     if (u.kind != AssetKind::Scene && u.kind != AssetKind::Template) continue;
     const bool scene = u.kind == AssetKind::Scene;
@@ -500,74 +549,97 @@ std::vector<AssetUse> FileSceneProvider::check_all(const std::filesystem::path& 
   return uses;
 }
 
-std::vector<AssetUse> FileSceneProvider::build_every_file() const {
-  struct File {
-    const std::string* name;
-    bool scene;
-    off_t size = 0;
-    // Written by the thread that builds it:
-    std::vector<AssetUse> uses;
-    std::vector<LogLine> lines;
-    std::exception_ptr error;
-  };
-  std::vector<File> files;  // in the check's order
-  for (const std::string& name : *m_scene_files) files.push_back({&name, true});
-  for (const std::string& name : *m_template_files) files.push_back({&name, false});
-  // The largest first, so that no thread is left with a long one at the end.
-  std::vector<std::size_t> order(files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    order[i] = i;
-    struct stat info {};
-    const std::string path = files[i].scene ? scene_file(*files[i].name) : template_file(*files[i].name);
-    if (stat(path.c_str(), &info) == 0) files[i].size = info.st_size;
-  }
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return files[a].size > files[b].size; });
-
-  std::atomic<std::size_t> next{0};
-  // The first file in the check's order that failed: the ones after it are not needed.
-  std::atomic<std::size_t> first_failed{files.size()};
-  const auto build_some = [&](int) {
-    // Each thread builds into a world of its own, and takes it apart itself.
+void FileSceneProvider::build_files(Building& b) const {
+  // The lines of taking the world apart are kept too, for the owner's thread.
+  LogHold teardown;
+  {
     World scratch;
-    for (std::size_t k = next++; k < order.size(); k = next++) {
-      const std::size_t i = order[k];
-      if (i > first_failed.load()) continue;
-      File& f = files[i];
-      LogHold hold;
-      scratch.begin_build();
-      try {
-        if (f.scene) {
-          build_scene_file(scratch, *f.name, &f.uses);
-        } else {
-          build_template_file(scratch, *f.name, nullptr, &f.uses);
+    for (std::size_t k = b.next++; k < b.order.size(); k = b.next++) {
+      const std::size_t i = b.order[k];
+      Building::File& f = b.files[i];
+      if (!b.stop.load() && i <= b.first_failed.load()) {
+        LogHold hold;
+        scratch.begin_build();
+        try {
+          if (f.scene) {
+            build_scene_file(scratch, *f.name, &f.uses);
+          } else {
+            build_template_file(scratch, *f.name, nullptr, &f.uses);
+          }
+        } catch (...) {
+          f.error = std::current_exception();
+          std::size_t seen = b.first_failed.load();
+          while (i < seen && !b.first_failed.compare_exchange_weak(seen, i)) {
+          }
         }
-      } catch (...) {
-        f.error = std::current_exception();
-        std::size_t seen = first_failed.load();
-        while (i < seen && !first_failed.compare_exchange_weak(seen, i)) {
-        }
+        scratch.end_build();
+        f.lines = hold.take();
       }
-      scratch.end_build();
-      f.lines = hold.take();
+      const std::lock_guard lock(b.mutex);
+      if (++b.built == b.files.size()) b.all_built.notify_all();
     }
-  };
-  const unsigned threads = std::min<std::size_t>(kBuildingThreads, files.size());
-  if (threads <= 1) {
-    build_some(0);
-  } else {
-    WorkerPool pool(threads - 1);
-    pool.run(static_cast<int>(threads), build_some);
   }
+  std::vector<LogLine> lines = teardown.take();
+  if (lines.empty()) return;
+  const std::lock_guard lock(b.mutex);
+  b.teardown_lines.insert(b.teardown_lines.end(), lines.begin(), lines.end());
+}
 
+void FileSceneProvider::start_building(unsigned threads) const {
+  auto b = std::make_unique<Building>();
+  for (const std::string& name : *m_scene_files) b->files.push_back({&name, true});
+  for (const std::string& name : *m_template_files) b->files.push_back({&name, false});
+  b->first_failed = b->files.size();
+  b->order.resize(b->files.size());
+  for (std::size_t i = 0; i < b->files.size(); ++i) {
+    Building::File& f = b->files[i];
+    b->order[i] = i;
+    struct stat info {};
+    if (f.scene && stat(scene_file(*f.name).c_str(), &info) == 0) f.size = info.st_size;
+  }
+  // The largest scenes first, so that no thread is left with a long one at the end
+  // (templates are all small: they keep their order).
+  std::stable_sort(b->order.begin(), b->order.end(),
+                   [&](std::size_t x, std::size_t y) { return b->files[x].size > b->files[y].size; });
+  m_building = std::move(b);
+  Building& building = *m_building;
+  for (unsigned t = 0; t < threads && t + 1 < building.files.size(); ++t) {
+    try {
+      building.workers.emplace_back([this, &building] { build_files(building); });
+    } catch (const std::system_error&) {
+      break;  // fewer workers; the thread that finishes builds the rest
+    }
+  }
+}
+
+std::vector<AssetUse> FileSceneProvider::finish_building() const {
+  Building& b = *m_building;
+  build_files(b);
+  {
+    // The workers may still be taking their worlds apart: that is theirs to finish.
+    std::unique_lock lock(b.mutex);
+    b.all_built.wait(lock, [&] { return b.built == b.files.size(); });
+  }
+  b.collected = true;
   // As the files would have come out one by one: their lines, then the first error.
+  std::size_t count = 0;
+  for (const Building::File& f : b.files) count += f.uses.size();
   std::vector<AssetUse> uses;
-  for (File& f : files) {
+  uses.reserve(count);
+  for (Building::File& f : b.files) {
     LogHold::write(f.lines);
     if (f.error) std::rethrow_exception(f.error);
     uses.insert(uses.end(), std::make_move_iterator(f.uses.begin()), std::make_move_iterator(f.uses.end()));
   }
   return uses;
+}
+
+void FileSceneProvider::stop_building() const {
+  if (!m_building) return;
+  m_building->stop = true;
+  for (std::thread& worker : m_building->workers) worker.join();
+  LogHold::write(m_building->teardown_lines);
+  m_building.reset();
 }
 
 }  // namespace engine

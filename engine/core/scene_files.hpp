@@ -85,6 +85,11 @@ class FileSceneProvider final : public SceneProvider {
   // before a worker has begun it is read by the one who needs it; one a worker is
   // reading is waited for.
   void begin_reading(const std::filesystem::path& memo);
+  // After a begin_reading that found no memo file (the check will build every file),
+  // starts building them on worker threads, each into a scratch world of its own,
+  // while the start goes on; check_all takes over. The factory must hold every
+  // component type by now, and keep them unchanged.
+  void begin_check();
   // Whether the last check_all answered from its memo.
   bool checked_by_memo() const { return m_checked_by_memo; }
   // A memo is written only when every file was last changed longer ago than this
@@ -134,10 +139,20 @@ class FileSceneProvider final : public SceneProvider {
   Object& build_object(World& world, const Parsed& file, const DataNode& node, Object* parent,
                        FileIds& ids, std::vector<std::pair<Component*, const DataNode*>>& settings,
                        std::vector<AssetUse>* uses, int depth) const;
-  // Builds every file of the check (scenes, then templates) into scratch worlds, on
-  // as many threads as the machine offers, and returns the names they set in that
-  // order; throws what building them one by one in that order would throw first.
-  std::vector<AssetUse> build_every_file() const;
+  // The check's builds: every file of the listing, scenes then templates, built into
+  // scratch worlds on worker threads and the thread that finishes them.
+  struct Building;
+  // Starts `threads` workers on the listing's files.
+  void start_building(unsigned threads) const;
+  // Builds what no worker has taken, waits until every file is built and returns the
+  // names they set in the check's order, or throws what building them one by one in
+  // that order would have thrown first (the log lines come out in that order too).
+  std::vector<AssetUse> finish_building() const;
+  // Ends the workers' builds after the file each is at, waits for them (and for their
+  // worlds to be taken apart) and drops what they built.
+  void stop_building() const;
+  // The workers' loop: takes files until none is left, then takes its world apart.
+  void build_files(Building& b) const;
 
   std::filesystem::path m_root;
   std::string m_scenes_dir, m_templates_dir;  // each with its separator at the end
@@ -161,6 +176,8 @@ class FileSceneProvider final : public SceneProvider {
     std::vector<std::thread> workers;
   };
   mutable std::unique_ptr<Reading> m_reading;
+  mutable std::unique_ptr<Building> m_building;
+  bool m_check_ahead = false;  // begin_reading found no memo: the check reads everything
   // Reads the next file no one has begun, the lock released meanwhile; false when
   // there is none.
   bool read_next(std::unique_lock<std::mutex>& lock) const;

@@ -71,8 +71,11 @@ struct FileSceneProvider::Building {
   // The first file in the check's order that failed: the ones after it are not needed.
   std::atomic<std::size_t> first_failed{0};
   std::atomic<bool> stop{false};
+  // Workers started before the factory was whole read ahead until this is set.
+  std::atomic<bool> go{false};
   std::mutex mutex;
   std::condition_variable all_built;
+  std::condition_variable wake;  // go or stop
   std::size_t built = 0;  // files taken and done with (built, failed or passed over)
   bool collected = false;  // finish_building has taken the results
   // What the workers' worlds wrote as they were taken apart (under `mutex`).
@@ -378,6 +381,11 @@ void FileSceneProvider::read_ahead(std::vector<std::string> files, unsigned thre
 
 void FileSceneProvider::finish_reading() const {
   if (!m_reading) return;
+  {
+    // Builders that read ahead may be leaving their reading.
+    std::unique_lock lock(m_reading->mutex);
+    m_reading->finished.wait(lock, [&] { return m_reading->readers_in == 0; });
+  }
   for (std::thread& worker : m_reading->workers) worker.join();
   m_reading.reset();
 }
@@ -461,21 +469,36 @@ void FileSceneProvider::begin_reading(const std::filesystem::path& memo) {
     read_ahead(std::move(files), 1);
     return;
   }
-  // No memo at all: the check will read every file.
-  m_check_ahead = true;
+  // No memo at all: the check will read every file. The workers that will build them
+  // read them until they may.
   m_template_files = data_files(m_root / "templates");
   for (const std::string& name : *m_template_files) files.push_back(template_file(name));
-  read_ahead(std::move(files), kReadingThreads);
+  read_ahead(std::move(files), 0);
+  start_building(kReadingThreads, true);
 }
 
 void FileSceneProvider::begin_check() {
-  if (!std::exchange(m_check_ahead, false) || m_building || kBuildingThreads < 2) return;
+  if (!m_building || m_building->go) return;
   {
-    // The builders read whatever they need that no reader has begun.
-    const std::lock_guard lock(m_reading->mutex);
-    m_reading->stop = true;
+    const std::lock_guard lock(m_building->mutex);
+    m_building->go = true;
   }
-  start_building(kBuildingThreads - 1);
+  m_building->wake.notify_all();
+}
+
+void FileSceneProvider::read_then_build(Building& b) const {
+  {
+    Reading& r = *m_reading;
+    std::unique_lock lock(r.mutex);
+    while (!b.go && !b.stop && read_next(lock)) {
+    }
+    if (--r.readers_in == 0) r.finished.notify_all();
+  }
+  {
+    std::unique_lock lock(b.mutex);
+    b.wake.wait(lock, [&] { return b.go || b.stop; });
+  }
+  if (!b.stop) build_files(b);
 }
 
 std::vector<AssetUse> FileSceneProvider::check_all(const std::filesystem::path& memo) {
@@ -524,7 +547,8 @@ std::vector<AssetUse> FileSceneProvider::check_all(const std::filesystem::path& 
     // No more readers: the builders read whatever they need that no one has begun.
     read_ahead(std::move(files), 0);
   }
-  if (!m_building) start_building(kBuildingThreads - 1);
+  if (!m_building) start_building(kBuildingThreads - 1, false);
+  begin_check();
   std::vector<AssetUse> uses;
   try {
     uses = finish_building();
@@ -585,8 +609,9 @@ void FileSceneProvider::build_files(Building& b) const {
   b.teardown_lines.insert(b.teardown_lines.end(), lines.begin(), lines.end());
 }
 
-void FileSceneProvider::start_building(unsigned threads) const {
+void FileSceneProvider::start_building(unsigned threads, bool read_first) const {
   auto b = std::make_unique<Building>();
+  b->go = !read_first;
   for (const std::string& name : *m_scene_files) b->files.push_back({&name, true});
   for (const std::string& name : *m_template_files) b->files.push_back({&name, false});
   b->first_failed = b->files.size();
@@ -605,7 +630,21 @@ void FileSceneProvider::start_building(unsigned threads) const {
   Building& building = *m_building;
   for (unsigned t = 0; t < threads && t + 1 < building.files.size(); ++t) {
     try {
-      building.workers.emplace_back([this, &building] { build_files(building); });
+      if (read_first) {
+        {
+          const std::lock_guard lock(m_reading->mutex);
+          ++m_reading->readers_in;
+        }
+        try {
+          building.workers.emplace_back([this, &building] { read_then_build(building); });
+        } catch (...) {
+          const std::lock_guard lock(m_reading->mutex);
+          --m_reading->readers_in;
+          throw;
+        }
+      } else {
+        building.workers.emplace_back([this, &building] { build_files(building); });
+      }
     } catch (const std::system_error&) {
       break;  // fewer workers; the thread that finishes builds the rest
     }
@@ -636,7 +675,11 @@ std::vector<AssetUse> FileSceneProvider::finish_building() const {
 
 void FileSceneProvider::stop_building() const {
   if (!m_building) return;
-  m_building->stop = true;
+  {
+    const std::lock_guard lock(m_building->mutex);
+    m_building->stop = true;
+  }
+  m_building->wake.notify_all();
   for (std::thread& worker : m_building->workers) worker.join();
   LogHold::write(m_building->teardown_lines);
   m_building.reset();

@@ -86,9 +86,9 @@ class FileSceneProvider final : public SceneProvider {
   // reading is waited for.
   void begin_reading(const std::filesystem::path& memo);
   // After a begin_reading that found no memo file (the check will build every file),
-  // starts building them on worker threads, each into a scratch world of its own,
-  // while the start goes on; check_all takes over. The factory must hold every
-  // component type by now, and keep them unchanged.
+  // lets its workers build them, each into a scratch world of its own, while the
+  // start goes on; check_all takes over. The factory must hold every component type
+  // by now, and keep them unchanged.
   void begin_check();
   // Whether the last check_all answered from its memo.
   bool checked_by_memo() const { return m_checked_by_memo; }
@@ -142,8 +142,9 @@ class FileSceneProvider final : public SceneProvider {
   // The check's builds: every file of the listing, scenes then templates, built into
   // scratch worlds on worker threads and the thread that finishes them.
   struct Building;
-  // Starts `threads` workers on the listing's files.
-  void start_building(unsigned threads) const;
+  // Starts `threads` workers on the listing's files; with `read_first`, they read
+  // ahead until begin_check lets them build.
+  void start_building(unsigned threads, bool read_first) const;
   // Builds what no worker has taken, waits until every file is built and returns the
   // names they set in the check's order, or throws what building them one by one in
   // that order would have thrown first (the log lines come out in that order too).
@@ -153,6 +154,7 @@ class FileSceneProvider final : public SceneProvider {
   void stop_building() const;
   // The workers' loop: takes files until none is left, then takes its world apart.
   void build_files(Building& b) const;
+  void read_then_build(Building& b) const;
 
   std::filesystem::path m_root;
   std::string m_scenes_dir, m_templates_dir;  // each with its separator at the end
@@ -170,6 +172,7 @@ class FileSceneProvider final : public SceneProvider {
     std::vector<std::string> files;
     std::vector<char> begun, done;
     std::size_t next = 0;  // the first position no worker has looked at
+    std::size_t readers_in = 0;  // builders still reading ahead
     bool stop = false;
     std::mutex mutex;
     std::condition_variable finished;
@@ -177,7 +180,6 @@ class FileSceneProvider final : public SceneProvider {
   };
   mutable std::unique_ptr<Reading> m_reading;
   mutable std::unique_ptr<Building> m_building;
-  bool m_check_ahead = false;  // begin_reading found no memo: the check reads everything
   // Reads the next file no one has begun, the lock released meanwhile; false when
   // there is none.
   bool read_next(std::unique_lock<std::mutex>& lock) const;

@@ -43,7 +43,7 @@ Game::Game(GameConfig config, const ComponentRegistrar& register_components)
   // A start allocates some 20 MB within milliseconds on several threads at once, and
   // every growth of a thread's heap (an mprotect) stalls the others' page faults: the
   // heaps grow in large steps instead (untouched pages cost no memory).
-  if (!m_config.check_memo.empty() && !getenv("BRIM_NOPAD")) mallopt(M_TOP_PAD, 16 << 20);
+  if (!m_config.check_memo.empty()) mallopt(M_TOP_PAD, 16 << 20);
 #endif
   auto scenes = std::make_unique<FileSceneProvider>(m_config.game_data, m_factory);
   m_scenes = scenes.get();

@@ -285,6 +285,10 @@ Object& FileSceneProvider::build_object(World& world, const Parsed& file, const 
   if (const DataNode* n = scale) o.transform().scale = read_vec(ctx, *n, "\"scale\"", 1);
   if (const DataNode* n = active) o.set_active(ctx.expect(*n, DataKind::Bool, "\"active\"").as_bool());
 
+  if (components || children) {
+    const auto count = [](const DataNode* list) { return list && list->is_array() ? list->size() : 0; };
+    world.make_room(o, count(components), count(children));
+  }
   if (const DataNode* list = components) {
     ctx.expect(*list, DataKind::Array, "\"components\"");
     for (const auto& c : list->items()) {

@@ -2,9 +2,6 @@
 
 #include <malloc.h>
 
-#include <exception>
-#include <thread>
-
 #include "engine/data/data_reader.hpp"
 #include "engine/platform/crypto.hpp"
 #include "engine/platform/memory_pref_store.hpp"
@@ -56,35 +53,6 @@ Game::Game(GameConfig config, const ComponentRegistrar& register_components)
   // opened and started, which the record's first read needs.
   if (!m_config.check_memo.empty()) m_scenes->begin_reading(m_config.check_memo);
   if (m_config.system_device) prepare_crypto();
-  // So is the store opened (made, on a first start: a few milliseconds of file work),
-  // its log lines kept for this thread.
-  std::unique_ptr<PrefStore> opened;
-  std::exception_ptr open_failed;
-  std::vector<LogLine> open_lines;
-  std::thread opening;
-  const auto open_store = [&] {
-    LogHold hold;
-    try {
-      std::filesystem::create_directories(*m_config.store_dir);
-      opened = std::make_unique<SqlitePrefStore>(*m_config.store_dir / "prefs.sqlite3");
-    } catch (...) {
-      open_failed = std::current_exception();
-    }
-    open_lines = hold.take();
-  };
-  struct Join {
-    std::thread& thread;
-    ~Join() {
-      if (thread.joinable()) thread.join();
-    }
-  } join_opening{opening};
-  if (m_config.store_dir && !m_config.check_memo.empty()) {
-    try {
-      opening = std::thread(open_store);
-    } catch (const std::system_error&) {
-      // Opened below.
-    }
-  }
   m_factory.add<Collider>();
   m_factory.add<Body2D>();
   register_render_components(m_factory);
@@ -97,14 +65,8 @@ Game::Game(GameConfig config, const ComponentRegistrar& register_components)
   if (!m_config.check_memo.empty()) m_scenes->begin_check();
 
   if (m_config.store_dir) {
-    if (opening.joinable()) {
-      opening.join();
-    } else {
-      open_store();
-    }
-    LogHold::write(open_lines);
-    if (open_failed) std::rethrow_exception(open_failed);
-    m_prefs = std::move(opened);
+    std::filesystem::create_directories(*m_config.store_dir);
+    m_prefs = std::make_unique<SqlitePrefStore>(*m_config.store_dir / "prefs.sqlite3");
   } else {
     m_prefs = std::make_unique<MemoryPrefStore>();
   }

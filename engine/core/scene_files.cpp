@@ -1,5 +1,6 @@
 #include "engine/core/scene_files.hpp"
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -20,10 +21,21 @@ namespace engine {
 namespace {
 
 constexpr int max_template_depth = 16;
+// The cores this process may run on (a machine's, or fewer when it is confined).
+unsigned usable_cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  }
+  return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
 // Threads that build the files of a full check, the one that finishes the check among
 // them (builders read whatever they need that no one has begun), and the worker
-// threads that read ahead for a start before any builder can begin.
-const unsigned kBuildingThreads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+// threads that read ahead for a start before any builder can begin. Beyond six the
+// check gains nothing (its largest file takes as long as the rest together).
+const unsigned kBuildingThreads = std::clamp(usable_cores(), 1u, 6u);
 const unsigned kReadingThreads = std::max(kBuildingThreads - 1, 1u);
 
 float read_float(const DataContext& file, const DataNode& n, std::string_view what) {

@@ -7,6 +7,8 @@
 // frame shown at S through the offscreen renderer, 720 x 1280, in both modes; a
 // headless run then goes on to its end.
 
+#include <malloc.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +30,7 @@
 #include "engine/runtime/game.hpp"
 #include "shell/player_summary.hpp"
 #include "shell/register.hpp"
+#include "tables/data_table_manager.hpp"
 
 namespace {
 
@@ -144,7 +147,10 @@ int end_run(engine::Game& game, int code) {
 int run_headless(const app::Options& o) {
   std::unique_ptr<engine::Game> owned;
   try {
-    owned = std::make_unique<engine::Game>(make_config(o), shell::register_game_components);
+    engine::GameConfig config = make_config(o);
+    // The first frame's tables are read beside the rest of the start.
+    tables::read_tables_ahead(config.game_data);
+    owned = std::make_unique<engine::Game>(std::move(config), shell::register_game_components);
   } catch (const engine::ScriptError&) {
     throw;
   } catch (const std::exception& e) {
@@ -228,6 +234,7 @@ int run_window(const app::Options& o) {
     return 2;
   }
   const engine::GameConfig config = make_config(o);
+  tables::read_tables_ahead(config.game_data);
   // The mixer outlives the game, whose sources stop their sounds as it closes.
   engine::SdlMixerAudio mixer(config.game_data / "audio");
   engine::Game game(config, shell::register_game_components);
@@ -271,7 +278,23 @@ int run_window(const app::Options& o) {
 
 }  // namespace
 
+// A start allocates some ten megabytes on four threads, in many small steps: the
+// parsed data files, the objects of the scenes, the tables. By default each thread's
+// heap grows a page at a time (a kernel call each), blocks from 128 KB up are mapped
+// and unmapped on their own (each unmapping interrupts every other core the process
+// runs on), and freed memory at the top of a heap goes back to the kernel only to be
+// asked for again. Heaps grow in large steps instead (address space only: a page is
+// given memory when it is first touched) and keep what they freed.
+void tune_allocator() {
+#if defined(__GLIBC__)
+  mallopt(M_TOP_PAD, 16 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
+}
+
 int main(int argc, char** argv) {
+  tune_allocator();
   app::Options options;
   try {
     options = app::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));

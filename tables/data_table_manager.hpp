@@ -29,6 +29,18 @@
 
 namespace tables {
 
+// The number of content tables.
+inline constexpr std::size_t kTableCount = 12;
+
+// Starts reading the shipped tables of game_data (GAME_DATA/tables, every table under
+// its shipped name) on a worker thread, so that a start's first frame finds them read.
+// The first DataTableManager::Initialize of the process that would read those same
+// files takes what the worker read (waiting for it if need be), with the same rows,
+// sources and error as its own read would give; any other reads its files itself.
+// Called by the game's start; a call while tables read ahead before still wait to be
+// taken does nothing.
+void read_tables_ahead(const std::filesystem::path& game_data);
+
 // Logged once every table has loaded.
 inline constexpr std::string_view kTablesLoadedLine = "csv...LOAD done";
 
@@ -42,8 +54,8 @@ class DataTableManager final : public engine::Component, public ContentTables {
   void on_create() override;
   void on_first_frame() override;
 
-  // Parses every table, in order, into empty dictionaries. Called once, from the
-  // first frame. The three stage tables are always read from the shipped files, also
+  // Parses every table, in order, into empty dictionaries (or takes them from
+  // read_tables_ahead). Called once, from the first frame. The three stage tables are always read from the shipped files, also
   // with Down_By_Server: the online sheets may replace them later, but the stage
   // dictionaries are never left empty or partial while a download is pending.
   void Initialize();
@@ -125,10 +137,6 @@ class DataTableManager final : public engine::Component, public ContentTables {
   bool Down_By_Server = false;
 
  private:
-  using Builder = std::optional<FieldProblem> (DataTableManager::*)(const CsvLine&);
-  template <class R>
-  bool load(std::string_view setting, const std::string& name, Dictionary<R>& dictionary,
-            Builder builder);
   bool fail(TableError error);
   bool check_max_index_turret();
 

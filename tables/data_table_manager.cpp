@@ -118,6 +118,7 @@ struct ReadAhead {
   std::filesystem::path game_data;
   ContentTables tables;
   std::optional<TableError> error;
+  std::optional<ContentCheckParts> checked;  // when every table loaded whole
 };
 
 std::mutex g_ahead_mutex;
@@ -133,6 +134,7 @@ void read_tables_ahead(const std::filesystem::path& game_data) {
       auto ahead = std::make_unique<ReadAhead>();
       ahead->game_data = game_data;
       ahead->error = read_tables(ahead->tables, kShippedTables, game_data);
+      if (!ahead->error) ahead->checked = check_content_but_turrets(ahead->tables);
       return ahead;
     });
   } catch (const std::system_error&) {
@@ -145,6 +147,7 @@ void DataTableManager::Initialize() {
   m_loaded = false;
   m_read_whole = false;
   m_error.reset();
+  m_checked_ahead.reset();
   const std::array<std::string_view, kTableCount> files = {
       csv_Language, csv_Language_2, csv_Turret,  csv_Turret_Collect, csv_Zombie,    csv_Zombie_B,
       csv_Name,     csv_Quest_Lv,   csv_Battlecar, csv_Stage,        csv_Stage_DEF, csv_Stage_BR};
@@ -166,6 +169,8 @@ void DataTableManager::Initialize() {
   if (ahead) {
     static_cast<ContentTables&>(*this) = std::move(ahead->tables);
     error = std::move(ahead->error);
+    m_checked_ahead = std::move(ahead->checked);
+    m_checked_rows = row_counts();
   } else {
     error = read_tables(*this, files, game_data);
   }
@@ -201,7 +206,19 @@ bool DataTableManager::check_max_index_turret() {
   return fail(TableError{refTurret.source(), 0, -1, {}, std::move(problem)});
 }
 
+std::array<std::size_t, kTableCount> DataTableManager::row_counts() const {
+  return {refLanguage.size(),      refInforText.size(), refTurret.size(),  refTurretCollect.size(),
+          refZombie.size(),        refZombie_B.size(),  refDataText.size(), refQuest_Lv.size(),
+          refBattlecar.size(),     refStage.size(),     refStage_DEF.size(), refStage_BR.size()};
+}
+
+const ContentCheckParts* DataTableManager::content_checked_ahead() const {
+  if (!m_checked_ahead || row_counts() != m_checked_rows) return nullptr;
+  return &*m_checked_ahead;
+}
+
 bool DataTableManager::CSVLoad(const std::string& csvFile, const AddDictionary& addDictionary) {
+  m_checked_ahead.reset();
   const std::filesystem::path path = table_path(csvFile);
   if (path.empty()) {
     std::string problem = "no game data folder to read table ";
@@ -215,6 +232,7 @@ bool DataTableManager::CSVLoad(const std::string& csvFile, const AddDictionary& 
 
 bool DataTableManager::CSVLoad_Text(std::string_view csvFile, const AddDictionary& addDictionary,
                                     std::string_view source) {
+  m_checked_ahead.reset();
   if (auto error = read_csv(csvFile, source, addDictionary)) return fail(std::move(*error));
   return true;
 }

@@ -17,6 +17,7 @@
 // - Lookups never insert (dictionary.hpp): a missing key is logged as the caller's
 //   error.
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
+#include "tables/content_check.hpp"
 #include "tables/content_tables.hpp"
 #include "tables/csv_reader.hpp"
 
@@ -102,6 +104,11 @@ class DataTableManager final : public engine::Component, public ContentTables {
   // The first load error of this run, if any.
   const std::optional<TableError>& load_error() const { return m_error; }
 
+  // check_content_but_turrets of the tables as they are, when the tables were read
+  // ahead (the worker checks them too) and no row was added or removed since; else
+  // null.
+  const ContentCheckParts* content_checked_ahead() const;
+
   // Where the table called `name` lives: GAME_DATA/tables/NAME.csv. Empty when the
   // world knows no game data folder.
   std::filesystem::path table_path(std::string_view name) const;
@@ -139,12 +146,16 @@ class DataTableManager final : public engine::Component, public ContentTables {
  private:
   bool fail(TableError error);
   bool check_max_index_turret();
+  // Every dictionary's row count, in load order.
+  std::array<std::size_t, kTableCount> row_counts() const;
 
   bool m_kept = false;
   bool m_loaded = false;
   bool m_read_whole = false;   // every table read, before the turret-index check
   int m_max_index_turret = 0;  // 0: no requirement yet
   std::optional<TableError> m_error;
+  std::optional<ContentCheckParts> m_checked_ahead;
+  std::array<std::size_t, kTableCount> m_checked_rows{};  // row_counts() when checked
 };
 
 }  // namespace tables

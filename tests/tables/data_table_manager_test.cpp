@@ -14,6 +14,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/runtime/game.hpp"
+#include "tables/content_check.hpp"
 #include "tables/register.hpp"
 
 namespace tables {
@@ -207,6 +208,30 @@ TEST_F(BrokenTableTest, TablesReadAheadAreWhatTheFirstFrameWouldReadItself) {
   read_tables_ahead(kFixture);
   EXPECT_EQ(first_frame_state(m_dir), broken);
   EXPECT_NE(broken, first_frame_state(kFixture));
+}
+
+TEST_F(BrokenTableTest, TablesReadAheadComeCheckedButForTheTurretTable) {
+  append(m_dir, "Language", "\n20,Trailing ,x,x,x,x,x,x,x,x,x");
+  read_tables_ahead(m_dir);
+  engine::Game game(config_for(m_dir), register_tables_components);
+  game.boot();
+  game.run_frames(1);
+  auto* tables = game.find<DataTableManager>("Tables");
+  ASSERT_TRUE(tables && tables->loaded());
+  const ContentCheckParts* known = tables->content_checked_ahead();
+  ASSERT_TRUE(known);
+  std::vector<std::string> with, without;
+  for (const int max_index_turret : {0, 2, 7}) {
+    for (const auto& p : check_content(*tables, max_index_turret, known)) with.push_back(p.message());
+    for (const auto& p : check_content(*tables, max_index_turret)) without.push_back(p.message());
+  }
+  EXPECT_EQ(with, without);
+  EXPECT_FALSE(known->before_turrets.empty()) << "the trailing blank";
+
+  // A row added since makes the tables' own check needed again.
+  RefZombie extra;
+  tables->refZombie.add(99, extra);
+  EXPECT_EQ(tables->content_checked_ahead(), nullptr);
 }
 
 // A table holder in a bare world, reading the good fixture.

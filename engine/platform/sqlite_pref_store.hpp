@@ -103,7 +103,7 @@ class SqlitePrefStore final : public PrefStore {
   [[noreturn]] void fail(std::string_view doing) const;
   // Removes the temporary files of makers that are gone.
   void remove_stale_temporaries() const;
-  // Opens the file (making it when missing), checks it and prepares the statements.
+  // Opens the file (making it when missing) and checks it.
   void open();
   void close();
   // Makes a missing store file whole under a temporary name, then links it into
@@ -119,7 +119,9 @@ class SqlitePrefStore final : public PrefStore {
   // The error for a failure to open that is not the file's fault, refined by what
   // the folder and the file allow.
   StoreError explain(const StoreError& error) const;
-  Statement prepare(const char* sql);
+  Statement prepare(const char* sql) const;
+  // The statement in `slot`, prepared at its first use (a start uses a few of them).
+  sqlite3_stmt* statement(Statement& slot, const char* sql) const;
   void exec(const char* sql, std::string_view doing);
   // Steps a statement the caller has bound; true on a row, false when done.
   bool step(sqlite3_stmt* stmt, std::string_view doing) const;
@@ -129,16 +131,18 @@ class SqlitePrefStore final : public PrefStore {
   std::string m_path_text;
   // Declared before the statements so it is closed after they are finalized.
   std::unique_ptr<sqlite3, DbCloser> m_db;
-  Statement m_upsert;
-  Statement m_select_kind;
-  Statement m_select_int;
-  Statement m_select_float;
-  Statement m_select_string;
-  Statement m_delete;
-  Statement m_delete_all;
-  Statement m_select_keys;
-  Statement m_copy;
-  Statement m_same;
+  mutable Statement m_upsert;
+  mutable Statement m_select_kind;
+  mutable Statement m_select_int;
+  mutable Statement m_select_float;
+  mutable Statement m_select_string;
+  mutable Statement m_delete;
+  mutable Statement m_delete_all;
+  mutable Statement m_select_keys;
+  mutable Statement m_copy;
+  mutable Statement m_same;
+  // The three of a transaction are prepared together when one begins, so that a
+  // rollback (which must not fail) finds its statements there.
   Statement m_savepoint;
   Statement m_release;
   Statement m_rollback_to;

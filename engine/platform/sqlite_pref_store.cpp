@@ -212,6 +212,7 @@ SqlitePrefStore::SqlitePrefStore(std::filesystem::path path, OnUnusable on_unusa
 }
 
 int SqlitePrefStore::carry_over(const std::string& kept_as) {
+  m_stamp = next_write_stamp();
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(kept_as.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
   const std::unique_ptr<sqlite3, DbCloser> old(raw);
@@ -571,6 +572,7 @@ void SqlitePrefStore::run_to_done(sqlite3_stmt* stmt, std::string_view doing) co
 }
 
 void SqlitePrefStore::set_int(std::string_view key, std::int32_t value) {
+  m_stamp = next_write_stamp();
   StatementUse use(statement(m_upsert, kUpsert));
   bind_bytes(use.get(), 1, key);
   sqlite3_bind_int(use.get(), 2, static_cast<int>(PrefKind::Int));
@@ -579,6 +581,7 @@ void SqlitePrefStore::set_int(std::string_view key, std::int32_t value) {
 }
 
 void SqlitePrefStore::set_float(std::string_view key, float value) {
+  m_stamp = next_write_stamp();
   StatementUse use(statement(m_upsert, kUpsert));
   bind_bytes(use.get(), 1, key);
   sqlite3_bind_int(use.get(), 2, static_cast<int>(PrefKind::Float));
@@ -590,6 +593,7 @@ void SqlitePrefStore::set_float(std::string_view key, float value) {
 }
 
 void SqlitePrefStore::set_string(std::string_view key, std::string_view value) {
+  m_stamp = next_write_stamp();
   StatementUse use(statement(m_upsert, kUpsert));
   bind_bytes(use.get(), 1, key);
   sqlite3_bind_int(use.get(), 2, static_cast<int>(PrefKind::String));
@@ -644,6 +648,7 @@ std::optional<PrefKind> SqlitePrefStore::kind_of(std::string_view key) const {
 }
 
 void SqlitePrefStore::copy_key(std::string_view from, std::string_view to) {
+  m_stamp = next_write_stamp();
   StatementUse use(statement(m_copy, kCopy));
   bind_bytes(use.get(), 1, from);
   bind_bytes(use.get(), 2, to);
@@ -659,12 +664,14 @@ bool SqlitePrefStore::same_value(std::string_view a, std::string_view b) const {
 }
 
 void SqlitePrefStore::delete_key(std::string_view key) {
+  m_stamp = next_write_stamp();
   StatementUse use(statement(m_delete, kDelete));
   bind_bytes(use.get(), 1, key);
   run_to_done(use.get(), "cannot delete");
 }
 
 void SqlitePrefStore::delete_all() {
+  m_stamp = next_write_stamp();
   StatementUse use(statement(m_delete_all, kDeleteAll));
   run_to_done(use.get(), "cannot delete");
 }
@@ -692,6 +699,7 @@ void SqlitePrefStore::commit_transaction() {
 }
 
 void SqlitePrefStore::rollback_transaction() noexcept {
+  m_stamp = next_write_stamp();
   // ROLLBACK TO undoes the level's writes but keeps the savepoint; RELEASE then
   // pops it (for the outermost level that ends the now-empty transaction).
   {

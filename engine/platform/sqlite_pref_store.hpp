@@ -85,6 +85,7 @@ class SqlitePrefStore final : public PrefStore {
   std::vector<std::string> keys() const override;
 
   void flush() override {}
+  std::optional<std::uint64_t> write_stamp() const override { return m_stamp; }
 
  protected:
   void begin_transaction() override;
@@ -146,6 +147,7 @@ class SqlitePrefStore final : public PrefStore {
   Statement m_savepoint;
   Statement m_release;
   Statement m_rollback_to;
+  std::uint64_t m_stamp = next_write_stamp();  // renewed by every write
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -275,6 +276,45 @@ bool run_sql(const std::filesystem::path& path, const char* sql) {
             sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
   sqlite3_close(db);
   return ok;
+}
+
+TYPED_TEST(PrefStoreTest, EveryWriteAndEveryUndoneTransactionRenewsTheWriteStamp) {
+  PrefStore& s = *this->store;
+  s.set_int("n", 1);
+  s.set_string("t", "x");
+  const std::function<void(PrefStore&)> writes[] = {
+      [](PrefStore& p) { p.set_int("n", 2); },
+      [](PrefStore& p) { p.set_float("f", 0.5f); },
+      [](PrefStore& p) { p.set_string("t", "y"); },
+      [](PrefStore& p) { p.copy_key("n", "m"); },
+      [](PrefStore& p) { p.delete_key("m"); },
+      [](PrefStore& p) {
+        try {
+          p.transaction([&p] {
+            p.set_int("n", 3);
+            throw std::runtime_error("undone");
+          });
+        } catch (const std::runtime_error&) {
+        }
+      },
+      [](PrefStore& p) { p.delete_all(); },
+  };
+  std::vector<std::uint64_t> seen;
+  ASSERT_TRUE(s.write_stamp());
+  seen.push_back(*s.write_stamp());
+  for (const auto& write : writes) {
+    write(s);
+    seen.push_back(*s.write_stamp());
+  }
+  // Reads leave it alone.
+  s.get_int("n");
+  s.keys();
+  EXPECT_EQ(*s.write_stamp(), seen.back());
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "each write a new one";
+  // Another store never shows one this store had.
+  const auto other = this->backend.open();
+  EXPECT_GT(*other->write_stamp(), seen.back());
 }
 
 TEST(SqlitePrefStore, AValueOfAKindThisBuildDoesNotKnowIsKeptAndCopiedWhole) {

@@ -146,9 +146,12 @@ int end_run(engine::Game& game, int code) {
 
 int run_headless(const app::Options& o) {
   std::unique_ptr<engine::Game> owned;
+  std::future<engine::FontSet> fonts;
   try {
     engine::GameConfig config = make_config(o);
-    // The first frame's tables are read beside the rest of the start.
+    // The fonts are looked for and the first frame's tables read beside the rest of
+    // the start (from before the game's own workers start).
+    fonts = engine::start_finding_fonts();
     tables::read_tables_ahead(config.game_data);
     owned = std::make_unique<engine::Game>(std::move(config), shell::register_game_components);
   } catch (const engine::ScriptError&) {
@@ -161,7 +164,7 @@ int run_headless(const app::Options& o) {
   engine::Game& game = *owned;
   game.set_player_summary([&game] { return shell::player_summary(game.world()); });
   // Real fonts in both modes, so that layout and screenshots match the window.
-  auto text = engine::install_text_engine(game.world());
+  auto text = engine::install_text_engine(game.world(), std::move(fonts));
   try {
     game.boot();
   } catch (const std::exception& e) {
@@ -234,13 +237,14 @@ int run_window(const app::Options& o) {
     return 2;
   }
   const engine::GameConfig config = make_config(o);
+  auto fonts = engine::start_finding_fonts();
   tables::read_tables_ahead(config.game_data);
   // The mixer outlives the game, whose sources stop their sounds as it closes.
   engine::SdlMixerAudio mixer(config.game_data / "audio");
   engine::Game game(config, shell::register_game_components);
   game.set_player_summary([&game] { return shell::player_summary(game.world()); });
   game.world().set_service<engine::AudioBackend>(&mixer);
-  const auto text = engine::install_text_engine(game.world());
+  const auto text = engine::install_text_engine(game.world(), std::move(fonts));
   try {
     game.boot();
   } catch (const std::exception& e) {

@@ -22,6 +22,7 @@
 #include "engine/core/log.hpp"
 #include "engine/data/data_reader.hpp"
 #include "engine/platform/device.hpp"
+#include "engine/platform/sqlite_pref_store.hpp"
 #include "engine/render/offscreen_video.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/audio/sdl_mixer_audio.hpp"
@@ -64,6 +65,11 @@ engine::GameConfig make_config(const app::Options& o) {
   if (o.script) config.script = engine::load_script(*o.script);
   config.check_memo = engine::user_cache_file("data-check.tsv");
   return config;
+}
+
+// The game's store file (Game opens GAME_STORE/prefs.sqlite3), opened on a worker.
+void open_store_ahead(const engine::GameConfig& config) {
+  if (config.store_dir) engine::SqlitePrefStore::open_ahead(*config.store_dir / "prefs.sqlite3");
 }
 
 bool write_screenshot(const engine::DrawList& list, const std::string& file) {
@@ -149,9 +155,10 @@ int run_headless(const app::Options& o) {
   std::future<engine::FontSet> fonts;
   try {
     engine::GameConfig config = make_config(o);
-    // The fonts are looked for and the first frame's tables read beside the rest of
-    // the start (from before the game's own workers start).
+    // The fonts are looked for, the store opened and the first frame's tables read
+    // beside the rest of the start (from before the game's own workers start).
     fonts = engine::start_finding_fonts();
+    open_store_ahead(config);
     tables::read_tables_ahead(config.game_data);
     owned = std::make_unique<engine::Game>(std::move(config), shell::register_game_components);
   } catch (const engine::ScriptError&) {
@@ -238,6 +245,7 @@ int run_window(const app::Options& o) {
   }
   const engine::GameConfig config = make_config(o);
   auto fonts = engine::start_finding_fonts();
+  open_store_ahead(config);
   tables::read_tables_ahead(config.game_data);
   // The mixer outlives the game, whose sources stop their sounds as it closes.
   engine::SdlMixerAudio mixer(config.game_data / "audio");

@@ -12,7 +12,9 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <future>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -190,9 +192,69 @@ void SqlitePrefStore::StmtFinalizer::operator()(sqlite3_stmt* stmt) const {
   sqlite3_finalize(stmt);
 }
 
+namespace {
+
+// The store being opened ahead (SqlitePrefStore::open_ahead), until a store of the
+// same path takes it; null when the file could not be taken so.
+struct OpenedAhead {
+  std::string path;
+  std::future<std::unique_ptr<SqlitePrefStore>> store;
+};
+std::mutex g_ahead_mutex;
+OpenedAhead g_ahead;
+
+}  // namespace
+
+void SqlitePrefStore::open_ahead(std::filesystem::path path) {
+  const std::lock_guard lock(g_ahead_mutex);
+  if (g_ahead.store.valid()) return;
+  std::string text = utf8_path(path);
+  try {
+    g_ahead.store = std::async(std::launch::async, [path = std::move(path)] {
+      std::unique_ptr<SqlitePrefStore> store;
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(path, ec)) return store;  // made by the start itself
+      try {
+        store.reset(new SqlitePrefStore(path, CheckingAhead{}));
+      } catch (const std::exception&) {
+        store.reset();  // the start's own open finds it again and says what it is
+      }
+      return store;
+    });
+    g_ahead.path = std::move(text);
+  } catch (const std::system_error&) {
+    // No thread to be had: the store opens the file itself.
+  }
+}
+
+SqlitePrefStore::SqlitePrefStore(std::filesystem::path path, CheckingAhead)
+    : m_path(std::move(path)), m_path_text(utf8_path(m_path)), m_checking_ahead(true) {
+  open_and_check();
+}
+
+bool SqlitePrefStore::take_opened_ahead() {
+  std::unique_ptr<SqlitePrefStore> ahead;
+  {
+    const std::lock_guard lock(g_ahead_mutex);
+    if (!g_ahead.store.valid() || g_ahead.path != m_path_text) return false;
+    try {
+      ahead = g_ahead.store.get();  // waits while the worker still checks
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  if (!ahead) return false;
+  m_db = std::move(ahead->m_db);
+  return true;
+}
+
 SqlitePrefStore::SqlitePrefStore(std::filesystem::path path, OnUnusable on_unusable)
     : m_path(std::move(path)), m_path_text(utf8_path(m_path)) {
   remove_stale_temporaries();
+  if (take_opened_ahead()) {
+    log().debug("pref store: opened " + m_path_text);
+    return;
+  }
   try {
     open();
   } catch (const StoreError& e) {
@@ -424,7 +486,10 @@ void SqlitePrefStore::open_and_check() {
   if (std::filesystem::is_directory(m_path, not_folder)) {
     throw StoreError(m_path_text, "is a folder, not a store file");
   }
-  if (!exists(m_path_text)) make_file();
+  if (!exists(m_path_text)) {
+    if (m_checking_ahead) throw StoreError(m_path_text, "is not there");
+    make_file();
+  }
   // A file that does not even start as a database is refused before SQLite opens
   // it, which would drop the journal files beside it as its own.
   {
@@ -488,6 +553,7 @@ void SqlitePrefStore::open_and_check() {
     if (!step(mode.get(), "cannot set journal mode")) fail("cannot set journal mode");
     const std::string got = column_text(mode.get(), 0);
     if (got != "wal") {
+      if (m_checking_ahead) throw StoreError(m_path_text, "runs in journal mode " + got);
       // Still correct with a rollback journal, just slower; worth knowing.
       log().warning("pref store: " + m_path_text + " runs in journal mode '" + got +
                     "' instead of wal");

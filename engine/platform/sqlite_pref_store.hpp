@@ -44,7 +44,7 @@
 // in place and the error thrown. Every other cause is thrown and the file left as it
 // is: a lock or a read-only folder does not make a store unusable.
 
-// Statements are prepared once at open and kept for the object's lifetime.
+// Statements are prepared at their first use and kept for the object's lifetime.
 
 #include <filesystem>
 #include <memory>
@@ -67,6 +67,15 @@ class SqlitePrefStore final : public PrefStore {
   ~SqlitePrefStore() override;
 
   const std::filesystem::path& path() const { return m_path; }
+
+  // Starts opening and checking the store file at `path` on a worker thread, when
+  // the file is there, so that the store made for that same path a moment later
+  // (the game's, at its start) takes the open, checked connection rather than
+  // opening the file itself. Only a file that opens and passes every check in WAL
+  // mode is handed over this way; anything else is left to that store's own open,
+  // which reports it (and moves an unusable file aside) as ever. A call while an
+  // earlier one waits to be taken does nothing.
+  static void open_ahead(std::filesystem::path path);
 
   void set_int(std::string_view key, std::int32_t value) override;
   void set_float(std::string_view key, float value) override;
@@ -100,6 +109,13 @@ class SqlitePrefStore final : public PrefStore {
     void operator()(sqlite3_stmt* stmt) const;
   };
   using Statement = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+  // The store opened ahead, checking only: open_and_check, whose every problem
+  // (a rollback journal included) is thrown.
+  struct CheckingAhead {};
+  SqlitePrefStore(std::filesystem::path path, CheckingAhead);
+  // Takes the connection opened ahead for this path, if there is one.
+  bool take_opened_ahead();
 
   [[noreturn]] void fail(std::string_view doing) const;
   // Removes the temporary files of makers that are gone.
@@ -148,6 +164,7 @@ class SqlitePrefStore final : public PrefStore {
   Statement m_release;
   Statement m_rollback_to;
   std::uint64_t m_stamp = next_write_stamp();  // renewed by every write
+  bool m_checking_ahead = false;
 };
 
 }  // namespace engine

@@ -339,6 +339,51 @@ TEST(SqlitePrefStore, AValueOfAKindThisBuildDoesNotKnowIsKeptAndCopiedWhole) {
   EXPECT_EQ(s.keys(), (std::vector<std::string>{"kept", "known", "odd"}));
 }
 
+// A store opened ahead is the store its own open would give; a file the worker
+// cannot take (missing, not a store) is left to that open, which makes or moves it
+// aside as ever; a store of another path leaves it waiting for its own.
+TEST(SqlitePrefStore, AStoreOpenedAheadIsTheStoreItsOwnOpenWouldGive) {
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> prepare;
+  } cases[] = {
+      {"a good store", [](const auto& path) { SqlitePrefStore(path).set_int("n", 7); }},
+      {"no file", [](const auto&) {}},
+      {"no store", [](const auto& path) { std::ofstream(path) << "not a database at all"; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> seen[2];
+    for (const bool ahead : {false, true}) {
+      TempFolder folder;
+      const auto path = folder.path() / "prefs.db";
+      c.prepare(path);
+      if (ahead) {
+        SqlitePrefStore::open_ahead(folder.path() / "elsewhere.db");  // waits, untaken
+        SqlitePrefStore other(folder.path() / "other.db");
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "elsewhere.db"));
+        SqlitePrefStore::open_ahead(path);  // the earlier one still waits: no effect
+      }
+      SqlitePrefStore s(path);
+      auto& out = seen[ahead ? 1 : 0];
+      out.push_back("n=" + std::to_string(s.get_int("n")));
+      out.push_back(s.recovered() ? "recovered: " + s.recovered()->cause : "not recovered");
+      s.set_int("m", 1);
+      out.push_back("m=" + std::to_string(s.get_int("m")));
+      if (ahead) {
+        // The waiting one is taken by a store of its path, which still works.
+        SqlitePrefStore elsewhere(folder.path() / "elsewhere.db");
+        elsewhere.set_int("e", 2);
+        EXPECT_EQ(elsewhere.get_int("e"), 2);
+        SqlitePrefStore::open_ahead(path);
+        SqlitePrefStore again(path);
+        EXPECT_EQ(again.get_int("m"), 1) << "the next store of the path takes the next one";
+      }
+    }
+    EXPECT_EQ(seen[1], seen[0]);
+  }
+}
+
 // Files that are no store at all, or not this one: each is moved aside whole (with
 // the journal beside it) under a dated name, a fresh store takes its place and says
 // what happened, and nothing of the old file is changed.

@@ -29,6 +29,9 @@ constexpr int layout_version = 1;
 
 // Resets and unbinds a statement when a use of it ends, on every path, so no
 // statement holds a read transaction open or points at a caller's buffer.
+// How long a statement waits for a lock another game holds.
+constexpr int kBusyWaitMs = 2000;
+
 // The statements of the store's operations.
 constexpr const char* kUpsert =
     "INSERT INTO prefs(key, kind, i, r, t) VALUES(?1, ?2, ?3, ?4, ?5) "
@@ -245,6 +248,7 @@ bool SqlitePrefStore::take_opened_ahead() {
   }
   if (!ahead) return false;
   m_db = std::move(ahead->m_db);
+  sqlite3_busy_timeout(m_db.get(), kBusyWaitMs);
   return true;
 }
 
@@ -507,8 +511,9 @@ void SqlitePrefStore::open_and_check() {
   const int rc = sqlite3_open_v2(m_path_text.c_str(), &raw, flags, nullptr);
   m_db.reset(raw);  // SQLite hands back a handle even on failure; it must be closed.
   if (rc != SQLITE_OK) fail("cannot open");
-  // Another instance of the game may hold the write lock for a moment.
-  sqlite3_busy_timeout(m_db.get(), 2000);
+  // Another instance of the game may hold the write lock for a moment. The check
+  // ahead does not wait for it: it leaves a held file to the store's own open.
+  sqlite3_busy_timeout(m_db.get(), m_checking_ahead ? 0 : kBusyWaitMs);
   // Until the file has passed the checks, closing it must not play its WAL into it
   // (nor delete the WAL): a file refused is moved aside as it was found.
   sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);

@@ -190,7 +190,8 @@ std::optional<std::size_t> run_context(TdesContext* ctx, std::span<const std::ui
     const std::size_t rest = input.size() - whole;
     const auto pad = static_cast<std::uint8_t>(tdes_block - rest);
     std::uint8_t last[tdes_block];
-    std::memcpy(last, input.data() + whole, rest);
+    // An empty input may have no address.
+    if (rest != 0) std::memcpy(last, input.data() + whole, rest);
     std::memset(last + rest, pad, pad);
     run_blocks(*ctx, last, tdes_block, out + whole);
     wipe(last, sizeof last);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
 
@@ -67,7 +68,7 @@ engine::GameConfig make_config(const app::Options& o) {
   return config;
 }
 
-// The game's store file (Game opens GAME_STORE/prefs.sqlite3), opened on a worker.
+// The game's store file (Game opens STORE_DIR/prefs.sqlite3), opened on a worker.
 void open_store_ahead(const engine::GameConfig& config) {
   if (config.store_dir) engine::SqlitePrefStore::open_ahead(*config.store_dir / "prefs.sqlite3");
 }
@@ -288,8 +289,6 @@ int run_window(const app::Options& o) {
   return shot_ok && report_ok ? 0 : 1;
 }
 
-}  // namespace
-
 // A start allocates some ten megabytes on four threads, in many small steps: the
 // parsed data files, the objects of the scenes, the tables. By default each thread's
 // heap grows a page at a time (a kernel call each), blocks from 128 KB up are mapped
@@ -304,6 +303,8 @@ void tune_allocator() {
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
 #endif
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   tune_allocator();

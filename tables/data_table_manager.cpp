@@ -54,8 +54,8 @@ void DataTableManager::on_first_frame() {
 
 namespace {
 
-// The twelve tables in load order: the setting that names each one's file, that
-// file's shipped name, and where its rows go.
+// The twelve tables in load order: the setting that names each one's file, the name
+// it holds, and where the table's rows go.
 template <class F>
 bool each_table(ContentTables& t, const std::array<std::string_view, kTableCount>& files, F&& load) {
   // && stops at the first table that does not load whole.
@@ -73,6 +73,7 @@ bool each_table(ContentTables& t, const std::array<std::string_view, kTableCount
          load("csv_Stage_BR", files[11], t.refStage_BR);
 }
 
+// The shipped tables' names, in load order: the csv_ settings' defaults.
 constexpr std::array<std::string_view, kTableCount> kShippedTables = {
     "Language", "Language_2", "Turret", "Turret_Collect", "Zombie", "Zombie_B",
     "Name", "Quest_Lv", "Battlecar", "Stage", "Stage_DEF", "Stage_BR"};

@@ -1,7 +1,5 @@
 #include "engine/runtime/game.hpp"
 
-#include <malloc.h>
-
 #include "engine/data/data_reader.hpp"
 #include "engine/platform/crypto.hpp"
 #include "engine/platform/memory_pref_store.hpp"
@@ -39,12 +37,6 @@ Game::Game(GameConfig config, const ComponentRegistrar& register_components)
       m_triggers(m_world),
       m_ui(m_world),
       m_animation(m_world, m_config.game_data / "anims") {
-#ifdef M_TOP_PAD
-  // A start allocates some 20 MB within milliseconds on several threads at once, and
-  // every growth of a thread's heap (an mprotect) stalls the others' page faults: the
-  // heaps grow in large steps instead (untouched pages cost no memory).
-  if (!m_config.check_memo.empty()) mallopt(M_TOP_PAD, 16 << 20);
-#endif
   auto scenes = std::make_unique<FileSceneProvider>(m_config.game_data, m_factory);
   m_scenes = scenes.get();
   m_world.set_scene_provider(std::move(scenes));

@@ -39,6 +39,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -428,6 +429,12 @@ BENCHMARK(BM_SecondRunPhases)->ArgName("fs")->Arg(0)->Arg(1)->Apply(Runs);
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], kChildFlag) == 0) {
+#if defined(__GLIBC__)
+    // The allocator tuned as the game's own main tunes it (app/main.cpp).
+    mallopt(M_TOP_PAD, 16 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
     return boot_child(std::stoll(argv[2]), argv[3], argv[4]);
   }
   benchmark::Initialize(&argc, argv);

@@ -1,8 +1,9 @@
 // The checks every start runs on the shipped data, each timed on its own:
 //
-//   BM_DataFileCheck     every scene and template file read and built into a scratch
-//                        world, every scene and template a setting names looked up;
-//                        a fresh provider each time, so no file is parsed before
+//   BM_DataFileCheck     every scene and template file read and built into scratch
+//                        worlds (on up to four threads, as a start does), every scene
+//                        and template a setting names looked up; a fresh provider each
+//                        time, so no file is parsed before (its teardown is timed too)
 //   BM_DataFileCheckMemo the same check with its memo (check_memo.hpp): /0 a start
 //                        whose memo is missing (a machine's first start: the full
 //                        check, reading the files for the key and writing the memo),

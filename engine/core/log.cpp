@@ -14,6 +14,20 @@ const char* log_level_name(LogLevel level) {
   return "?";
 }
 
+namespace {
+
+thread_local LogHold* t_hold = nullptr;
+
+}  // namespace
+
+LogHold::LogHold() : m_outer(t_hold) { t_hold = this; }
+
+LogHold::~LogHold() { t_hold = m_outer; }
+
+void LogHold::write(const std::vector<LogLine>& lines) {
+  for (const LogLine& line : lines) log().write(line.level, line.text);
+}
+
 Log::Log() : m_sink(&Log::stderr_sink) {}
 
 Log& Log::get() {
@@ -22,6 +36,10 @@ Log& Log::get() {
 }
 
 void Log::write(LogLevel level, std::string_view text) {
+  if (LogHold* hold = t_hold) {
+    hold->m_lines.push_back({level, std::string(text)});
+    return;
+  }
   if (level < m_level) return;
   ++m_counts[static_cast<int>(level)];
   LogLine line{level, std::string(text)};

@@ -1,7 +1,8 @@
 #pragma once
 // The engine log: levelled lines to a sink (stderr by default), with capture for
 // tests and reports. Single-threaded like the rest of the engine; lines from other
-// threads must be queued to the main thread first.
+// threads must be queued to the main thread first: a LogHold does that for work
+// that runs engine code on a worker (the start's check builds files on several).
 
 #include <functional>
 #include <string>
@@ -57,5 +58,25 @@ class Log final {
 };
 
 inline Log& log() { return Log::get(); }
+
+// While a hold lives, the lines its thread writes are kept in it instead of going
+// to the log; whoever owns the work writes them later, on the log's own thread, in
+// the order the work would have written them on one thread. Holds nest.
+class LogHold final {
+ public:
+  LogHold();
+  ~LogHold();
+  LogHold(const LogHold&) = delete;
+  LogHold& operator=(const LogHold&) = delete;
+
+  // The lines kept so far (below any level: the log filters them when written).
+  std::vector<LogLine> take() { return std::move(m_lines); }
+  static void write(const std::vector<LogLine>& lines);
+
+ private:
+  friend class Log;
+  LogHold* m_outer;
+  std::vector<LogLine> m_lines;
+};
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // Interned names: message names (and any other name compared often) become a
 // small integer once, so a send or a lookup compares integers, not strings.
-// The intern table only grows; ids are dense from 1 (0 is the empty name).
+// The intern table only grows; ids are dense from 1 (0 is the empty name). Names
+// may be made and read on any thread (lookups take no lock).
 
 #include <cstdint>
 #include <string>

@@ -15,9 +15,18 @@ void release_block(LifeBlock* block) {
 
 }  // namespace detail
 
-Tracked::Tracked() : m_life(std::make_unique<detail::LifeBlock>().release()) { m_life->target = this; }
+Tracked::Tracked() = default;
+
+detail::LifeBlock* Tracked::life() const {
+  if (!m_life) {
+    m_life = std::make_unique<detail::LifeBlock>().release();
+    m_life->target = m_killed ? nullptr : const_cast<Tracked*>(this);
+  }
+  return m_life;
+}
 
 Tracked::~Tracked() {
+  if (!m_life) return;
   m_life->target = nullptr;
   m_life->owner_alive = false;
   if (m_life->handles == 0) {

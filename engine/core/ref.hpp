@@ -6,7 +6,8 @@
 // for an immediate destroy) the block forgets it, and every Ref reads as dead from
 // then on: a stale handle can be tested, compared and sent to, but never reaches
 // freed memory. Blocks are reference-counted without atomics: the engine is
-// single-threaded and handles never cross threads.
+// single-threaded and handles never cross threads. A target makes its block when the
+// first handle to it is made (most objects of a scene never get one).
 
 #include <cstdint>
 #include <type_traits>
@@ -37,16 +38,22 @@ class Tracked {
 
   // True until the engine kills this target; a killed target is only waiting for
   // its memory to be released at the end of the frame.
-  bool alive() const { return m_life->target != nullptr; }
+  bool alive() const { return m_life ? m_life->target != nullptr : !m_killed; }
 
  protected:
   // Makes every handle read as dead. Idempotent.
-  void kill_handles() { m_life->target = nullptr; }
+  void kill_handles() {
+    m_killed = true;
+    if (m_life) m_life->target = nullptr;
+  }
 
  private:
   template <class T>
   friend class Ref;
-  detail::LifeBlock* m_life;
+  // The block handles share, made on first use.
+  detail::LifeBlock* life() const;
+  mutable detail::LifeBlock* m_life = nullptr;
+  bool m_killed = false;
 };
 
 template <class T>
@@ -54,7 +61,7 @@ class Ref final {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}  // NOLINT: a null handle converts implicitly
-  Ref(T* target) : m_block(target ? static_cast<const Tracked*>(target)->m_life : nullptr) {  // NOLINT
+  Ref(T* target) : m_block(target ? static_cast<const Tracked*>(target)->life() : nullptr) {  // NOLINT
     static_assert(std::is_base_of_v<Tracked, T>);
     retain();
   }

@@ -1,5 +1,6 @@
 #include "engine/core/scene_files.hpp"
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -20,9 +21,22 @@ namespace engine {
 namespace {
 
 constexpr int max_template_depth = 16;
-// Worker threads that read the files for a full check, beside the thread that builds
-// them (which reads whatever it needs before a worker has begun it).
-const unsigned kReadingThreads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1;
+// The cores this process may run on (a machine's, or fewer when it is confined).
+unsigned usable_cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  }
+  return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+// Threads that build the files of a full check, the one that finishes the check among
+// them (builders read whatever they need that no one has begun), and the worker
+// threads that read ahead for a start before any builder can begin. Beyond six the
+// check gains nothing (its largest file takes as long as the rest together).
+const unsigned kBuildingThreads = std::clamp(usable_cores(), 1u, 6u);
+const unsigned kReadingThreads = std::max(kBuildingThreads - 1, 1u);
 
 float read_float(const DataContext& file, const DataNode& n, std::string_view what) {
   const double v = file.expect(n, DataKind::Float, what).as_double();
@@ -39,7 +53,47 @@ Vec3 read_vec(const DataContext& file, const DataNode& n, std::string_view what,
   return v;
 }
 
+void apply_settings(const DataContext& file, const FileIds& ids,
+                    const std::vector<std::pair<Component*, const DataNode*>>& settings,
+                    std::vector<AssetUse>* uses) {
+  for (const auto& [component, node] : settings) read_settings(*component, *node, file, ids, uses);
+}
+
+// The lock on the provider's reading state, when there is one (workers read); a
+// provider without workers is used by one thread.
+std::unique_lock<std::mutex> lock_if(std::mutex* mutex) {
+  return mutex ? std::unique_lock<std::mutex>(*mutex) : std::unique_lock<std::mutex>();
+}
+
 }  // namespace
+
+struct FileSceneProvider::Building {
+  struct File {
+    const std::string* name;
+    bool scene;
+    off_t size = 0;
+    // Written by the thread that builds it, before it counts the file as built:
+    std::vector<AssetUse> uses;
+    std::vector<LogLine> lines;
+    std::exception_ptr error;
+  };
+  std::vector<File> files;         // in the check's order
+  std::vector<std::size_t> order;  // the order they are taken in: the largest first
+  std::atomic<std::size_t> next{0};
+  // The first file in the check's order that failed: the ones after it are not needed.
+  std::atomic<std::size_t> first_failed{0};
+  std::atomic<bool> stop{false};
+  // Workers started before the factory was whole read ahead until this is set.
+  std::atomic<bool> go{false};
+  std::mutex mutex;
+  std::condition_variable all_built;
+  std::condition_variable wake;  // go or stop
+  std::size_t built = 0;  // files taken and done with (built, failed or passed over)
+  bool collected = false;  // finish_building has taken the results
+  // What the workers' worlds wrote as they were taken apart (under `mutex`).
+  std::vector<LogLine> teardown_lines;
+  std::vector<std::thread> workers;
+};
 
 FileSceneProvider::FileSceneProvider(std::filesystem::path data_root, const ComponentFactory& factory)
     : m_root(std::move(data_root)),
@@ -48,6 +102,7 @@ FileSceneProvider::FileSceneProvider(std::filesystem::path data_root, const Comp
       m_factory(factory) {}
 
 FileSceneProvider::~FileSceneProvider() {
+  stop_building();
   if (m_asking.joinable()) m_asking.join();
   if (!m_reading) return;
   {
@@ -85,16 +140,63 @@ bool FileSceneProvider::has_template(std::string_view name) const {
 }
 
 const FileSceneProvider::Parsed& FileSceneProvider::parsed(const std::string& key) const {
-  auto it = m_cache.find(key);
-  if (it != m_cache.end()) return *it->second;
-  std::optional<DataNode> read = take_read(key);
-  auto p = std::make_unique<Parsed>(
-      Parsed{key, DataContext(key), read ? std::move(*read) : load_data_file(std::filesystem::path(key))});
-  p->ctx.expect(p->root, DataKind::Object, "the file");
+  const auto read = [&key] {
+    auto p = std::make_unique<Parsed>(Parsed{key, DataContext(key), load_data_file(std::filesystem::path(key))});
+    p->ctx.expect(p->root, DataKind::Object, "the file");
+    return p;
+  };
+  if (!m_reading) {
+    auto it = m_cache.find(key);
+    if (it != m_cache.end()) return *it->second;
+    return *m_cache.emplace(key, read()).first->second;
+  }
+  Reading& r = *m_reading;
+  std::unique_lock lock(r.mutex);
+  if (auto it = m_cache.find(key); it != m_cache.end()) return *it->second;
+  std::optional<std::size_t> mine;  // a file of the workers' list that this caller reads
+  if (const auto at = r.index.find(key); at != r.index.end()) {
+    const std::size_t i = at->second;
+    if (!r.begun[i]) {
+      r.begun[i] = 1;
+      mine = i;
+    } else {
+      // While someone reads it, the caller reads the next files no one has begun.
+      while (!r.done[i]) {
+        if (!read_next(lock)) r.finished.wait(lock, [&] { return r.done[i] != 0; });
+      }
+      if (auto it = m_cache.find(key); it != m_cache.end()) return *it->second;
+      // It did not read: read again here, to report why.
+    }
+  }
+  lock.unlock();
+  const auto done = [&] {
+    lock.lock();
+    if (mine) {
+      r.done[*mine] = 1;
+      r.finished.notify_all();
+    }
+  };
+  std::unique_ptr<Parsed> p;
+  try {
+    p = read();
+  } catch (...) {
+    done();
+    throw;
+  }
+  done();
   return *m_cache.emplace(key, std::move(p)).first->second;
 }
 
 void FileSceneProvider::build_scene(World& world, std::string_view name) {
+  build_scene_file(world, name, nullptr);
+}
+
+Object& FileSceneProvider::build_template(World& world, std::string_view name, Object* parent) {
+  return build_template_file(world, name, parent, nullptr);
+}
+
+void FileSceneProvider::build_scene_file(World& world, std::string_view name,
+                                         std::vector<AssetUse>* uses) const {
   const Parsed& file = parsed(scene_file(name));
   const DataContext& ctx = file.ctx;
   const DataNode* objects = file.root.find("objects");
@@ -102,20 +204,26 @@ void FileSceneProvider::build_scene(World& world, std::string_view name) {
   ctx.expect(*objects, DataKind::Array, "\"objects\"");
   FileIds ids;
   std::vector<std::pair<Component*, const DataNode*>> settings;
-  for (const auto& o : objects->items()) build_object(world, file, o, nullptr, ids, settings, 0);
-  apply_settings(file, ids, settings);
+  for (const auto& o : objects->items()) build_object(world, file, o, nullptr, ids, settings, uses, 0);
+  apply_settings(ctx, ids, settings, uses);
 }
 
 const FileSceneProvider::Parsed* FileSceneProvider::parsed_template(std::string_view name) const {
-  auto it = m_templates.find(name);
-  if (it != m_templates.end()) return it->second;
+  std::mutex* mutex = m_reading ? &m_reading->mutex : nullptr;
+  {
+    const auto lock = lock_if(mutex);
+    auto it = m_templates.find(name);
+    if (it != m_templates.end()) return it->second;
+  }
   if (!has_template(name)) return nullptr;
   const Parsed* p = &parsed(template_file(name));
+  const auto lock = lock_if(mutex);
   m_templates.emplace(std::string(name), p);
   return p;
 }
 
-Object& FileSceneProvider::build_template(World& world, std::string_view name, Object* parent) {
+Object& FileSceneProvider::build_template_file(World& world, std::string_view name, Object* parent,
+                                               std::vector<AssetUse>* uses) const {
   const Parsed* found = parsed_template(name);
   // A missing file reports itself through the reader ("cannot open file").
   const Parsed& file = found ? *found : parsed(template_file(name));
@@ -124,15 +232,15 @@ Object& FileSceneProvider::build_template(World& world, std::string_view name, O
   if (!object) ctx.fail(file.root, "a template file needs \"object\"");
   FileIds ids;
   std::vector<std::pair<Component*, const DataNode*>> settings;
-  Object& root = build_object(world, file, *object, parent, ids, settings, 0);
-  apply_settings(file, ids, settings);
+  Object& root = build_object(world, file, *object, parent, ids, settings, uses, 0);
+  apply_settings(ctx, ids, settings, uses);
   return root;
 }
 
 Object& FileSceneProvider::build_object(World& world, const Parsed& file, const DataNode& node,
                                         Object* parent, FileIds& ids,
                                         std::vector<std::pair<Component*, const DataNode*>>& settings,
-                                        int depth) const {
+                                        std::vector<AssetUse>* uses, int depth) const {
   const DataContext& ctx = file.ctx;
   ctx.expect(node, DataKind::Object, "an object");
   // One pass over the members; spawning runs this for every object of a template.
@@ -168,10 +276,8 @@ Object& FileSceneProvider::build_object(World& world, const Parsed& file, const 
     FileIds inner_ids;
     std::vector<std::pair<Component*, const DataNode*>> inner_settings;
     // The check reads every template file on its own; its instances add nothing.
-    std::vector<AssetUse>* uses = std::exchange(m_uses, nullptr);
-    built = &build_object(world, inner, *object, parent, inner_ids, inner_settings, depth + 1);
-    apply_settings(inner, inner_ids, inner_settings);
-    m_uses = uses;
+    built = &build_object(world, inner, *object, parent, inner_ids, inner_settings, nullptr, depth + 1);
+    apply_settings(inner.ctx, inner_ids, inner_settings, nullptr);
     if (name) built->set_name(ctx.expect(*name, DataKind::String, "\"name\"").as_string());
   } else {
     if (!name) ctx.fail(node, "an object needs a \"name\"");
@@ -191,6 +297,10 @@ Object& FileSceneProvider::build_object(World& world, const Parsed& file, const 
   if (const DataNode* n = scale) o.transform().scale = read_vec(ctx, *n, "\"scale\"", 1);
   if (const DataNode* n = active) o.set_active(ctx.expect(*n, DataKind::Bool, "\"active\"").as_bool());
 
+  if (components || children) {
+    const auto count = [](const DataNode* list) { return list && list->is_array() ? list->size() : 0; };
+    world.make_room(o, count(components), count(children));
+  }
   if (const DataNode* list = components) {
     ctx.expect(*list, DataKind::Array, "\"components\"");
     for (const auto& c : list->items()) {
@@ -215,17 +325,9 @@ Object& FileSceneProvider::build_object(World& world, const Parsed& file, const 
   }
   if (const DataNode* list = children) {
     ctx.expect(*list, DataKind::Array, "\"children\"");
-    for (const auto& c : list->items()) build_object(world, file, c, &o, ids, settings, depth);
+    for (const auto& c : list->items()) build_object(world, file, c, &o, ids, settings, uses, depth);
   }
   return o;
-}
-
-void FileSceneProvider::apply_settings(
-    const Parsed& file, const FileIds& ids,
-    const std::vector<std::pair<Component*, const DataNode*>>& settings) const {
-  for (const auto& [component, node] : settings) {
-    read_settings(*component, *node, file.ctx, ids, m_uses);
-  }
 }
 
 namespace {
@@ -243,21 +345,24 @@ std::set<std::string, std::less<>> data_files(const std::filesystem::path& dir) 
 
 }  // namespace
 
-bool FileSceneProvider::read_next(Reading& r, std::unique_lock<std::mutex>& lock) {
+bool FileSceneProvider::read_next(std::unique_lock<std::mutex>& lock) const {
+  Reading& r = *m_reading;
   while (r.next < r.files.size() && r.begun[r.next]) ++r.next;
   if (r.next == r.files.size()) return false;
   const std::size_t i = r.next++;
   r.begun[i] = 1;
-  const std::filesystem::path path = r.files[i];
+  const std::string key = r.files[i];
   lock.unlock();
-  std::optional<DataNode> tree;
+  std::unique_ptr<Parsed> p;
   try {
-    tree = load_data_file(path);
+    p = std::make_unique<Parsed>(Parsed{key, DataContext(key), load_data_file(std::filesystem::path(key))});
+    // One that is not an object is read again when it is built, and reported then.
+    if (!p->root.is_object()) p.reset();
   } catch (...) {
     // Left for the build, which reads the file again in its turn and reports it.
   }
   lock.lock();
-  r.trees[i] = std::move(tree);
+  if (p) m_cache.emplace(key, std::move(p));
   r.done[i] = 1;
   r.finished.notify_all();
   return true;
@@ -272,14 +377,13 @@ void FileSceneProvider::read_ahead(std::vector<std::string> files, unsigned thre
       if (m_cache.contains(file) || r.index.contains(file)) continue;
       r.index.emplace(file, r.files.size());
       r.files.push_back(std::move(file));
-      r.trees.emplace_back();
       r.begun.push_back(0);
       r.done.push_back(0);
     }
   }
-  const auto work = [&r] {
+  const auto work = [this, &r] {
     std::unique_lock lock(r.mutex);
-    while (!r.stop && read_next(r, lock)) {
+    while (!r.stop && read_next(lock)) {
     }
   };
   for (unsigned t = 0; t < threads; ++t) {
@@ -291,38 +395,14 @@ void FileSceneProvider::read_ahead(std::vector<std::string> files, unsigned thre
   }
 }
 
-std::optional<DataNode> FileSceneProvider::take_read(const std::string& key) const {
-  if (!m_reading) return std::nullopt;
-  Reading& r = *m_reading;
-  const auto it = r.index.find(key);
-  if (it == r.index.end()) return std::nullopt;
-  const std::size_t i = it->second;
-  std::unique_lock lock(r.mutex);
-  if (!r.begun[i]) {
-    // No worker has begun it: the caller reads it now.
-    r.begun[i] = 1;
-    r.done[i] = 1;
-    return std::nullopt;
-  }
-  // While a worker reads it, the caller reads the next files no one has begun.
-  while (!r.done[i]) {
-    if (!read_next(r, lock)) r.finished.wait(lock, [&] { return r.done[i] != 0; });
-  }
-  return std::exchange(r.trees[i], std::nullopt);
-}
-
 void FileSceneProvider::finish_reading() const {
   if (!m_reading) return;
-  for (std::thread& worker : m_reading->workers) worker.join();
-  Reading& r = *m_reading;
-  for (std::size_t i = 0; i < r.files.size(); ++i) {
-    if (!r.trees[i]) continue;
-    const std::string& key = r.files[i];
-    if (m_cache.contains(key)) continue;
-    auto p = std::make_unique<Parsed>(Parsed{key, DataContext(key), std::move(*r.trees[i])});
-    // One that is not an object is read again when it is built, and reported then.
-    if (p->root.is_object()) m_cache.emplace(key, std::move(p));
+  {
+    // Builders that read ahead may be leaving their reading.
+    std::unique_lock lock(m_reading->mutex);
+    m_reading->finished.wait(lock, [&] { return m_reading->readers_in == 0; });
   }
+  for (std::thread& worker : m_reading->workers) worker.join();
   m_reading.reset();
 }
 
@@ -405,25 +485,57 @@ void FileSceneProvider::begin_reading(const std::filesystem::path& memo) {
     read_ahead(std::move(files), 1);
     return;
   }
-  // No memo at all: the check will read every file.
+  // No memo at all: the check will read every file. The workers that will build them
+  // read them until they may.
   m_template_files = data_files(m_root / "templates");
   for (const std::string& name : *m_template_files) files.push_back(template_file(name));
-  read_ahead(std::move(files), std::max(kReadingThreads, 1u));
+  read_ahead(std::move(files), 0);
+  start_building(kReadingThreads, true);
+}
+
+void FileSceneProvider::begin_check() {
+  if (!m_building || m_building->go) return;
+  {
+    const std::lock_guard lock(m_building->mutex);
+    m_building->go = true;
+  }
+  m_building->wake.notify_all();
+}
+
+void FileSceneProvider::read_then_build(Building& b) const {
+  {
+    Reading& r = *m_reading;
+    std::unique_lock lock(r.mutex);
+    while (!b.go && !b.stop && read_next(lock)) {
+    }
+    if (--r.readers_in == 0) r.finished.notify_all();
+  }
+  {
+    std::unique_lock lock(b.mutex);
+    b.wake.wait(lock, [&] { return b.go || b.stop; });
+  }
+  if (!b.stop) build_files(b);
 }
 
 std::vector<AssetUse> FileSceneProvider::check_all(const std::filesystem::path& memo) {
   // The listing answers has_scene and has_template from here on (a start that read
   // ahead has listed the scenes already).
   const bool listed = std::exchange(m_listed_ahead, false);
+  // The workers of an earlier check may still be taking their worlds apart.
+  if (m_building && m_building->collected) stop_building();
   std::unique_ptr<MemoAnswer> answer;
   if (m_asking.joinable()) {
     m_asking.join();
     answer = std::move(m_answer);
     if (!answer->worked_out || answer->memo != memo) answer.reset();
   }
+  // Builds begun ahead (begin_check) stand when the check is a full one over the very
+  // files they build.
+  if (m_building && (!listed || (answer && answer->templates != *m_template_files))) stop_building();
   if (!listed || !m_scene_files) m_scene_files = data_files(m_root / "scenes");
   if (answer) {
-    m_template_files = std::move(answer->templates);
+    // (The builders' listing is that one already, and theirs to read.)
+    if (!m_building) m_template_files = std::move(answer->templates);
   } else if (!listed || !m_template_files) {
     m_template_files = data_files(m_root / "templates");
   }
@@ -439,6 +551,7 @@ std::vector<AssetUse> FileSceneProvider::check_all(const std::filesystem::path& 
     if (key) memo_uses = read_check_memo(memo, *key);
   }
   if (memo_uses) {
+    stop_building();
     m_checked_by_memo = true;
     return std::move(*memo_uses);
   }
@@ -447,35 +560,18 @@ std::vector<AssetUse> FileSceneProvider::check_all(const std::filesystem::path& 
     std::vector<std::string> files;
     for (const std::string& name : *m_scene_files) files.push_back(scene_file(name));
     for (const std::string& name : *m_template_files) files.push_back(template_file(name));
-    // Beside the worker that may be reading the scenes already.
-    const unsigned started = m_reading ? static_cast<unsigned>(m_reading->workers.size()) : 0;
-    read_ahead(std::move(files), kReadingThreads > started ? kReadingThreads - started : 0);
+    // No more readers: the builders read whatever they need that no one has begun.
+    read_ahead(std::move(files), 0);
   }
-  World scratch;
+  if (!m_building) start_building(kBuildingThreads - 1, false);
+  begin_check();
   std::vector<AssetUse> uses;
-  m_uses = &uses;
-  struct Reset {
-    std::vector<AssetUse>*& uses;
-    ~Reset() { uses = nullptr; }
-  } reset{m_uses};
-  const auto build_all = [&](const std::set<std::string, std::less<>>& names, bool scenes) {
-    for (const std::string& name : names) {
-      scratch.begin_build();
-      try {
-        if (scenes) {
-          build_scene(scratch, name);
-        } else {
-          build_template(scratch, name, nullptr);
-        }
-      } catch (...) {
-        scratch.end_build();
-        throw;
-      }
-      scratch.end_build();
-    }
-  };
-  build_all(*m_scene_files, true);
-  build_all(*m_template_files, false);
+  try {
+    uses = finish_building();
+  } catch (...) {
+    stop_building();
+    throw;
+  }
   for (const AssetUse& u : uses) {
     if (u.kind != AssetKind::Scene && u.kind != AssetKind::Template) continue;
     const bool scene = u.kind == AssetKind::Scene;
@@ -491,6 +587,118 @@ std::vector<AssetUse> FileSceneProvider::check_all(const std::filesystem::path& 
   finish_reading();
   if (key && settled) write_check_memo(memo, *key, uses);
   return uses;
+}
+
+void FileSceneProvider::build_files(Building& b) const {
+  // The lines of taking the world apart are kept too, for the owner's thread.
+  LogHold teardown;
+  {
+    World scratch;
+    for (std::size_t k = b.next++; k < b.order.size(); k = b.next++) {
+      const std::size_t i = b.order[k];
+      Building::File& f = b.files[i];
+      if (!b.stop.load() && i <= b.first_failed.load()) {
+        LogHold hold;
+        scratch.begin_build();
+        try {
+          if (f.scene) {
+            build_scene_file(scratch, *f.name, &f.uses);
+          } else {
+            build_template_file(scratch, *f.name, nullptr, &f.uses);
+          }
+        } catch (...) {
+          f.error = std::current_exception();
+          std::size_t seen = b.first_failed.load();
+          while (i < seen && !b.first_failed.compare_exchange_weak(seen, i)) {
+          }
+        }
+        scratch.end_build();
+        f.lines = hold.take();
+      }
+      const std::lock_guard lock(b.mutex);
+      if (++b.built == b.files.size()) b.all_built.notify_all();
+    }
+  }
+  std::vector<LogLine> lines = teardown.take();
+  if (lines.empty()) return;
+  const std::lock_guard lock(b.mutex);
+  b.teardown_lines.insert(b.teardown_lines.end(), lines.begin(), lines.end());
+}
+
+void FileSceneProvider::start_building(unsigned threads, bool read_first) const {
+  auto b = std::make_unique<Building>();
+  b->go = !read_first;
+  for (const std::string& name : *m_scene_files) b->files.push_back({&name, true});
+  for (const std::string& name : *m_template_files) b->files.push_back({&name, false});
+  b->first_failed = b->files.size();
+  b->order.resize(b->files.size());
+  for (std::size_t i = 0; i < b->files.size(); ++i) {
+    Building::File& f = b->files[i];
+    b->order[i] = i;
+    struct stat info {};
+    if (f.scene && stat(scene_file(*f.name).c_str(), &info) == 0) f.size = info.st_size;
+  }
+  // The largest scenes first, so that no thread is left with a long one at the end
+  // (templates are all small: they keep their order).
+  std::stable_sort(b->order.begin(), b->order.end(),
+                   [&](std::size_t x, std::size_t y) { return b->files[x].size > b->files[y].size; });
+  m_building = std::move(b);
+  Building& building = *m_building;
+  for (unsigned t = 0; t < threads && t + 1 < building.files.size(); ++t) {
+    try {
+      if (read_first) {
+        {
+          const std::lock_guard lock(m_reading->mutex);
+          ++m_reading->readers_in;
+        }
+        try {
+          building.workers.emplace_back([this, &building] { read_then_build(building); });
+        } catch (...) {
+          const std::lock_guard lock(m_reading->mutex);
+          --m_reading->readers_in;
+          throw;
+        }
+      } else {
+        building.workers.emplace_back([this, &building] { build_files(building); });
+      }
+    } catch (const std::system_error&) {
+      break;  // fewer workers; the thread that finishes builds the rest
+    }
+  }
+}
+
+std::vector<AssetUse> FileSceneProvider::finish_building() const {
+  Building& b = *m_building;
+  build_files(b);
+  {
+    // The workers may still be taking their worlds apart: that is theirs to finish.
+    std::unique_lock lock(b.mutex);
+    b.all_built.wait(lock, [&] { return b.built == b.files.size(); });
+  }
+  b.collected = true;
+  // As the files would have come out one by one: their lines, then the first error.
+  std::size_t count = 0;
+  for (const Building::File& f : b.files) count += f.uses.size();
+  std::vector<AssetUse> uses;
+  uses.reserve(count);
+  for (Building::File& f : b.files) {
+    LogHold::write(f.lines);
+    if (f.error) std::rethrow_exception(f.error);
+    uses.insert(uses.end(), std::make_move_iterator(f.uses.begin()), std::make_move_iterator(f.uses.end()));
+  }
+  return uses;
+}
+
+void FileSceneProvider::stop_building() const {
+  if (!m_building) return;
+  {
+    const std::lock_guard lock(m_building->mutex);
+    m_building->stop = true;
+  }
+  m_building->wake.notify_all();
+  for (std::thread& worker : m_building->workers) worker.join();
+  LogHold::write(m_building->teardown_lines);
+  m_building.reset();
 }
 
 }  // namespace engine

@@ -57,6 +57,9 @@ class FileSceneProvider final : public SceneProvider {
   // component call, so that every file problem shows before the game starts, and
   // checks that every scene and template a setting names exists (the error names
   // the file and line of the setting). Throws DataError for the first problem.
+  // The files are built on up to four threads, each into a scratch world of its own;
+  // the names returned, the log lines the builds write and the problem thrown are
+  // those of building them one by one, scenes then templates, in name order.
   // Once all pass, the files read are kept: scenes and templates are built from
   // them afterwards without reading the files again.
   // Returns every name of a scene, template, sprite or clip the files set, for the
@@ -82,6 +85,11 @@ class FileSceneProvider final : public SceneProvider {
   // before a worker has begun it is read by the one who needs it; one a worker is
   // reading is waited for.
   void begin_reading(const std::filesystem::path& memo);
+  // After a begin_reading that found no memo file (the check will build every file),
+  // lets its workers build them, each into a scratch world of its own, while the
+  // start goes on; check_all takes over. The factory must hold every component type
+  // by now, and keep them unchanged.
+  void begin_check();
   // Whether the last check_all answered from its memo.
   bool checked_by_memo() const { return m_checked_by_memo; }
   // A memo is written only when every file was last changed longer ago than this
@@ -95,6 +103,7 @@ class FileSceneProvider final : public SceneProvider {
     DataNode root;
   };
   // A file by its path as text (the key of the cache and of the workers' reading).
+  // While workers read (m_reading), several threads may ask at once.
   const Parsed& parsed(const std::string& file) const;
   std::string scene_file(std::string_view name) const;
   std::string template_file(std::string_view name) const;
@@ -103,11 +112,8 @@ class FileSceneProvider final : public SceneProvider {
   // A file that does not read is left out: building it reads it again and reports
   // the problem as ever.
   void read_ahead(std::vector<std::string> files, unsigned threads) const;
-  // Waits for the workers, and keeps what they read.
+  // Waits for the workers; what they read is in the cache.
   void finish_reading() const;
-  // The file's tree from the workers when they were given it (waiting for it), or
-  // nothing: not theirs, or it did not read.
-  std::optional<DataNode> take_read(const std::string& key) const;
   // The files' names and stamps hashed with the program's identity; nothing when a
   // file cannot be looked at or the program is not known.
   // *settled: every file's last change is older than the settling time.
@@ -126,43 +132,62 @@ class FileSceneProvider final : public SceneProvider {
   };
   // A template by name; nullptr when there is no such file.
   const Parsed* parsed_template(std::string_view name) const;
+  // The builds; with `uses`, the names the file's settings set are added to it.
+  void build_scene_file(World& world, std::string_view name, std::vector<AssetUse>* uses) const;
+  Object& build_template_file(World& world, std::string_view name, Object* parent,
+                              std::vector<AssetUse>* uses) const;
   Object& build_object(World& world, const Parsed& file, const DataNode& node, Object* parent,
                        FileIds& ids, std::vector<std::pair<Component*, const DataNode*>>& settings,
-                       int depth) const;
-  void apply_settings(const Parsed& file, const FileIds& ids,
-                      const std::vector<std::pair<Component*, const DataNode*>>& settings) const;
+                       std::vector<AssetUse>* uses, int depth) const;
+  // The check's builds: every file of the listing, scenes then templates, built into
+  // scratch worlds on worker threads and the thread that finishes them.
+  struct Building;
+  // Starts `threads` workers on the listing's files; with `read_first`, they read
+  // ahead until begin_check lets them build.
+  void start_building(unsigned threads, bool read_first) const;
+  // Builds what no worker has taken, waits until every file is built and returns the
+  // names they set in the check's order, or throws what building them one by one in
+  // that order would have thrown first (the log lines come out in that order too).
+  std::vector<AssetUse> finish_building() const;
+  // Ends the workers' builds after the file each is at, waits for them (and for their
+  // worlds to be taken apart) and drops what they built.
+  void stop_building() const;
+  // The workers' loop: takes files until none is left, then takes its world apart.
+  void build_files(Building& b) const;
+  void read_then_build(Building& b) const;
 
   std::filesystem::path m_root;
   std::string m_scenes_dir, m_templates_dir;  // each with its separator at the end
   const ComponentFactory& m_factory;
-  // While checking: where the settings read add the names they set.
-  mutable std::vector<AssetUse>* m_uses = nullptr;
   // After a check: the names of the scene and template files there are.
   std::optional<Listing> m_scene_files, m_template_files;
+  // Under m_reading->mutex while there are workers.
   mutable std::map<std::string, std::unique_ptr<Parsed>, std::less<>> m_cache;
   bool m_checked_by_memo = false;
   bool m_listed_ahead = false;  // begin_reading listed the files for check_all
-  // Files read by worker threads (read_ahead). The workers touch nothing else.
+  // Files read by worker threads (read_ahead), straight into the cache.
   struct Reading {
-    std::map<std::string, std::size_t, std::less<>> index;  // by path; the caller's alone
     // Under `mutex`, by position in reading order:
+    std::map<std::string, std::size_t, std::less<>> index;  // by path
     std::vector<std::string> files;
-    std::vector<std::optional<DataNode>> trees;
     std::vector<char> begun, done;
     std::size_t next = 0;  // the first position no worker has looked at
+    std::size_t readers_in = 0;  // builders still reading ahead
     bool stop = false;
     std::mutex mutex;
     std::condition_variable finished;
     std::vector<std::thread> workers;
   };
   mutable std::unique_ptr<Reading> m_reading;
+  mutable std::unique_ptr<Building> m_building;
   // Reads the next file no one has begun, the lock released meanwhile; false when
   // there is none.
-  static bool read_next(Reading& r, std::unique_lock<std::mutex>& lock);
+  bool read_next(std::unique_lock<std::mutex>& lock) const;
   std::unique_ptr<MemoAnswer> m_answer;  // written by m_asking alone until it is joined
   std::thread m_asking;
   double m_memo_settling = 2.0;
-  mutable std::map<std::string, const Parsed*, std::less<>> m_templates;  // by name
+  // By name; under m_reading->mutex while there are workers.
+  mutable std::map<std::string, const Parsed*, std::less<>> m_templates;
 };
 
 }  // namespace engine

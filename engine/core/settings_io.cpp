@@ -29,7 +29,10 @@ class SettingsReader final : public Settings {
                  std::vector<AssetUse>* uses)
       : m_component(c), m_node(node), m_file(file), m_ids(ids), m_uses(uses) {
     const auto& members = node.members();
-    m_used.assign(members.size(), 0);
+    if (members.size() > sizeof m_few) {
+      m_many.assign(members.size(), 0);
+      m_used = m_many.data();
+    }
     for (const DataMember& m : members) m_present |= name_bit(m.name);
   }
 
@@ -206,7 +209,10 @@ class SettingsReader final : public Settings {
   const DataContext& m_file;
   const FileIds& m_ids;
   std::vector<AssetUse>* m_uses;
-  std::vector<char> m_used;  // by member position
+  // By member position: most settings objects have a few members.
+  char m_few[32] = {};
+  std::vector<char> m_many;
+  char* m_used = m_few;
   std::uint64_t m_present = 0;  // the name bits of the members
   std::size_t m_next = 0;       // where the next search starts
 };

@@ -110,6 +110,11 @@ Component& World::attach(Object& object, const ComponentType& type) {
   return ref;
 }
 
+void World::make_room(Object& object, std::size_t components, std::size_t children) {
+  object.m_components.reserve(object.m_components.size() + components);
+  object.m_children.reserve(object.m_children.size() + children);
+}
+
 Object& World::spawn(std::string_view template_name, Object* parent) {
   if (!m_provider) throw SceneError("no scene provider to spawn \"" + std::string(template_name) + "\"");
   Object* root;

@@ -155,6 +155,8 @@ class World final {
 
   // Attaches a component without running any call; for builders while building.
   Component& attach(Object& object, const ComponentType& type);
+  // Room for this many more components and children, for builders that know.
+  void make_room(Object& object, std::size_t components, std::size_t children);
 
  private:
   friend class Object;

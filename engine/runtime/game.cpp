@@ -52,6 +52,9 @@ Game::Game(GameConfig config, const ComponentRegistrar& register_components)
   register_anim_components(m_factory);
   register_audio_components(m_factory);
   if (register_components) register_components(m_factory);
+  // Every component type is known: a start that checks every file builds them on
+  // workers from here on, beside the store's opening and the text engine's start.
+  if (!m_config.check_memo.empty()) m_scenes->begin_check();
 
   if (m_config.store_dir) {
     std::filesystem::create_directories(*m_config.store_dir);

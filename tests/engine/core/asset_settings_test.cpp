@@ -8,6 +8,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "engine/core/log.hpp"
 #include "engine/core/scene_files.hpp"
 #include <iterator>
 #include "engine/core/settings_io.hpp"
@@ -35,11 +36,23 @@ class Named final : public engine::Component {
   std::vector<std::string> items, icons;
 };
 
+// Says its "Say" setting in the log when its settings are read.
+class Noisy final : public engine::Component {
+  BRIM_COMPONENT(Noisy)
+ public:
+  void settings(engine::Settings& s) override {
+    std::string say;
+    s.field("Say", say);
+    if (!say.empty()) engine::log().warning(say);
+  }
+};
+
 // A data folder of its own per test and process (ctest runs tests side by side).
 class AssetSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     factory.add<Named>();
+    factory.add<Noisy>();
     root = std::filesystem::temp_directory_path() /
            ("brimhold_assets_" + std::to_string(::getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -286,6 +299,71 @@ TEST_F(AssetSettingsTest, ReadingAheadChangesNothingTheStartSees) {
   }
   for (int i = 0; i < 8; ++i) write("scenes/more_" + std::to_string(i) + ".json", R"({"objects": []})");
   engine::FileSceneProvider(root, factory).begin_reading(memo);
+}
+
+// The check builds its files on several threads, begun ahead of it or not: with several
+// broken files it reports the first one in its order (scenes, then templates, by name;
+// a scene that holds a broken template reports that template), and the log holds the
+// lines of the files before that one only, in that order.
+TEST_F(AssetSettingsTest, SeveralBrokenFilesReportTheFirstWhateverTheThreadsDo) {
+  const auto noisy = [](const std::string& name, const std::string& say) {
+    return "{\"name\": \"" + name + "\", \"components\": [{\"type\": \"Noisy\", \"settings\": {\"Say\": \"" +
+           say + "\"}}]}";
+  };
+  // A large scene first, so that the others are built beside it.
+  std::string big = "{\"objects\": [" + noisy("A1", "a1") + ",\n" + noisy("A2", "a2");
+  for (int i = 0; i < 400; ++i) big += ",\n" + noisy("Filler", "");
+  write("scenes/a.json", big + "]}");
+  write("scenes/b.json", "{\"objects\": [" + noisy("B", "b1") + "]}");
+  write("scenes/c.json", "{\"objects\": [\n  {\"name\": \"C\",}\n]}");
+  write("scenes/d.json", "{\"objects\": [" + noisy("D", "d1") + ",\n {\"name\": \"I\", \"template\": \"t9\"}]}");
+  write("templates/t0.json", "{\"object\": " + noisy("T0", "t0") + "}");
+  write("templates/t1.json", "{\"object\": {\"name\": \"T1\",\n \"components\": [{\"type\": \"Nowhere\"}]}}");
+  write("templates/t9.json", "{\"object\": {\"name\": \"T9\",\n\n \"components\": [{\"type\": \"Named\", "
+                             "\"settings\": {\"Count\": \"many\"}}]}}");
+  for (int i = 0; i < 30; ++i) write("templates/u" + std::to_string(i) + ".json", "{\"object\": " + noisy("U", "") + "}");
+
+  const auto memo = root / "memo" / "data-check.tsv";
+  engine::log().set_sink(nullptr);
+  engine::log().set_capture(true);
+  // Each start: the error text, then the lines the log holds.
+  const auto start = [&](bool ahead) {
+    engine::log().clear_captured();
+    std::string what;
+    {
+      engine::FileSceneProvider files(root, factory);
+      if (ahead) {
+        files.begin_reading(memo);
+        files.begin_check();
+      }
+      try {
+        files.check_all(ahead ? memo : std::filesystem::path());
+      } catch (const engine::DataError& e) {
+        what = e.what();
+      }
+    }
+    for (const auto& line : engine::log().captured()) what += "\n" + line.text;
+    return what;
+  };
+  struct Case {
+    const char* removed;  // before this case
+    const char* first;    // where the first error is
+    const char* lines;    // what the log holds
+  };
+  for (const Case& c : {Case{"", "c.json:2:", "\na1\na2\nb1"},
+                        Case{"scenes/c.json", "t9.json:3: setting \"Count\" of Named", "\na1\na2\nb1"},
+                        Case{"scenes/d.json", "t1.json:2: unknown component type \"Nowhere\"",
+                             "\na1\na2\nb1\nt0"}}) {
+    if (*c.removed) std::filesystem::remove(root / c.removed);
+    const std::string expected = start(false);
+    EXPECT_NE(expected.find(c.first), std::string::npos) << expected;
+    EXPECT_EQ(expected.substr(expected.find('\n')), c.lines) << expected;
+    for (int run = 0; run < 8; ++run) EXPECT_EQ(start(run % 2 == 0), expected) << c.first;
+  }
+  engine::log().clear_captured();
+  engine::log().set_capture(false);
+  engine::log().set_sink(&engine::Log::stderr_sink);
+  EXPECT_FALSE(std::filesystem::exists(memo));
 }
 
 }  // namespace

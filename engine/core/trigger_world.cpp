@@ -41,7 +41,6 @@
 #include "engine/core/triggers.hpp"
 
 namespace engine {
-
 namespace {
 
 constexpr std::uint32_t kNoRank = std::numeric_limits<std::uint32_t>::max();
@@ -433,28 +432,33 @@ void TriggerWorld::gather() {
 
 // ---- the grid -------------------------------------------------------------------
 
-// The cells of a shape's low and high corners, all four numbers at once.
-// Clamped into the grid first, so truncation is the floor. Never decreasing, so
-// two overlapping bounds always share a cell, however coarse or clamped.
-bool TriggerWorld::place(std::uint32_t r) {
-  Hot& h = m_hot[r];
-  HighCell& c = m_high[r];
+// The cells of a box's low and high corners, all four numbers at once. Clamped
+// into the grid first, so truncation is the floor. Never decreasing, so two
+// overlapping boxes always share a cell, however coarse or clamped.
+TriggerWorld::CellRange TriggerWorld::corner_cells(float min_x, float min_y, float max_x,
+                                                   float max_y) const {
   const GridFrame& f = m_grid.frame;
-  const Aabb& reach = m_grid.reach;
-  const F4 bounds = {h.min_x, h.min_y, h.max_x, h.max_y};
-  // Past the reach the grid was made for, on any side.
-  const I4 outside = (F4{reach.min_x, reach.min_y, h.max_x, h.max_y} >
-                      F4{h.min_x, h.min_y, reach.max_x, reach.max_y});
-  F4 k = (bounds - F4{f.x, f.y, f.x, f.y}) * splat(f.inverse);
+  F4 k = (F4{min_x, min_y, max_x, max_y} - F4{f.x, f.y, f.x, f.y}) * splat(f.inverse);
   const F4 last = {static_cast<float>(f.cols - 1), static_cast<float>(f.rows - 1),
                    static_cast<float>(f.cols - 1), static_cast<float>(f.rows - 1)};
   k = k < splat(0.0f) ? splat(0.0f) : k;
   k = k > last ? last : k;
   const I4 cell = __builtin_convertvector(k, I4);
-  h.x0 = cell[0];
-  h.y0 = cell[1];
-  c.x1 = cell[2];
-  c.y1 = cell[3];
+  return {cell[0], cell[1], cell[2], cell[3]};
+}
+
+bool TriggerWorld::place(std::uint32_t r) {
+  Hot& h = m_hot[r];
+  HighCell& c = m_high[r];
+  const Aabb& reach = m_grid.reach;
+  // Past the reach the grid was made for, on any side.
+  const I4 outside = (F4{reach.min_x, reach.min_y, h.max_x, h.max_y} >
+                      F4{h.min_x, h.min_y, reach.max_x, reach.max_y});
+  const CellRange cell = corner_cells(h.min_x, h.min_y, h.max_x, h.max_y);
+  h.x0 = cell.x0;
+  h.y0 = cell.y0;
+  c.x1 = cell.x1;
+  c.y1 = cell.y1;
   return lanes(outside) != 0;
 }
 
@@ -493,12 +497,26 @@ void TriggerWorld::build_grid() {
     if (!(cols * rows <= budget)) continue;
     g.frame = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(1.0 / cell),
                static_cast<int>(cols), static_cast<int>(rows)};
+    // The margin: the widest moving collider no wider than a cell, so that each
+    // of those reads the resting part in one cell. A width of bounds (a float
+    // difference, rounded) is at most small; the exact difference is then at most
+    // small * (1 + 2^-24) (or exact, where tiny), below the margin.
+    float widest = 0;
+    for (const std::uint32_t r : m_scanners) {
+      const Hot& h = m_hot[r];
+      const float width = std::max(h.max_x - h.min_x, h.max_y - h.min_y);
+      if (width <= cell && width > widest) widest = width;
+    }
+    g.small = widest * (1.0f + 0x1p-10f);  // room for the rounding of widths to come
+    g.margin = g.small * (1.0f + 0x1p-20f);
     double entries = 0;
     for (std::size_t k = 0; k < m_members.size() && entries <= budget; ++k) {
-      place(m_members[k]);
-      const Hot& h = m_hot[m_members[k]];
-      const HighCell& c = m_high[m_members[k]];
-      entries += static_cast<double>(c.x1 - h.x0 + 1) * (c.y1 - h.y0 + 1);
+      const std::uint32_t r = m_members[k];
+      const Hot& h = m_hot[r];
+      const CellRange c = corner_cells(h.min_x - g.margin, h.min_y - g.margin,
+                                       h.max_x + g.margin, h.max_y + g.margin);
+      g.cells_of[m_order[r]] = c;
+      entries += static_cast<double>(c.x1 - c.x0 + 1) * (c.y1 - c.y0 + 1);
     }
     if (entries <= budget) break;
   }
@@ -512,15 +530,14 @@ void TriggerWorld::build_grid() {
   g.fill.assign(cells, 0);
   for (const std::uint32_t r : m_members) {
     const Hot& h = m_hot[r];
-    const HighCell& c = m_high[r];
-    for (int y = h.y0; y <= c.y1; ++y) {
+    const CellRange& c = g.cells_of[m_order[r]];
+    for (int y = c.y0; y <= c.y1; ++y) {
       std::uint32_t* row = g.fill.data() + static_cast<std::size_t>(y) * cols;
-      for (int x = h.x0; x <= c.x1; ++x) ++row[x];
+      for (int x = c.x0; x <= c.x1; ++x) ++row[x];
     }
     g.extent = {std::min(g.extent.min_x, h.min_x), std::min(g.extent.min_y, h.min_y),
                 std::max(g.extent.max_x, h.max_x), std::max(g.extent.max_y, h.max_y)};
     g.member[m_order[r]] = 1;
-    g.cells_of[m_order[r]] = {h.x0, h.y0, c.x1, c.y1};
   }
   g.start.resize(cells + 1);
   g.start[0] = 0;
@@ -538,15 +555,14 @@ void TriggerWorld::build_grid() {
   g.block_filters.assign(g.start[cells], BlockFilter{});
   g.rest_filter.assign(cells, Filter{0, 0});
   for (const std::uint32_t r : m_members) {
-    const Hot& h = m_hot[r];
-    const HighCell& c = m_high[r];
     const std::uint32_t slot = m_order[r];
+    const CellRange& c = g.cells_of[slot];
     const WorldShape& shape = m_last_shape[slot];
     const Vec2 e = extent(shape);
     const float radius =
         shape.kind == ColliderShape::Box ? std::numeric_limits<float>::quiet_NaN() : shape.radius;
-    for (int y = h.y0; y <= c.y1; ++y) {
-      for (int x = h.x0; x <= c.x1; ++x) {
+    for (int y = c.y0; y <= c.y1; ++y) {
+      for (int x = c.x0; x <= c.x1; ++x) {
         const std::size_t cell = static_cast<std::size_t>(y) * cols + static_cast<std::size_t>(x);
         const std::uint32_t place = g.fill[cell]++;
         const std::size_t block = g.start[cell] + place / 4;
@@ -558,8 +574,8 @@ void TriggerWorld::build_grid() {
         b.ex[k] = e.x;
         b.ey[k] = e.y;
         b.radius[k] = radius;
-        b.low_x[k] = h.x0;
-        b.low_y[k] = h.y0;
+        b.low_x[k] = c.x0;
+        b.low_y[k] = c.y0;
         b.rank[k] = r;
         g.block_slots[block].slot[k] = slot;
         f.layer[k] = static_cast<std::int32_t>(m_slot_filter[slot].layer);
@@ -683,7 +699,12 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
   //
   // In the resting part that is every member. Four entries are tested at once;
   // between two circles that is the whole test, done as overlaps() does it, and a
-  // box takes the full test afterwards.
+  // box takes the full test afterwards. A member's entries cover its bounds grown
+  // by the grid's margin. When i is at most `small` wide and high, so at most the
+  // margin (as exact numbers: see build_grid()), a member whose bounds meet i's
+  // has its low edge at most i's high edge, so at most i's low edge plus the
+  // margin, and its high edge at least i's low edge: its entries cover i's low
+  // corner cell, and i reads the resting part there only.
   //
   // In the moving part that is every entry that held still, and every moved one
   // of higher rank: those after i in the cell's moved entries, which hold i itself
@@ -702,6 +723,8 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
   const std::uint32_t scanner_rank = i;
   const bool resting = !(a.max_x < g.extent.min_x || g.extent.max_x < a.min_x ||
                          a.max_y < g.extent.min_y || g.extent.max_y < a.min_y);
+  const bool small = a.max_x - a.min_x <= g.small && a.max_y - a.min_y <= g.small;
+  const bool resting_beyond = resting && !small;
   // Only an object with another collider can meet itself.
   const bool shared = (a.object & kSharedObject) != 0;
   const F4 min_x = splat(a.min_x), max_x = splat(a.max_x);
@@ -719,7 +742,10 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
     const std::size_t cell = static_cast<std::size_t>(y) * cols + static_cast<std::size_t>(x);
     const RestBlock* b = g.blocks.data() + g.start[cell];
     const RestBlock* end = g.blocks.data() + g.start[cell + 1];
-    if (!resting || (kFiltered && apart(g.rest_filter[cell]))) end = b;
+    if (!(decltype(own_cell)::value ? resting : resting_beyond) ||
+        (kFiltered && apart(g.rest_filter[cell]))) {
+      end = b;
+    }
     const std::uint32_t begin = g.moving_start[cell], split = g.moving_split[cell];
     const std::uint32_t moving_end = g.moving_start[cell + 1];
     // Not when i is alone there, or (i's own bits being among the cell's, this
@@ -1023,9 +1049,22 @@ bool TriggerWorld::still_live(const Event& e) const {
 
 void TriggerWorld::deliver(const std::vector<Event>& events) {
   FlagScope scope(m_delivering);
+  // Most objects have no component that hears trigger events (shots, targets):
+  // a look at their types passes them over.
+  auto hears = [](const Collider& c, bool enter) {
+    for (const auto& component : c.object().components()) {
+      const ComponentType& type = component->attached_type();
+      if (enter ? type.has_trigger_enter() : type.has_trigger_exit()) return true;
+    }
+    return false;
+  };
   for (const Event& e : events) {
-    deliver_side(e, true);
-    deliver_side(e, false);
+    if (still_live(e) && hears(*m_slots[e.lo_slot].collider, e.enter)) {
+      deliver_side(e, true);
+    }
+    if (still_live(e) && hears(*m_slots[e.hi_slot].collider, e.enter)) {
+      deliver_side(e, false);
+    }
   }
 }
 
@@ -1036,15 +1075,18 @@ void TriggerWorld::deliver_side(const Event& e, bool to_lo) {
   // Components added by these calls do not get this event.
   const std::size_t count = self.object().components().size();
   for (std::size_t i = 0; i < count; ++i) {
-    // Any call may switch off or destroy either side; re-check before each.
-    if (!still_live(e)) return;
     Component& target = *self.object().components()[i];
+    // A component whose type hears no such event is passed over: nothing to call.
+    const ComponentType& type = target.attached_type();
+    if (!(e.enter ? type.has_trigger_enter() : type.has_trigger_exit())) continue;
     if (!target.alive()) continue;
     if (e.enter) {
       target.on_trigger_enter(other);
     } else {
       target.on_trigger_exit(other);
     }
+    // Any call may switch off or destroy either side.
+    if (!still_live(e)) return;
   }
 }
 

@@ -65,10 +65,29 @@ std::uint32_t pair_hi(std::uint64_t key) {
 
 // Same place and size: overlap results against any other shape are unchanged.
 bool same_place(const WorldShape& a, const WorldShape& b) {
-  return a.kind == b.kind && a.center.x == b.center.x && a.center.y == b.center.y &&
+  if (a.kind != b.kind) return false;
+  // Circles are made with the same half extents and axes, always.
+  if (a.kind == ColliderShape::Circle) {
+    return a.center.x == b.center.x && a.center.y == b.center.y && a.radius == b.radius;
+  }
+  return a.center.x == b.center.x && a.center.y == b.center.y &&
          a.radius == b.radius && a.half.x == b.half.x && a.half.y == b.half.y &&
          a.axis_x.x == b.axis_x.x && a.axis_x.y == b.axis_x.y && a.axis_y.x == b.axis_y.x &&
          a.axis_y.y == b.axis_y.y;
+}
+
+// The same numbers bit for bit (so -0 is not 0, and a NaN is itself).
+bool same_bits(const Transform& a, const Transform& b) {
+  static_assert(sizeof(Transform) == 32 && std::is_trivially_copyable_v<Transform>);
+#if defined(__SSE2__)
+  const __m128i* x = reinterpret_cast<const __m128i*>(&a);
+  const __m128i* y = reinterpret_cast<const __m128i*>(&b);
+  const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(x), _mm_loadu_si128(y)),
+                                     _mm_cmpeq_epi32(_mm_loadu_si128(x + 1), _mm_loadu_si128(y + 1)));
+  return _mm_movemask_epi8(same) == 0xffff;
+#else
+  return std::memcmp(&a, &b, sizeof a) == 0;
+#endif
 }
 
 bool finite(const Aabb& b) {
@@ -250,6 +269,7 @@ bool TriggerWorld::add(Collider& c) {
     m_slots.emplace_back();
     m_last_shape.emplace_back();
     m_last_seen.emplace_back();
+    m_root_seen.emplace_back();
     m_last_known.push_back(0);
     m_was_still.push_back(0);
     m_grid.member.push_back(0);
@@ -364,13 +384,20 @@ void TriggerWorld::gather() {
     const bool known = m_last_known[slot];
     bool moved = false;
     if (!object.parent()) {
-      // A root's pose is its transform's: cheaper made than checked.
+      // A root's pose is its transform's: the same transform, bit for bit, and
+      // shape settings make the same shape.
       const Transform& t = object.transform();
-      const WorldShape now =
-          shape_of(collider, {t.local_matrix(), t.rotation, {t.scale.x, t.scale.y}});
-      moved = !known || !same_place(now, m_last_shape[slot]);
-      if (moved) m_last_shape[slot] = now;
+      RootSeen& seen = m_root_seen[slot];
+      if (!known || !seen.made || seen.generation != collider.m_generation ||
+          !same_bits(seen.transform, t)) {
+        const WorldShape now =
+            shape_of(collider, {t.local_matrix(), t.rotation, {t.scale.x, t.scale.y}});
+        moved = !known || !same_place(now, m_last_shape[slot]);
+        if (moved) m_last_shape[slot] = now;
+        seen = {t, collider.m_generation, true};
+      }
     } else {
+      m_root_seen[slot].made = false;
       // The same pose and shape settings as at the last sub-step make the same
       // shape.
       const std::uint64_t version = object.pose_version(span);
@@ -855,8 +882,11 @@ void TriggerWorld::find_pairs() {
     if (m_found.size() < count + m_hot.size() + 4) m_found.resize(2 * (count + m_hot.size() + 4));
     const std::size_t first = count;
     count = m_choosy == 0 ? scan<false>(i, count) : scan<true>(i, count);
-    // A few keys at most, so by insertion; a large shape's many by a sort.
+    // Most often in order already: the resting entries of a cell are in rank
+    // order, and a small scanner reads them in one cell. Otherwise a few keys at
+    // most, so by insertion; a large shape's many by a sort.
     std::uint64_t* found = m_found.data();
+    if (std::is_sorted(found + first, found + count)) continue;
     if (count - first > 24) {
       std::sort(found + first, found + count);
       continue;

@@ -414,6 +414,14 @@ class TriggerWorld final : public System {
     std::uint32_t generation = 0;
   };
   std::vector<Seen> m_last_seen;
+  // For a collider on a root object: the transform and shape settings that shape
+  // was made from, while `made` (a root's shape comes from its transform alone).
+  struct RootSeen {
+    Transform transform;
+    std::uint32_t generation = 0;
+    bool made = false;
+  };
+  std::vector<RootSeen> m_root_seen;
   std::vector<std::uint8_t> m_last_known;
   std::vector<std::uint8_t> m_was_still;
   Grid m_grid;

@@ -489,6 +489,51 @@ bool TriggerWorld::place(std::uint32_t r) {
   return lanes(outside) != 0;
 }
 
+float TriggerWorld::choose_margin(double cell) {
+  // None, or the width of a moving collider: the one with which the moving ones
+  // as they are now read the fewest resting entries. Those at most the margin
+  // wide read one cell, the others every cell their bounds cover (about
+  // (1 + width / cell) (1 + height / cell)); a cell holds about as many entries as
+  // the members' bounds, grown by the margin, cover cells.
+  double members = 0, sum_x = 0, sum_y = 0, sum_xy = 0;
+  for (const std::uint32_t r : m_members) {
+    const Hot& h = m_hot[r];
+    const double x = (static_cast<double>(h.max_x) - h.min_x) / cell + 1;
+    const double y = (static_cast<double>(h.max_y) - h.min_y) / cell + 1;
+    members += 1;
+    sum_x += x;
+    sum_y += y;
+    sum_xy += x * y;
+  }
+  auto per_cell = [&](double margin) {
+    const double m = margin / cell;
+    return sum_xy + m * (sum_x + sum_y) + members * m * m;
+  };
+  std::vector<std::pair<float, double>>& widths = m_grid.widths;
+  widths.clear();
+  double cells_read = 0;
+  for (const std::uint32_t r : m_scanners) {
+    const Hot& h = m_hot[r];
+    const float width = std::max(h.max_x - h.min_x, h.max_y - h.min_y);
+    const double cells = (1 + (static_cast<double>(h.max_x) - h.min_x) / cell) *
+                         (1 + (static_cast<double>(h.max_y) - h.min_y) / cell);
+    cells_read += cells;
+    if (width <= cell) widths.push_back({width, cells});
+  }
+  std::sort(widths.begin(), widths.end());
+  float best = 0;
+  double least = per_cell(0) * cells_read;
+  for (const auto& [width, cells] : widths) {
+    cells_read -= cells - 1;
+    const double cost = per_cell(width) * cells_read;
+    if (cost < least) {
+      least = cost;
+      best = width;
+    }
+  }
+  return best;
+}
+
 void TriggerWorld::build_grid() {
   // The frame covers every usable collider's bounds, with a margin of two cells
   // for the moving ones to roam. Its cells are the set size, doubled while the
@@ -524,17 +569,10 @@ void TriggerWorld::build_grid() {
     if (!(cols * rows <= budget)) continue;
     g.frame = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(1.0 / cell),
                static_cast<int>(cols), static_cast<int>(rows)};
-    // The margin: the widest moving collider no wider than a cell, so that each
-    // of those reads the resting part in one cell. A width of bounds (a float
-    // difference, rounded) is at most small; the exact difference is then at most
-    // small * (1 + 2^-24) (or exact, where tiny), below the margin.
-    float widest = 0;
-    for (const std::uint32_t r : m_scanners) {
-      const Hot& h = m_hot[r];
-      const float width = std::max(h.max_x - h.min_x, h.max_y - h.min_y);
-      if (width <= cell && width > widest) widest = width;
-    }
-    g.small = widest * (1.0f + 0x1p-10f);  // room for the rounding of widths to come
+    // A width of bounds (a float difference, rounded) at most small is, as an
+    // exact difference, at most small * (1 + 2^-24) (or exact, where tiny): below
+    // the margin.
+    g.small = choose_margin(cell) * (1.0f + 0x1p-10f);  // room for the rounding of widths to come
     g.margin = g.small * (1.0f + 0x1p-20f);
     double entries = 0;
     for (std::size_t k = 0; k < m_members.size() && entries <= budget; ++k) {

@@ -331,6 +331,7 @@ class TriggerWorld final : public System {
     std::vector<std::uint8_t> member;  // by slot: in the resting part
     std::vector<CellRange> cells_of;   // by slot: a member's cells, the margin included
     std::vector<std::uint32_t> fill;   // scratch of a build or a placing
+    std::vector<std::pair<float, double>> widths;  // scratch of a build
   };
   // An event to deliver, by the slots of its lower and higher collider.
   struct Event {
@@ -356,6 +357,7 @@ class TriggerWorld final : public System {
   CellRange corner_cells(float min_x, float min_y, float max_x, float max_y) const;
   // Sets the cells of rank r's bounds; true when they leave the grid's reach.
   bool place(std::uint32_t r);
+  float choose_margin(double cell);
   void build_grid();
   // Takes a member out of the grid's resting part, which stays made.
   void evict(std::uint32_t slot);

@@ -857,13 +857,17 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
     if (moving) {
       const bool own_column = x == a.x0, own_row = y == a.y0;
       auto test = [&](std::uint32_t j) {
-        const Hot& o = hot[j];
-        bool take = (a.object != o.object) & (own_column | (o.x0 == x)) & (own_row | (o.y0 == y)) &
-                    (a.min_x <= o.max_x) & (o.min_x <= a.max_x) & (a.min_y <= o.max_y) &
-                    (o.min_y <= a.max_y);
+        // Where layers pair only some colliders, most entries are of layers that
+        // never pair with i (shots among shots): passed over first.
         if constexpr (kFiltered) {
-          take &= ((filter.meets & filters[j].layer) != 0) & ((filters[j].meets & filter.layer) != 0);
+          if (((filter.meets & filters[j].layer) == 0) | ((filters[j].meets & filter.layer) == 0)) {
+            return;
+          }
         }
+        const Hot& o = hot[j];
+        const bool take = (a.object != o.object) & (own_column | (o.x0 == x)) &
+                          (own_row | (o.y0 == y)) & (a.min_x <= o.max_x) & (o.min_x <= a.max_x) &
+                          (a.min_y <= o.max_y) & (o.min_y <= a.max_y);
         if (take && overlaps(shape, shapes[order[j]])) *out++ = scanner | j;
       };
       std::uint32_t p = split;

@@ -52,9 +52,10 @@ TEST(Camera, ViewFollowsItsObjectAndSize) {
 
   log().set_capture(true);
   log().clear_captured();
+  const auto errors = log().count(LogLevel::Error);
   camera.set_size(0);
   camera.set_size(-3);
-  EXPECT_EQ(log().count(LogLevel::Error), 2u);
+  EXPECT_EQ(log().count(LogLevel::Error), errors + 2);
   EXPECT_EQ(camera.size(), 3.2f);
   log().set_capture(false);
 }

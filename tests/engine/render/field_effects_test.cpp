@@ -92,9 +92,10 @@ TEST(TextMesh, WithoutATextEngineNothingIsDrawnAndAWarningSaysSo) {
   o.add_component<TextMesh>().set_text("hello");
   log().set_capture(true);
   log().clear_captured();
+  const auto warnings = log().count(LogLevel::Warning);
   EXPECT_EQ(stage.services.render().draw_frame_now().size(), 0u);
   EXPECT_EQ(stage.services.render().draw_frame_now().size(), 0u);
-  EXPECT_EQ(log().count(LogLevel::Warning), 1u);
+  EXPECT_EQ(log().count(LogLevel::Warning), warnings + 1);
   log().set_capture(false);
 }
 

@@ -44,6 +44,10 @@ namespace engine {
 namespace {
 
 constexpr std::uint32_t kNoRank = std::numeric_limits<std::uint32_t>::max();
+// A slot's last shape: made (kKnown), and made by a root that held still, whose
+// transform is kept with it (kTransformKept).
+constexpr std::uint8_t kKnown = 1;
+constexpr std::uint8_t kTransformKept = 2;
 // Ranks stay below 2^31: a collider takes far more than two bytes of memory.
 constexpr std::uint32_t kHeldStill = 1u << 31;
 constexpr std::uint32_t kRankMask = kHeldStill - 1;
@@ -381,23 +385,30 @@ void TriggerWorld::gather() {
     const Slot& s = m_slots[slot];
     const Collider& collider = *s.collider;
     const Object& object = collider.object();
-    const bool known = m_last_known[slot];
+    const std::uint8_t known = m_last_known[slot];
+    std::uint8_t now_known = kKnown;
     bool moved = false;
     if (!object.parent()) {
-      // A root's pose is its transform's: the same transform, bit for bit, and
-      // shape settings make the same shape.
+      // A root's pose is its transform's. A root that held still keeps the
+      // transform and shape settings its shape was made from: the same bits make
+      // the same shape. (One that moves keeps nothing: it would not be read.)
       const Transform& t = object.transform();
       RootSeen& seen = m_root_seen[slot];
-      if (!known || !seen.made || seen.generation != collider.m_generation ||
-          !same_bits(seen.transform, t)) {
+      if (known == kTransformKept && seen.generation == collider.m_generation &&
+          same_bits(seen.transform, t)) {
+        now_known = kTransformKept;
+      } else {
         const WorldShape now =
             shape_of(collider, {t.local_matrix(), t.rotation, {t.scale.x, t.scale.y}});
         moved = !known || !same_place(now, m_last_shape[slot]);
-        if (moved) m_last_shape[slot] = now;
-        seen = {t, collider.m_generation, true};
+        if (moved) {
+          m_last_shape[slot] = now;
+        } else {
+          seen = {t, collider.m_generation};
+          now_known = kTransformKept;
+        }
       }
     } else {
-      m_root_seen[slot].made = false;
       // The same pose and shape settings as at the last sub-step make the same
       // shape.
       const std::uint64_t version = object.pose_version(span);
@@ -409,7 +420,7 @@ void TriggerWorld::gather() {
         seen = {version, collider.m_generation};
       }
     }
-    m_last_known[slot] = 1;
+    m_last_known[slot] = now_known;
     // An unchanged shape keeps its bounds, and with the same ranks all else.
     if (!moved && same_ranks) {
       m_moved[r] = 0;
@@ -803,6 +814,7 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
   auto apart = [&](const Filter& f) {
     return (f.layer & filter.meets) == 0 || (f.meets & filter.layer) == 0;
   };
+  bool in_order = true;
   auto scan_cell = [&](int x, int y, auto own_cell) {
     const std::size_t cell = static_cast<std::size_t>(y) * cols + static_cast<std::size_t>(x);
     const RestBlock* b = g.blocks.data() + g.start[cell];
@@ -854,6 +866,8 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
       // written, and only the takers are counted.
       out = put_keys(out, scanner_rank, b->rank, lanes_taken);
     }
+    // Keys from one cell's resting part come in rank order, and so in order.
+    std::uint64_t* const in_order_end = decltype(own_cell)::value ? out : m_found.data() + found;
     if (moving) {
       const bool own_column = x == a.x0, own_row = y == a.y0;
       auto test = [&](std::uint32_t j) {
@@ -874,6 +888,7 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
       while (entries[--p] != i) test(entries[p]);
       for (p = split; p < moving_end; ++p) test(entries[p]);
     }
+    if (out != in_order_end) in_order = false;
     found = static_cast<std::size_t>(out - m_found.data());
   };
   // In its own low corner cell, whatever i meets is taken there.
@@ -885,6 +900,7 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
       }
     }
   }
+  m_keys_in_order = in_order;
   return found;
 }
 
@@ -924,11 +940,11 @@ void TriggerWorld::find_pairs() {
     if (m_found.size() < count + m_hot.size() + 4) m_found.resize(2 * (count + m_hot.size() + 4));
     const std::size_t first = count;
     count = m_choosy == 0 ? scan<false>(i, count) : scan<true>(i, count);
-    // Most often in order already: the resting entries of a cell are in rank
-    // order, and a small scanner reads them in one cell. Otherwise a few keys at
-    // most, so by insertion; a large shape's many by a sort.
+    // Most often in order already: a small scanner reads the resting part in one
+    // cell, whose entries are in rank order. Otherwise a few keys at most, so by
+    // insertion; a large shape's many by a sort.
+    if (m_keys_in_order) continue;
     std::uint64_t* found = m_found.data();
-    if (std::is_sorted(found + first, found + count)) continue;
     if (count - first > 24) {
       std::sort(found + first, found + count);
       continue;

@@ -416,12 +416,12 @@ class TriggerWorld final : public System {
     std::uint32_t generation = 0;
   };
   std::vector<Seen> m_last_seen;
-  // For a collider on a root object: the transform and shape settings that shape
-  // was made from, while `made` (a root's shape comes from its transform alone).
+  // For a collider on a root object that held still: the transform and shape
+  // settings its shape was made from (a root's shape comes from its transform
+  // alone), while m_last_known says so.
   struct RootSeen {
     Transform transform;
     std::uint32_t generation = 0;
-    bool made = false;
   };
   std::vector<RootSeen> m_root_seen;
   std::vector<std::uint8_t> m_last_known;
@@ -442,6 +442,7 @@ class TriggerWorld final : public System {
   // Pair keys (see trigger_world.cpp): the pairs found by this sub-step's tests,
   // and the previous contacts that had to be tested again, both ascending.
   Keys m_found;
+  bool m_keys_in_order = false;  // the last scan found its keys in order
   Keys m_retest;
   Keys m_sorted_pairs;
   std::vector<EventKey> m_event_keys;

@@ -68,7 +68,7 @@ std::uint32_t pair_hi(std::uint64_t key) {
 }
 
 // Same place and size: overlap results against any other shape are unchanged.
-bool same_place(const WorldShape& a, const WorldShape& b) {
+__attribute__((always_inline)) inline bool same_place(const WorldShape& a, const WorldShape& b) {
   if (a.kind != b.kind) return false;
   // Circles are made with the same half extents and axes, always.
   if (a.kind == ColliderShape::Circle) {
@@ -520,8 +520,14 @@ float TriggerWorld::choose_margin(double cell) {
     const double m = margin / cell;
     return sum_xy + m * (sum_x + sum_y) + members * m * m;
   };
-  std::vector<std::pair<float, double>>& widths = m_grid.widths;
-  widths.clear();
+  // The candidates: the widest moving collider in each of kBins even steps of
+  // width up to a cell, and what the colliders of the step read without it.
+  constexpr int kBins = 16;
+  struct Bin {
+    float widest = -1;
+    double cells = 0, colliders = 0;
+  };
+  Bin bins[kBins];
   double cells_read = 0;
   for (const std::uint32_t r : m_scanners) {
     const Hot& h = m_hot[r];
@@ -529,17 +535,22 @@ float TriggerWorld::choose_margin(double cell) {
     const double cells = (1 + (static_cast<double>(h.max_x) - h.min_x) / cell) *
                          (1 + (static_cast<double>(h.max_y) - h.min_y) / cell);
     cells_read += cells;
-    if (width <= cell) widths.push_back({width, cells});
+    if (!(width <= cell)) continue;
+    Bin& bin = bins[std::min(kBins - 1, static_cast<int>(width / cell * kBins))];
+    bin.widest = std::max(bin.widest, width);
+    bin.cells += cells;
+    bin.colliders += 1;
   }
-  std::sort(widths.begin(), widths.end());
   float best = 0;
   double least = per_cell(0) * cells_read;
-  for (const auto& [width, cells] : widths) {
-    cells_read -= cells - 1;
-    const double cost = per_cell(width) * cells_read;
+  for (const Bin& bin : bins) {
+    if (bin.widest < 0) continue;
+    // The colliders at most this wide read one cell each.
+    cells_read -= bin.cells - bin.colliders;
+    const double cost = per_cell(bin.widest) * cells_read;
     if (cost < least) {
       least = cost;
-      best = width;
+      best = bin.widest;
     }
   }
   return best;

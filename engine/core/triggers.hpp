@@ -331,7 +331,6 @@ class TriggerWorld final : public System {
     std::vector<std::uint8_t> member;  // by slot: in the resting part
     std::vector<CellRange> cells_of;   // by slot: a member's cells, the margin included
     std::vector<std::uint32_t> fill;   // scratch of a build or a placing
-    std::vector<std::pair<float, double>> widths;  // scratch of a build
   };
   // An event to deliver, by the slots of its lower and higher collider.
   struct Event {

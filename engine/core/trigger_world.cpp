@@ -374,6 +374,7 @@ void TriggerWorld::gather() {
   m_usable.resize(n);
   m_moved.resize(n);
   m_scanners.clear();
+  m_still_apart.clear();
   m_still_outside = 0;
   // No component code runs here, so no transform changes: each object's pose is
   // checked once however many colliders sit on it and below it.
@@ -425,7 +426,10 @@ void TriggerWorld::gather() {
     if (!moved && same_ranks) {
       m_moved[r] = 0;
       m_hot[r].entry = static_cast<std::uint32_t>(r) | kHeldStill;
-      if (m_usable[r] && !m_grid.member[slot] && m_was_still[slot]) ++m_still_outside;
+      if (m_usable[r] && !m_grid.member[slot]) {
+        m_still_apart.push_back(static_cast<std::uint32_t>(r));
+        if (m_was_still[slot]) ++m_still_outside;
+      }
       m_was_still[slot] = 1;
       continue;
     }
@@ -436,7 +440,8 @@ void TriggerWorld::gather() {
     h.max_x = box.max_x;
     h.max_y = box.max_y;
     // Colliders of one object are neighbours in rank order; the first one's rank
-    // names the object. (With the same ranks, it is named as before.)
+    // names the object. (With the same ranks, it is named as before, and the
+    // rank and filter stand.)
     if (!same_ranks) {
       if (r == 0 || s.object_id != last_object_id) {
         object_rank = static_cast<std::uint32_t>(r);
@@ -453,16 +458,19 @@ void TriggerWorld::gather() {
     m_usable[r] = usable;
     m_moved[r] = moved;
     h.entry = moved ? static_cast<std::uint32_t>(r) : static_cast<std::uint32_t>(r) | kHeldStill;
-    m_rank[slot] = static_cast<std::uint32_t>(r);
-    m_filter[r] = m_slot_filter[slot];
+    if (!same_ranks) {
+      m_rank[slot] = static_cast<std::uint32_t>(r);
+      m_filter[r] = m_slot_filter[slot];
+    }
     if (moved) {
       if (m_was_still[slot]) m_resting_stale = true;
       if (m_grid.member[slot]) evict(slot);
       if (usable) m_scanners.push_back(static_cast<std::uint32_t>(r));
-    } else if (usable && !m_grid.member[slot] && m_was_still[slot]) {
+    } else if (usable && !m_grid.member[slot]) {
+      m_still_apart.push_back(static_cast<std::uint32_t>(r));
       // Counted once it has held still for two sub-steps: colliders that pause
       // for one now and then (two sub-steps in one frame) do not remake the grid.
-      ++m_still_outside;
+      if (m_was_still[slot]) ++m_still_outside;
     }
     m_was_still[slot] = !moved;
   }
@@ -708,8 +716,14 @@ bool TriggerWorld::place_moving(bool may_refuse) {
   Grid& g = m_grid;
   m_members.clear();
   std::size_t outside = 0;
-  for (std::uint32_t r = 0; r < m_hot.size(); ++r) {
-    if (!m_usable[r] || g.member[m_order[r]]) continue;
+  // The moved ones (never members: they were taken out) in ascending rank, then
+  // those that held still and are not members now.
+  for (const std::uint32_t r : m_scanners) {
+    outside += place(r);
+    m_members.push_back(r);
+  }
+  for (const std::uint32_t r : m_still_apart) {
+    if (g.member[m_order[r]]) continue;
     outside += place(r);
     m_members.push_back(r);
   }

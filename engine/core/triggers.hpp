@@ -435,6 +435,7 @@ class TriggerWorld final : public System {
   std::vector<std::uint8_t> m_usable;
   std::vector<std::uint8_t> m_moved;
   std::vector<std::uint32_t> m_scanners;  // usable and moved
+  std::vector<std::uint32_t> m_still_apart;  // usable, held still, not in the resting part
   std::vector<std::uint32_t> m_members;   // of the grid's part being placed
   // Usable colliders outside the resting part that held still two sub-steps.
   std::size_t m_still_outside = 0;

@@ -7,10 +7,13 @@
 // frame shown at S through the offscreen renderer, 720 x 1280, in both modes; a
 // headless run then goes on to its end.
 
+#include <malloc.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
 
@@ -20,6 +23,7 @@
 #include "engine/core/log.hpp"
 #include "engine/data/data_reader.hpp"
 #include "engine/platform/device.hpp"
+#include "engine/platform/sqlite_pref_store.hpp"
 #include "engine/render/offscreen_video.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/audio/sdl_mixer_audio.hpp"
@@ -28,6 +32,7 @@
 #include "engine/runtime/game.hpp"
 #include "shell/player_summary.hpp"
 #include "shell/register.hpp"
+#include "tables/data_table_manager.hpp"
 
 namespace {
 
@@ -61,6 +66,11 @@ engine::GameConfig make_config(const app::Options& o) {
   if (o.script) config.script = engine::load_script(*o.script);
   config.check_memo = engine::user_cache_file("data-check.tsv");
   return config;
+}
+
+// The game's store file (Game opens STORE_DIR/prefs.sqlite3), opened on a worker.
+void open_store_ahead(const engine::GameConfig& config) {
+  if (config.store_dir) engine::SqlitePrefStore::open_ahead(*config.store_dir / "prefs.sqlite3");
 }
 
 bool write_screenshot(const engine::DrawList& list, const std::string& file) {
@@ -143,8 +153,15 @@ int end_run(engine::Game& game, int code) {
 
 int run_headless(const app::Options& o) {
   std::unique_ptr<engine::Game> owned;
+  std::future<engine::FontSet> fonts;
   try {
-    owned = std::make_unique<engine::Game>(make_config(o), shell::register_game_components);
+    engine::GameConfig config = make_config(o);
+    // The fonts are looked for, the store opened and the first frame's tables read
+    // beside the rest of the start (from before the game's own workers start).
+    fonts = engine::start_finding_fonts();
+    open_store_ahead(config);
+    tables::read_tables_ahead(config.game_data);
+    owned = std::make_unique<engine::Game>(std::move(config), shell::register_game_components);
   } catch (const engine::ScriptError&) {
     throw;
   } catch (const std::exception& e) {
@@ -155,7 +172,7 @@ int run_headless(const app::Options& o) {
   engine::Game& game = *owned;
   game.set_player_summary([&game] { return shell::player_summary(game.world()); });
   // Real fonts in both modes, so that layout and screenshots match the window.
-  auto text = engine::install_text_engine(game.world());
+  auto text = engine::install_text_engine(game.world(), std::move(fonts));
   try {
     game.boot();
   } catch (const std::exception& e) {
@@ -228,12 +245,15 @@ int run_window(const app::Options& o) {
     return 2;
   }
   const engine::GameConfig config = make_config(o);
+  auto fonts = engine::start_finding_fonts();
+  open_store_ahead(config);
+  tables::read_tables_ahead(config.game_data);
   // The mixer outlives the game, whose sources stop their sounds as it closes.
   engine::SdlMixerAudio mixer(config.game_data / "audio");
   engine::Game game(config, shell::register_game_components);
   game.set_player_summary([&game] { return shell::player_summary(game.world()); });
   game.world().set_service<engine::AudioBackend>(&mixer);
-  const auto text = engine::install_text_engine(game.world());
+  const auto text = engine::install_text_engine(game.world(), std::move(fonts));
   try {
     game.boot();
   } catch (const std::exception& e) {
@@ -269,9 +289,25 @@ int run_window(const app::Options& o) {
   return shot_ok && report_ok ? 0 : 1;
 }
 
+// A start allocates some ten megabytes on four threads, in many small steps: the
+// parsed data files, the objects of the scenes, the tables. By default each thread's
+// heap grows a page at a time (a kernel call each), blocks from 128 KB up are mapped
+// and unmapped on their own (each unmapping interrupts every other core the process
+// runs on), and freed memory at the top of a heap goes back to the kernel only to be
+// asked for again. Heaps grow in large steps instead (address space only: a page is
+// given memory when it is first touched) and keep what they freed.
+void tune_allocator() {
+#if defined(__GLIBC__)
+  mallopt(M_TOP_PAD, 16 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  tune_allocator();
   app::Options options;
   try {
     options = app::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));

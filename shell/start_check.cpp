@@ -30,7 +30,10 @@ std::vector<std::string> start_problems(engine::World& world) {
   }
   const auto& rules = rules::DataBaseScript::instance;
   const int max_index_turret = rules ? rules->MAX_INDEX_TURRET : 0;
-  for (const auto& p : tables::check_content(*tables, max_index_turret)) out.push_back(p.message());
+  for (const auto& p :
+       tables::check_content(*tables, max_index_turret, tables->content_checked_ahead())) {
+    out.push_back(p.message());
+  }
   if (const auto* start = world.service<engine::StartState>()) {
     for (const auto& p : tables::check_selected_names(*tables, start->asset_uses)) {
       out.push_back(p.message());

@@ -555,18 +555,29 @@ std::string ContentProblem::message() const {
   return out;
 }
 
-std::vector<ContentProblem> check_content(const ContentTables& tables, int max_index_turret) {
-  std::vector<ContentProblem> problems;
+ContentCheckParts check_content_but_turrets(const ContentTables& tables) {
+  ContentCheckParts parts;
+  Checker before(parts.before_turrets);
+  check_text_tables(before, tables);
+  Checker after(parts.after_turrets);
+  check_collections(after, tables);
+  check_enemies(after, tables);
+  check_quests(after, tables);
+  check_battlecars(after, tables);
+  check_stages(after, tables);
+  check_defense_stages(after, tables);
+  check_raid_stages(after, tables);
+  return parts;
+}
+
+std::vector<ContentProblem> check_content(const ContentTables& tables, int max_index_turret,
+                                          const ContentCheckParts* known) {
+  std::optional<ContentCheckParts> found;
+  if (!known) known = &found.emplace(check_content_but_turrets(tables));
+  std::vector<ContentProblem> problems = known->before_turrets;
   Checker c(problems);
-  check_text_tables(c, tables);
   check_turrets(c, tables, max_index_turret);
-  check_collections(c, tables);
-  check_enemies(c, tables);
-  check_quests(c, tables);
-  check_battlecars(c, tables);
-  check_stages(c, tables);
-  check_defense_stages(c, tables);
-  check_raid_stages(c, tables);
+  problems.insert(problems.end(), known->after_turrets.begin(), known->after_turrets.end());
   return problems;
 }
 

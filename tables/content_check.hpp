@@ -31,9 +31,20 @@ struct ContentProblem {
   std::string message() const;
 };
 
+// The problems of every table but the turret table, whose check depends on
+// MAX_INDEX_TURRET: those of the tables before it and those after it in load order.
+struct ContentCheckParts {
+  std::vector<ContentProblem> before_turrets;
+  std::vector<ContentProblem> after_turrets;
+};
+ContentCheckParts check_content_but_turrets(const ContentTables& tables);
+
 // Every problem found, table by table in load order, rows in key order.
 // max_index_turret is MAX_INDEX_TURRET when known; 0 takes the highest turret key.
-std::vector<ContentProblem> check_content(const ContentTables& tables, int max_index_turret = 0);
+// `known`, when given, is check_content_but_turrets of these same tables, found
+// before: only the turret table is checked then.
+std::vector<ContentProblem> check_content(const ContentTables& tables, int max_index_turret = 0,
+                                          const ContentCheckParts* known = nullptr);
 
 // The lists of names in scene and template files that table columns index (the
 // uses FileSceneProvider::check_all returns that have a selected_by): every value

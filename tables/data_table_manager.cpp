@@ -1,5 +1,11 @@
 #include "tables/data_table_manager.hpp"
 
+#include <array>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <system_error>
+
 #include "engine/core/log.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/single_instance.hpp"
@@ -46,16 +52,95 @@ void DataTableManager::on_first_frame() {
   if (m_kept) Initialize();
 }
 
-template <class R>
-bool DataTableManager::load(std::string_view setting, const std::string& name,
-                            Dictionary<R>& dictionary, Builder builder) {
-  if (name.empty()) {
-    std::string problem(setting);
-    problem += " names no table";
-    return fail(TableError{{}, 0, -1, {}, std::move(problem)});
+namespace {
+
+// The twelve tables in load order: the setting that names each one's file, the name
+// it holds, and where the table's rows go.
+template <class F>
+bool each_table(ContentTables& t, const std::array<std::string_view, kTableCount>& files, F&& load) {
+  // && stops at the first table that does not load whole.
+  return load("csv_Language", files[0], t.refLanguage) &&
+         load("csv_Language_2", files[1], t.refInforText) &&
+         load("csv_Turret", files[2], t.refTurret) &&
+         load("csv_Turret_Collect", files[3], t.refTurretCollect) &&
+         load("csv_Zombie", files[4], t.refZombie) &&
+         load("csv_Zombie_B", files[5], t.refZombie_B) &&
+         load("csv_Name", files[6], t.refDataText) &&
+         load("csv_Quest_Lv", files[7], t.refQuest_Lv) &&
+         load("csv_Battlecar", files[8], t.refBattlecar) &&
+         load("csv_Stage", files[9], t.refStage) &&
+         load("csv_Stage_DEF", files[10], t.refStage_DEF) &&
+         load("csv_Stage_BR", files[11], t.refStage_BR);
+}
+
+// The shipped tables' names, in load order: the csv_ settings' defaults.
+constexpr std::array<std::string_view, kTableCount> kShippedTables = {
+    "Language", "Language_2", "Turret", "Turret_Collect", "Zombie", "Zombie_B",
+    "Name", "Quest_Lv", "Battlecar", "Stage", "Stage_DEF", "Stage_BR"};
+
+std::filesystem::path table_file(const std::filesystem::path& game_data, std::string_view name) {
+  std::string file(name);
+  file += ".csv";
+  return game_data / "tables" / file;
+}
+
+// Every table read into `t` from its file under game_data, in load order, up to the
+// first one that does not load whole: its error.
+std::optional<TableError> read_tables(ContentTables& t,
+                                      const std::array<std::string_view, kTableCount>& files,
+                                      const std::filesystem::path& game_data) {
+  std::optional<TableError> error;
+  each_table(t, files, [&](std::string_view setting, std::string_view name, auto& dictionary) {
+    if (name.empty()) {
+      std::string problem(setting);
+      problem += " names no table";
+      error = TableError{{}, 0, -1, {}, std::move(problem)};
+      return false;
+    }
+    if (game_data.empty()) {
+      std::string problem = "no game data folder to read table ";
+      problem += name;
+      problem += " from";
+      error = TableError{{}, 0, -1, {}, std::move(problem)};
+      return false;
+    }
+    const std::filesystem::path path = table_file(game_data, name);
+    dictionary.set_source(path.string());
+    error = read_csv_file(
+        path, [&dictionary](const CsvLine& line) { return add_record(dictionary, line); });
+    return !error;
+  });
+  return error;
+}
+
+// The tables a start began reading on a worker (read_tables_ahead), until the first
+// DataTableManager that loads the same files takes them.
+struct ReadAhead {
+  std::filesystem::path game_data;
+  ContentTables tables;
+  std::optional<TableError> error;
+  std::optional<ContentCheckParts> checked;  // when every table loaded whole
+};
+
+std::mutex g_ahead_mutex;
+std::future<std::unique_ptr<ReadAhead>> g_ahead;
+
+}  // namespace
+
+void read_tables_ahead(const std::filesystem::path& game_data) {
+  const std::lock_guard lock(g_ahead_mutex);
+  if (g_ahead.valid() || game_data.empty()) return;
+  try {
+    g_ahead = std::async(std::launch::async, [game_data] {
+      auto ahead = std::make_unique<ReadAhead>();
+      ahead->game_data = game_data;
+      ahead->error = read_tables(ahead->tables, kShippedTables, game_data);
+      if (!ahead->error) ahead->checked = check_content_but_turrets(ahead->tables);
+      return ahead;
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the first frame reads them itself.
   }
-  dictionary.set_source(table_path(name).string());
-  return CSVLoad(name, [this, builder](const CsvLine& line) { return (this->*builder)(line); });
 }
 
 void DataTableManager::Initialize() {
@@ -63,21 +148,35 @@ void DataTableManager::Initialize() {
   m_loaded = false;
   m_read_whole = false;
   m_error.reset();
-  using M = DataTableManager;
-  // && stops at the first table that does not load whole.
-  m_loaded = load("csv_Language", csv_Language, refLanguage, &M::AddDictionaryRefLanguage) &&
-             load("csv_Language_2", csv_Language_2, refInforText, &M::AddDictionaryRefInforText) &&
-             load("csv_Turret", csv_Turret, refTurret, &M::AddDictionaryRefTurret) &&
-             load("csv_Turret_Collect", csv_Turret_Collect, refTurretCollect,
-                  &M::AddDictionaryRefTurretCollect) &&
-             load("csv_Zombie", csv_Zombie, refZombie, &M::AddDictionaryRefZombie) &&
-             load("csv_Zombie_B", csv_Zombie_B, refZombie_B, &M::AddDictionaryRefZombie_B) &&
-             load("csv_Name", csv_Name, refDataText, &M::AddDictionaryRefDataText) &&
-             load("csv_Quest_Lv", csv_Quest_Lv, refQuest_Lv, &M::AddDictionaryRefQuest_Lv) &&
-             load("csv_Battlecar", csv_Battlecar, refBattlecar, &M::AddDictionaryRefBattlecar) &&
-             load("csv_Stage", csv_Stage, refStage, &M::AddDictionaryRefStage) &&
-             load("csv_Stage_DEF", csv_Stage_DEF, refStage_DEF, &M::AddDictionaryRefStage_DEF) &&
-             load("csv_Stage_BR", csv_Stage_BR, refStage_BR, &M::AddDictionaryRefStage_BR);
+  m_checked_ahead.reset();
+  const std::array<std::string_view, kTableCount> files = {
+      csv_Language, csv_Language_2, csv_Turret,  csv_Turret_Collect, csv_Zombie,    csv_Zombie_B,
+      csv_Name,     csv_Quest_Lv,   csv_Battlecar, csv_Stage,        csv_Stage_DEF, csv_Stage_BR};
+  const auto* options = world().service<engine::LaunchOptions>();
+  const std::filesystem::path game_data = options ? options->game_data : std::filesystem::path();
+  std::unique_ptr<ReadAhead> ahead;
+  if (files == kShippedTables && !game_data.empty()) {
+    const std::lock_guard lock(g_ahead_mutex);
+    if (g_ahead.valid()) {
+      try {
+        ahead = g_ahead.get();  // waits for the worker while it still reads
+      } catch (const std::exception&) {
+        ahead.reset();  // it failed as a whole (out of memory): read here
+      }
+      if (ahead && ahead->game_data != game_data) ahead.reset();
+    }
+  }
+  std::optional<TableError> error;
+  if (ahead) {
+    static_cast<ContentTables&>(*this) = std::move(ahead->tables);
+    error = std::move(ahead->error);
+    m_checked_ahead = std::move(ahead->checked);
+    m_checked_rows = row_counts();
+  } else {
+    error = read_tables(*this, files, game_data);
+  }
+  m_loaded = !error;
+  if (error) fail(std::move(*error));
   m_read_whole = m_loaded;
   if (m_loaded) m_loaded = check_max_index_turret();
   if (m_loaded) engine::log().info(kTablesLoadedLine);
@@ -108,7 +207,19 @@ bool DataTableManager::check_max_index_turret() {
   return fail(TableError{refTurret.source(), 0, -1, {}, std::move(problem)});
 }
 
+std::array<std::size_t, kTableCount> DataTableManager::row_counts() const {
+  return {refLanguage.size(),      refInforText.size(), refTurret.size(),  refTurretCollect.size(),
+          refZombie.size(),        refZombie_B.size(),  refDataText.size(), refQuest_Lv.size(),
+          refBattlecar.size(),     refStage.size(),     refStage_DEF.size(), refStage_BR.size()};
+}
+
+const ContentCheckParts* DataTableManager::content_checked_ahead() const {
+  if (!m_checked_ahead || row_counts() != m_checked_rows) return nullptr;
+  return &*m_checked_ahead;
+}
+
 bool DataTableManager::CSVLoad(const std::string& csvFile, const AddDictionary& addDictionary) {
+  m_checked_ahead.reset();
   const std::filesystem::path path = table_path(csvFile);
   if (path.empty()) {
     std::string problem = "no game data folder to read table ";
@@ -122,6 +233,7 @@ bool DataTableManager::CSVLoad(const std::string& csvFile, const AddDictionary& 
 
 bool DataTableManager::CSVLoad_Text(std::string_view csvFile, const AddDictionary& addDictionary,
                                     std::string_view source) {
+  m_checked_ahead.reset();
   if (auto error = read_csv(csvFile, source, addDictionary)) return fail(std::move(*error));
   return true;
 }
@@ -135,9 +247,7 @@ bool DataTableManager::fail(TableError error) {
 std::filesystem::path DataTableManager::table_path(std::string_view name) const {
   const auto* options = world().service<engine::LaunchOptions>();
   if (!options || options->game_data.empty()) return {};
-  std::string file(name);
-  file += ".csv";
-  return options->game_data / "tables" / file;
+  return table_file(options->game_data, name);
 }
 
 std::optional<FieldProblem> DataTableManager::AddDictionaryRefLanguage(const CsvLine& line) {

@@ -17,6 +17,7 @@
 // - Lookups never insert (dictionary.hpp): a missing key is logged as the caller's
 //   error.
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,10 +25,23 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
+#include "tables/content_check.hpp"
 #include "tables/content_tables.hpp"
 #include "tables/csv_reader.hpp"
 
 namespace tables {
+
+// The number of content tables.
+inline constexpr std::size_t kTableCount = 12;
+
+// Starts reading the shipped tables of game_data (GAME_DATA/tables, every table under
+// its shipped name) on a worker thread, so that a start's first frame finds them read.
+// The first DataTableManager::Initialize of the process that would read those same
+// files takes what the worker read (waiting for it if need be), with the same rows,
+// sources and error as its own read would give; any other reads its files itself.
+// Called by the game's start; a call while tables read ahead before still wait to be
+// taken does nothing.
+void read_tables_ahead(const std::filesystem::path& game_data);
 
 // Logged once every table has loaded.
 inline constexpr std::string_view kTablesLoadedLine = "csv...LOAD done";
@@ -42,8 +56,8 @@ class DataTableManager final : public engine::Component, public ContentTables {
   void on_create() override;
   void on_first_frame() override;
 
-  // Parses every table, in order, into empty dictionaries. Called once, from the
-  // first frame. The three stage tables are always read from the shipped files, also
+  // Parses every table, in order, into empty dictionaries (or takes them from
+  // read_tables_ahead). Called once, from the first frame. The three stage tables are always read from the shipped files, also
   // with Down_By_Server: the online sheets may replace them later, but the stage
   // dictionaries are never left empty or partial while a download is pending.
   void Initialize();
@@ -90,6 +104,11 @@ class DataTableManager final : public engine::Component, public ContentTables {
   // The first load error of this run, if any.
   const std::optional<TableError>& load_error() const { return m_error; }
 
+  // check_content_but_turrets of the tables as they are, when the tables were read
+  // ahead (the worker checks them too) and no row was added or removed since; else
+  // null.
+  const ContentCheckParts* content_checked_ahead() const;
+
   // Where the table called `name` lives: GAME_DATA/tables/NAME.csv. Empty when the
   // world knows no game data folder.
   std::filesystem::path table_path(std::string_view name) const;
@@ -125,18 +144,18 @@ class DataTableManager final : public engine::Component, public ContentTables {
   bool Down_By_Server = false;
 
  private:
-  using Builder = std::optional<FieldProblem> (DataTableManager::*)(const CsvLine&);
-  template <class R>
-  bool load(std::string_view setting, const std::string& name, Dictionary<R>& dictionary,
-            Builder builder);
   bool fail(TableError error);
   bool check_max_index_turret();
+  // Every dictionary's row count, in load order.
+  std::array<std::size_t, kTableCount> row_counts() const;
 
   bool m_kept = false;
   bool m_loaded = false;
   bool m_read_whole = false;   // every table read, before the turret-index check
   int m_max_index_turret = 0;  // 0: no requirement yet
   std::optional<TableError> m_error;
+  std::optional<ContentCheckParts> m_checked_ahead;
+  std::array<std::size_t, kTableCount> m_checked_rows{};  // row_counts() when checked
 };
 
 }  // namespace tables

@@ -15,7 +15,25 @@ int current_language(engine::World& world) {
     return launch->language;
   }
   auto* store = world.service<engine::PrefStore>();
-  return store ? store->get_int(kLanguageKey) : 0;
+  if (!store) return 0;
+  // Every label of a scene asks on its first frame, each time a query of the store:
+  // the number read is kept for the rest of the frame while nothing is written
+  // through the store (another game sharing the file is heard from the next frame).
+  struct Kept {
+    const engine::PrefStore* store = nullptr;
+    std::uint64_t stamp = 0;
+    std::uint64_t frame = 0;
+    int language = 0;
+  };
+  static Kept kept;
+  const std::optional<std::uint64_t> stamp = store->write_stamp();
+  const std::uint64_t frame = world.time().frame();
+  if (stamp && kept.store == store && kept.stamp == *stamp && kept.frame == frame) {
+    return kept.language;
+  }
+  const int language = store->get_int(kLanguageKey);
+  if (stamp) kept = {store, *stamp, frame, language};
+  return language;
 }
 
 bool DataTableManager::language_switch(int language) const {

@@ -6,9 +6,13 @@
 #include <cerrno>
 
 #include <dlfcn.h>
+// Triple DES and MD5 are called as OpenSSL's own functions, which OpenSSL 3 keeps
+// for programs like this one but marks as superseded by EVP.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/crypto.h>
+#include <openssl/des.h>
 #include <openssl/err.h>
-#include <openssl/evp.h>
+#include <openssl/md5.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
@@ -41,11 +45,8 @@ namespace ossl {
 struct Library {
   std::string error;  // why it could not be opened; empty when it is there
 #define BRIMHOLD_OPENSSL_FUNCTIONS(X)                                                    \
-  X(OPENSSL_init_crypto) X(ERR_get_error) X(ERR_clear_error)                            \
-  X(ERR_error_string_n) X(EVP_CIPHER_CTX_new) X(EVP_CIPHER_CTX_free)                     \
-  X(EVP_CIPHER_CTX_set_padding) X(EVP_CIPHER_CTX_is_encrypting) X(EVP_CipherInit_ex)     \
-  X(EVP_CipherUpdate) X(EVP_CipherFinal_ex) X(EVP_Digest) X(EVP_md5) X(EVP_des_ede_ecb)  \
-  X(RAND_bytes)
+  X(OPENSSL_init_crypto) X(ERR_get_error) X(ERR_clear_error) X(ERR_error_string_n)      \
+  X(DES_set_key_unchecked) X(DES_ecb3_encrypt) X(MD5) X(RAND_bytes)
 #define BRIMHOLD_OPENSSL_POINTER(name) decltype(&::name) name = nullptr;
   BRIMHOLD_OPENSSL_FUNCTIONS(BRIMHOLD_OPENSSL_POINTER)
 };
@@ -92,33 +93,16 @@ void ERR_clear_error() {
 void ERR_error_string_n(unsigned long code, char* out, std::size_t size) {
   need(library().ERR_error_string_n)(code, out, size);
 }
-EVP_CIPHER_CTX* EVP_CIPHER_CTX_new() { return need(library().EVP_CIPHER_CTX_new)(); }
-void EVP_CIPHER_CTX_free(EVP_CIPHER_CTX* ctx) {
-  if (ctx) need(library().EVP_CIPHER_CTX_free)(ctx);
+void DES_set_key_unchecked(const_DES_cblock* key, DES_key_schedule* schedule) {
+  need(library().DES_set_key_unchecked)(key, schedule);
 }
-int EVP_CIPHER_CTX_set_padding(EVP_CIPHER_CTX* ctx, int padding) {
-  return need(library().EVP_CIPHER_CTX_set_padding)(ctx, padding);
+void DES_ecb3_encrypt(const_DES_cblock* input, DES_cblock* output, DES_key_schedule* ks1,
+                      DES_key_schedule* ks2, DES_key_schedule* ks3, int enc) {
+  library().DES_ecb3_encrypt(input, output, ks1, ks2, ks3, enc);  // checked by the schedule's maker
 }
-int EVP_CIPHER_CTX_is_encrypting(const EVP_CIPHER_CTX* ctx) {
-  return need(library().EVP_CIPHER_CTX_is_encrypting)(ctx);
+unsigned char* MD5(const unsigned char* data, std::size_t size, unsigned char* md) {
+  return need(library().MD5)(data, size, md);
 }
-int EVP_CipherInit_ex(EVP_CIPHER_CTX* ctx, const EVP_CIPHER* cipher, ENGINE* impl,
-                      const unsigned char* key, const unsigned char* iv, int encrypt) {
-  return need(library().EVP_CipherInit_ex)(ctx, cipher, impl, key, iv, encrypt);
-}
-int EVP_CipherUpdate(EVP_CIPHER_CTX* ctx, unsigned char* out, int* out_size,
-                     const unsigned char* in, int in_size) {
-  return need(library().EVP_CipherUpdate)(ctx, out, out_size, in, in_size);
-}
-int EVP_CipherFinal_ex(EVP_CIPHER_CTX* ctx, unsigned char* out, int* out_size) {
-  return need(library().EVP_CipherFinal_ex)(ctx, out, out_size);
-}
-int EVP_Digest(const void* data, std::size_t size, unsigned char* md, unsigned int* md_size,
-               const EVP_MD* type, ENGINE* impl) {
-  return need(library().EVP_Digest)(data, size, md, md_size, type, impl);
-}
-const EVP_MD* EVP_md5() { return need(library().EVP_md5)(); }
-const EVP_CIPHER* EVP_des_ede_ecb() { return need(library().EVP_des_ede_ecb)(); }
 int RAND_bytes(unsigned char* out, int size) { return need(library().RAND_bytes)(out, size); }
 
 }  // namespace ossl
@@ -129,12 +113,10 @@ void wipe(void* bytes, std::size_t size) {
   if (size != 0) explicit_bzero(bytes, size);  // an empty buffer may have no address
 }
 
-// OpenSSL is started without the system's configuration file: the game uses only
-// the default provider's MD5 and Triple DES, reading the file costs a start most of
-// a millisecond, and a system that configures other providers (FIPS alone, say)
-// must not make stored records unreadable. It registers no clean-up at exit: the
-// process may end while the crypto worker still sets it up, and what it holds is
-// given back with the process.
+// OpenSSL is started (for its random bytes, where the kernel has no getrandom)
+// without the system's configuration file, which costs a start most of a
+// millisecond. It registers no clean-up at exit: what it holds is given back with
+// the process.
 void start_openssl() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -150,61 +132,80 @@ void start_openssl() {
   throw CryptoError(std::string(doing) + ": " + reason);
 }
 
-struct CipherCtxFree {
-  void operator()(EVP_CIPHER_CTX* ctx) const { ossl::EVP_CIPHER_CTX_free(ctx); }
-};
-using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
-
 constexpr std::size_t tdes_block = 8;
 
-// EVP_CipherUpdate takes an int length; saves are far below that, but split
-// anyway so a huge input cannot overflow it. Chunks stay whole blocks.
-constexpr std::size_t max_chunk = (static_cast<std::size_t>(INT_MAX) / tdes_block - 1) * tdes_block;
-
-// A context for the cipher under `key`, one way, with padding on or off. Contexts
-// are reset (not remade) between uses: EVP keeps the key schedule and the padding
-// setting and clears the buffered bytes.
-CipherCtx make_context(const TdesKey& key, bool encrypt, bool padding) {
-  start_openssl();
-  CipherCtx ctx(ossl::EVP_CIPHER_CTX_new());
-  if (!ctx) openssl_failure("cipher context");
-  if (ossl::EVP_CipherInit_ex(ctx.get(), ossl::EVP_des_ede_ecb(), nullptr, key.data(), nullptr,
-                        encrypt ? 1 : 0) != 1) {
-    openssl_failure("Triple DES init");
+// The cipher under one key, one way, with PKCS #7 padding or without: the two DES
+// key schedules (K3 is K1), made once and reused, wiped when it goes.
+struct TdesContext {
+  DES_key_schedule k1{};
+  DES_key_schedule k2{};
+  bool encrypt = true;
+  bool padding = true;
+  ~TdesContext() {
+    wipe(&k1, sizeof k1);
+    wipe(&k2, sizeof k2);
   }
-  // Padding is on by default; set it anyway, the format depends on it.
-  ossl::EVP_CIPHER_CTX_set_padding(ctx.get(), padding ? 1 : 0);
+};
+using CipherCtx = std::unique_ptr<TdesContext>;
+
+CipherCtx make_context(const TdesKey& key, bool encrypt, bool padding) {
+  auto ctx = std::make_unique<TdesContext>();
+  DES_cblock half;
+  std::memcpy(half, key.data(), tdes_block);
+  ossl::DES_set_key_unchecked(&half, &ctx->k1);  // throws when there is no libcrypto
+  std::memcpy(half, key.data() + tdes_block, tdes_block);
+  ossl::DES_set_key_unchecked(&half, &ctx->k2);
+  wipe(half, sizeof half);
+  ctx->encrypt = encrypt;
+  ctx->padding = padding;
   return ctx;
 }
 
+// Whole blocks of `in` into `out` (which may be `in`).
+void run_blocks(TdesContext& ctx, const std::uint8_t* in, std::size_t size, std::uint8_t* out) {
+  const int way = ctx.encrypt ? DES_ENCRYPT : DES_DECRYPT;
+  for (std::size_t at = 0; at < size; at += tdes_block) {
+    DES_cblock block;
+    std::memcpy(block, in + at, tdes_block);
+    ossl::DES_ecb3_encrypt(&block, &block, &ctx.k1, &ctx.k2, &ctx.k1, way);
+    std::memcpy(out + at, block, tdes_block);
+  }
+}
+
 // Runs a context over input into out, which has room for input.size() + 8 bytes.
-// Returns the bytes written, or nothing when the final step rejects the input (bad
-// padding on decrypt); throws on any other OpenSSL failure. An unpadded run needs
-// whole blocks and writes exactly input.size() bytes.
-std::optional<std::size_t> run_context(EVP_CIPHER_CTX* ctx, std::span<const std::uint8_t> input,
+// Returns the bytes written, or nothing when the input is rejected: on decryption
+// one that is not whole blocks (or is empty, with padding), or whose padding is
+// bad. An unpadded run needs whole blocks and writes exactly input.size() bytes.
+std::optional<std::size_t> run_context(TdesContext* ctx, std::span<const std::uint8_t> input,
                                        std::uint8_t* out) {
-  if (ossl::EVP_CipherInit_ex(ctx, nullptr, nullptr, nullptr, nullptr, -1) != 1) {
-    openssl_failure("Triple DES init");
-  }
-  std::size_t written = 0;
-  std::size_t offset = 0;
-  while (offset < input.size()) {
-    const std::size_t chunk = std::min(max_chunk, input.size() - offset);
-    int n = 0;
-    if (ossl::EVP_CipherUpdate(ctx, out + written, &n, input.data() + offset,
-                               static_cast<int>(chunk)) != 1) {
-      openssl_failure("Triple DES update");
+  const std::size_t whole = input.size() / tdes_block * tdes_block;
+  if (ctx->encrypt) {
+    if (!ctx->padding) {
+      if (whole != input.size()) throw CryptoError("Triple DES: the input is not whole blocks");
+      run_blocks(*ctx, input.data(), whole, out);
+      return whole;
     }
-    written += static_cast<std::size_t>(n);
-    offset += chunk;
+    run_blocks(*ctx, input.data(), whole, out);
+    // PKCS #7: 1 to 8 bytes, each the count, complete the last block.
+    const std::size_t rest = input.size() - whole;
+    const auto pad = static_cast<std::uint8_t>(tdes_block - rest);
+    std::uint8_t last[tdes_block];
+    // An empty input may have no address.
+    if (rest != 0) std::memcpy(last, input.data() + whole, rest);
+    std::memset(last + rest, pad, pad);
+    run_blocks(*ctx, last, tdes_block, out + whole);
+    wipe(last, sizeof last);
+    return whole + tdes_block;
   }
-  int n = 0;
-  if (ossl::EVP_CipherFinal_ex(ctx, out + written, &n) != 1) {
-    if (ossl::EVP_CIPHER_CTX_is_encrypting(ctx)) openssl_failure("Triple DES final");
-    ossl::ERR_clear_error();  // A rejected padding is an answer, not a pending error.
-    return std::nullopt;
+  if (whole != input.size() || (ctx->padding && whole == 0)) return std::nullopt;
+  run_blocks(*ctx, input.data(), whole, out);
+  if (!ctx->padding) return whole;
+  const std::uint8_t pad = out[whole - 1];
+  if (pad < 1 || pad > tdes_block) return std::nullopt;
+  for (std::size_t i = whole - pad; i < whole; ++i) {
+    if (out[i] != pad) return std::nullopt;
   }
-  return written + static_cast<std::size_t>(n);
+  return whole - pad;
 }
 
 // Runs the cipher over input. Returns false when the final step rejects the
@@ -273,14 +274,8 @@ std::size_t ascii_prefix(const std::uint8_t* bytes, std::size_t size) {
 }  // namespace
 
 Md5Digest md5(std::span<const std::uint8_t> bytes) {
-  start_openssl();
   Md5Digest digest{};
-  unsigned int size = 0;
-  if (ossl::EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, ossl::EVP_md5(),
-                       nullptr) != 1 ||
-      size != digest.size()) {
-    openssl_failure("MD5");
-  }
+  ossl::MD5(bytes.data(), bytes.size(), digest.data());
   return digest;
 }
 
@@ -318,9 +313,8 @@ void prepare_crypto() {
   static Worker worker{[] {
     try {
       return std::thread([] {
-        // What the first uses do: the default provider is loaded and the two
-        // algorithms fetched and kept by OpenSSL for every later call. A failure
-        // here is met again, and reported, by the use itself.
+        // What the first uses do: libcrypto is linked in. A failure here is met
+        // again, and reported, by the use itself.
         try {
           md5(std::string_view());
           make_context(TdesKey{}, false, true);
@@ -455,7 +449,7 @@ void store_block(std::uint8_t* at, std::uint64_t b) {
 }  // namespace
 
 // The cipher's state. Of a call's blocks before the padded end, those met before
-// come from the memo; the new ones, each once, are gathered and run through EVP. A
+// come from the memo; the new ones, each once, are gathered and run together. A
 // large enough set of new blocks is cut into a few pieces per thread; the caller
 // runs the padded end and then, like every worker that has woken, takes the next
 // piece not yet taken until none is left. A worker that wakes late finds less to
@@ -469,7 +463,7 @@ struct TdesEcbCipher::Impl {
   // A thread's contexts, each made on first use.
   struct Contexts {
     Contexts(const TdesKey& k, bool pad) : key(k), padding(pad) {}
-    EVP_CIPHER_CTX* get(bool encrypting) {
+    TdesContext* get(bool encrypting) {
       CipherCtx& ctx = encrypting ? encrypt : decrypt;
       if (!ctx) ctx = make_context(key, encrypting, padding);
       return ctx.get();
@@ -656,7 +650,7 @@ struct TdesEcbCipher::Impl {
 
   // Runs pieces of the round until none is left.
   void take_pieces(Contexts& contexts) {
-    EVP_CIPHER_CTX* ctx = contexts.get(round.encrypting);
+    TdesContext* ctx = contexts.get(round.encrypting);
     for (;;) {
       const std::size_t i = round.next.fetch_add(1, std::memory_order_relaxed);
       if (i >= round.pieces.size()) return;

@@ -1,10 +1,12 @@
 #pragma once
 // Crypto and byte-encoding helpers used by saves and their integrity checks:
 // MD5, two-key Triple DES (ECB, PKCS #7 padding), Base64, hex, secure random
-// bytes, and lossy UTF-8 repair. Hashing and ciphers go through OpenSSL 3's EVP
-// interface only. Functions are pure apart from random_bytes; TdesEcbCipher, the
-// fast form of the cipher for whole saves, keeps contexts and worker threads. None
-// logs its inputs, outputs or keys.
+// bytes, and lossy UTF-8 repair. Hashing and ciphers are OpenSSL's own MD5 and DES
+// functions (libcrypto, opened at first use), not its EVP interface, whose first
+// use costs milliseconds of provider set-up; PKCS #7 padding is done here. The
+// bytes are the same either way. Functions are pure apart from random_bytes;
+// TdesEcbCipher, the fast form of the cipher for whole saves, keeps key schedules
+// and worker threads. None logs its inputs, outputs or keys.
 //
 // Byte inputs are taken as std::span<const std::uint8_t> or, for text and
 // std::string buffers, std::string_view (bytes as they are, no terminator).
@@ -26,7 +28,7 @@ using Md5Digest = std::array<std::uint8_t, 16>;
 // Two-key Triple DES key: K1 = bytes 0..7, K2 = bytes 8..15, K3 = K1.
 using TdesKey = std::array<std::uint8_t, 16>;
 
-// Raised only when OpenSSL itself fails (allocation, missing provider); bad
+// Raised only when OpenSSL itself fails (no libcrypto, no random bytes); bad
 // input to a decoder is reported through its return value instead.
 class CryptoError final : public std::runtime_error {
  public:
@@ -42,11 +44,10 @@ std::string md5_hex(std::string_view bytes);
 // Lower-case hex, two characters per byte.
 std::string to_hex(std::span<const std::uint8_t> bytes);
 
-// Opens libcrypto, starts OpenSSL and readies its MD5 and Triple DES on a worker
-// thread and returns at once, so that the first hash or cipher of the run, a little
-// later, finds OpenSSL's one-time set-up (a few milliseconds with the library's
-// loading) done or under way rather than doing it all then. Once per process; later calls do nothing. The
-// worker is joined at exit.
+// Opens libcrypto on a worker thread and returns at once, so that the first hash or
+// cipher of the run, a little later, finds the library's linking (a millisecond or
+// more) done or under way rather than doing it then. Once per process; later calls
+// do nothing. The worker is joined at exit.
 void prepare_crypto();
 
 // Cryptographically secure random bytes: the kernel's generator (getrandom), or
@@ -71,12 +72,12 @@ std::optional<Bytes> tdes_ecb_decrypt(const TdesKey& key, std::string_view ciphe
 //   than run again. A saved record repeats a few hundred different blocks (runs of
 //   "0,0,0,0,") over its two thousand, and consecutive saves share nearly all of
 //   theirs, so a save costs about the blocks that changed.
-// - New blocks of several kilobytes are cut into whole-block pieces that go through
-//   EVP side by side, on the calling thread and on worker threads. The workers
+// - New blocks of several kilobytes are cut into whole-block pieces that are run
+//   side by side, on the calling thread and on worker threads. The workers
 //   start with the first call that needs them and stay, asleep, until the cipher
 //   goes; a machine with one core gets none.
-// The last block is always run through EVP: only it is padded, or has its padding
-// checked. Contexts are made on first use and reused.
+// The last block is always run on its own: only it is padded, or has its padding
+// checked. Key schedules are made on first use and reused.
 //
 // Meant for one thread at a time; a call that finds another one running (from
 // another thread) does its work alone on its own thread instead of waiting.

@@ -14,14 +14,17 @@ const T* find_as(const Map& map, std::string_view key) {
 }  // namespace
 
 void MemoryPrefStore::set_int(std::string_view key, std::int32_t value) {
+  m_stamp = next_write_stamp();
   m_values.insert_or_assign(std::string(key), Value(value));
 }
 
 void MemoryPrefStore::set_float(std::string_view key, float value) {
+  m_stamp = next_write_stamp();
   m_values.insert_or_assign(std::string(key), Value(value));
 }
 
 void MemoryPrefStore::set_string(std::string_view key, std::string_view value) {
+  m_stamp = next_write_stamp();
   m_values.insert_or_assign(std::string(key), Value(std::string(value)));
 }
 
@@ -51,11 +54,13 @@ std::optional<PrefKind> MemoryPrefStore::kind_of(std::string_view key) const {
 }
 
 void MemoryPrefStore::delete_key(std::string_view key) {
+  m_stamp = next_write_stamp();
   auto it = m_values.find(key);
   if (it != m_values.end()) m_values.erase(it);
 }
 
 void MemoryPrefStore::delete_all() {
+  m_stamp = next_write_stamp();
   m_values.clear();
 }
 
@@ -75,6 +80,7 @@ void MemoryPrefStore::commit_transaction() {
 }
 
 void MemoryPrefStore::rollback_transaction() noexcept {
+  m_stamp = next_write_stamp();
   m_values = std::move(m_snapshots.back());
   m_snapshots.pop_back();
 }

@@ -34,6 +34,7 @@ class MemoryPrefStore final : public PrefStore {
   std::vector<std::string> keys() const override;
 
   void flush() override {}
+  std::optional<std::uint64_t> write_stamp() const override { return m_stamp; }
 
  protected:
   void begin_transaction() override;
@@ -48,6 +49,7 @@ class MemoryPrefStore final : public PrefStore {
   Map m_values;
   // One snapshot per open transaction level, taken when the level began.
   std::vector<Map> m_snapshots;
+  std::uint64_t m_stamp = next_write_stamp();  // renewed by every write
 };
 
 }  // namespace engine

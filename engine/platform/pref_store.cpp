@@ -1,5 +1,6 @@
 #include "engine/platform/pref_store.hpp"
 
+#include <atomic>
 #include <bit>
 
 #include "engine/core/world.hpp"
@@ -23,6 +24,11 @@ StoreError::StoreError(std::string path, std::string detail, Cause cause)
       m_path(std::move(path)),
       m_detail(std::move(detail)),
       m_cause(cause) {}
+
+std::uint64_t PrefStore::next_write_stamp() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 void PrefStore::copy_key(std::string_view from, std::string_view to) {
   const std::optional<PrefKind> kind = kind_of(from);

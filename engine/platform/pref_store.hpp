@@ -96,6 +96,12 @@ class PrefStore {
   virtual void delete_all() = 0;
   virtual std::vector<std::string> keys() const = 0;
 
+  // A number that changes with every write through this store and differs between
+  // stores, for a reader that keeps a value it read: while the number stays the same,
+  // the stored value is still the one it read (but for writes by another process that
+  // shares the file). Null from a backend that does not keep one.
+  virtual std::optional<std::uint64_t> write_stamp() const { return std::nullopt; }
+
   // Set when the store file this store opened was unusable and was moved aside.
   const std::optional<StoreRecovery>& recovered() const { return m_recovered; }
 
@@ -130,6 +136,8 @@ class PrefStore {
   virtual void rollback_transaction() noexcept = 0;
 
   void set_recovered(StoreRecovery recovery) { m_recovered = std::move(recovery); }
+  // A stamp no store of the process has had before.
+  static std::uint64_t next_write_stamp();
 
  private:
   std::optional<StoreRecovery> m_recovered;

@@ -12,7 +12,9 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <future>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -27,6 +29,32 @@ constexpr int layout_version = 1;
 
 // Resets and unbinds a statement when a use of it ends, on every path, so no
 // statement holds a read transaction open or points at a caller's buffer.
+// How long a statement waits for a lock another game holds.
+constexpr int kBusyWaitMs = 2000;
+
+// The statements of the store's operations.
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, kind, i, r, t) VALUES(?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, i = excluded.i, "
+    "r = excluded.r, t = excluded.t";
+constexpr const char* kSelectKind = "SELECT kind FROM prefs WHERE key = ?1";
+constexpr const char* kSelectInt = "SELECT i FROM prefs WHERE key = ?1 AND kind = 1";
+constexpr const char* kSelectFloat = "SELECT i FROM prefs WHERE key = ?1 AND kind = 2";
+constexpr const char* kSelectString = "SELECT t FROM prefs WHERE key = ?1 AND kind = 3";
+constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kDeleteAll = "DELETE FROM prefs";
+constexpr const char* kSelectKeys = "SELECT key FROM prefs ORDER BY key";
+constexpr const char* kSavepoint = "SAVEPOINT prefs_tx";
+constexpr const char* kRelease = "RELEASE prefs_tx";
+constexpr const char* kRollbackTo = "ROLLBACK TO prefs_tx";
+constexpr const char* kCopy =
+    "INSERT INTO prefs(key, kind, i, r, t) SELECT ?2, kind, i, r, t FROM prefs WHERE key = ?1 "
+    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, i = excluded.i, "
+    "r = excluded.r, t = excluded.t";
+constexpr const char* kSame =
+    "SELECT a.kind = b.kind AND a.i IS b.i AND a.r IS b.r AND a.t IS b.t "
+    "FROM prefs AS a, prefs AS b WHERE a.key = ?1 AND b.key = ?2";
+
 class StatementUse final {
  public:
   explicit StatementUse(sqlite3_stmt* stmt) : m_stmt(stmt) {}
@@ -167,9 +195,70 @@ void SqlitePrefStore::StmtFinalizer::operator()(sqlite3_stmt* stmt) const {
   sqlite3_finalize(stmt);
 }
 
+namespace {
+
+// The store being opened ahead (SqlitePrefStore::open_ahead), until a store of the
+// same path takes it; null when the file could not be taken so.
+struct OpenedAhead {
+  std::string path;
+  std::future<std::unique_ptr<SqlitePrefStore>> store;
+};
+std::mutex g_ahead_mutex;
+OpenedAhead g_ahead;
+
+}  // namespace
+
+void SqlitePrefStore::open_ahead(std::filesystem::path path) {
+  const std::lock_guard lock(g_ahead_mutex);
+  if (g_ahead.store.valid()) return;
+  std::string text = utf8_path(path);
+  try {
+    g_ahead.store = std::async(std::launch::async, [path = std::move(path)] {
+      std::unique_ptr<SqlitePrefStore> store;
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(path, ec)) return store;  // made by the start itself
+      try {
+        store.reset(new SqlitePrefStore(path, CheckingAhead{}));
+      } catch (const std::exception&) {
+        store.reset();  // the start's own open finds it again and says what it is
+      }
+      return store;
+    });
+    g_ahead.path = std::move(text);
+  } catch (const std::system_error&) {
+    // No thread to be had: the store opens the file itself.
+  }
+}
+
+SqlitePrefStore::SqlitePrefStore(std::filesystem::path path, CheckingAhead)
+    : m_path(std::move(path)), m_path_text(utf8_path(m_path)), m_checking_ahead(true) {
+  open_and_check();
+}
+
+bool SqlitePrefStore::take_opened_ahead() {
+  std::unique_ptr<SqlitePrefStore> ahead;
+  {
+    const std::lock_guard lock(g_ahead_mutex);
+    if (!g_ahead.store.valid() || g_ahead.path != m_path_text) return false;
+    try {
+      ahead = g_ahead.store.get();  // waits while the worker still checks
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  if (!ahead) return false;
+  m_db = std::move(ahead->m_db);
+  sqlite3_busy_timeout(m_db.get(), kBusyWaitMs);
+  return true;
+}
+
 SqlitePrefStore::SqlitePrefStore(std::filesystem::path path, OnUnusable on_unusable)
     : m_path(std::move(path)), m_path_text(utf8_path(m_path)) {
   remove_stale_temporaries();
+  if (take_opened_ahead()) {
+    log().debug("pref store: opened " + m_path_text);
+    return;
+  }
   try {
     open();
   } catch (const StoreError& e) {
@@ -189,6 +278,7 @@ SqlitePrefStore::SqlitePrefStore(std::filesystem::path path, OnUnusable on_unusa
 }
 
 int SqlitePrefStore::carry_over(const std::string& kept_as) {
+  m_stamp = next_write_stamp();
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(kept_as.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
   const std::unique_ptr<sqlite3, DbCloser> old(raw);
@@ -234,27 +324,6 @@ void SqlitePrefStore::open() {
     if (unusable(e) || e.cause() == StoreError::Cause::Newer) throw;
     throw explain(e);
   }
-  m_upsert = prepare(
-      "INSERT INTO prefs(key, kind, i, r, t) VALUES(?1, ?2, ?3, ?4, ?5) "
-      "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, i = excluded.i, "
-      "r = excluded.r, t = excluded.t");
-  m_select_kind = prepare("SELECT kind FROM prefs WHERE key = ?1");
-  m_select_int = prepare("SELECT i FROM prefs WHERE key = ?1 AND kind = 1");
-  m_select_float = prepare("SELECT i FROM prefs WHERE key = ?1 AND kind = 2");
-  m_select_string = prepare("SELECT t FROM prefs WHERE key = ?1 AND kind = 3");
-  m_delete = prepare("DELETE FROM prefs WHERE key = ?1");
-  m_delete_all = prepare("DELETE FROM prefs");
-  m_select_keys = prepare("SELECT key FROM prefs ORDER BY key");
-  m_savepoint = prepare("SAVEPOINT prefs_tx");
-  m_release = prepare("RELEASE prefs_tx");
-  m_rollback_to = prepare("ROLLBACK TO prefs_tx");
-  m_copy = prepare(
-      "INSERT INTO prefs(key, kind, i, r, t) SELECT ?2, kind, i, r, t FROM prefs WHERE key = ?1 "
-      "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, i = excluded.i, "
-      "r = excluded.r, t = excluded.t");
-  m_same = prepare(
-      "SELECT a.kind = b.kind AND a.i IS b.i AND a.r IS b.r AND a.t IS b.t "
-      "FROM prefs AS a, prefs AS b WHERE a.key = ?1 AND b.key = ?2");
   log().debug("pref store: opened " + m_path_text);
 }
 
@@ -421,7 +490,10 @@ void SqlitePrefStore::open_and_check() {
   if (std::filesystem::is_directory(m_path, not_folder)) {
     throw StoreError(m_path_text, "is a folder, not a store file");
   }
-  if (!exists(m_path_text)) make_file();
+  if (!exists(m_path_text)) {
+    if (m_checking_ahead) throw StoreError(m_path_text, "is not there");
+    make_file();
+  }
   // A file that does not even start as a database is refused before SQLite opens
   // it, which would drop the journal files beside it as its own.
   {
@@ -439,8 +511,9 @@ void SqlitePrefStore::open_and_check() {
   const int rc = sqlite3_open_v2(m_path_text.c_str(), &raw, flags, nullptr);
   m_db.reset(raw);  // SQLite hands back a handle even on failure; it must be closed.
   if (rc != SQLITE_OK) fail("cannot open");
-  // Another instance of the game may hold the write lock for a moment.
-  sqlite3_busy_timeout(m_db.get(), 2000);
+  // Another instance of the game may hold the write lock for a moment. The check
+  // ahead does not wait for it: it leaves a held file to the store's own open.
+  sqlite3_busy_timeout(m_db.get(), m_checking_ahead ? 0 : kBusyWaitMs);
   // Until the file has passed the checks, closing it must not play its WAL into it
   // (nor delete the WAL): a file refused is moved aside as it was found.
   sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -485,6 +558,7 @@ void SqlitePrefStore::open_and_check() {
     if (!step(mode.get(), "cannot set journal mode")) fail("cannot set journal mode");
     const std::string got = column_text(mode.get(), 0);
     if (got != "wal") {
+      if (m_checking_ahead) throw StoreError(m_path_text, "runs in journal mode " + got);
       // Still correct with a rollback journal, just slower; worth knowing.
       log().warning("pref store: " + m_path_text + " runs in journal mode '" + got +
                     "' instead of wal");
@@ -526,7 +600,7 @@ void SqlitePrefStore::check_layout(bool table_required) {
   }
 }
 
-SqlitePrefStore::Statement SqlitePrefStore::prepare(const char* sql) {
+SqlitePrefStore::Statement SqlitePrefStore::prepare(const char* sql) const {
   sqlite3_stmt* raw = nullptr;
   // The layout is checked before (check_layout): a statement that still fails is
   // not the file's fault, and the file is not taken for unusable over it.
@@ -535,6 +609,11 @@ SqlitePrefStore::Statement SqlitePrefStore::prepare(const char* sql) {
     fail("cannot prepare statement");
   }
   return Statement(raw);
+}
+
+sqlite3_stmt* SqlitePrefStore::statement(Statement& slot, const char* sql) const {
+  if (!slot) slot = prepare(sql);
+  return slot.get();
 }
 
 void SqlitePrefStore::exec(const char* sql, std::string_view doing) {
@@ -564,7 +643,8 @@ void SqlitePrefStore::run_to_done(sqlite3_stmt* stmt, std::string_view doing) co
 }
 
 void SqlitePrefStore::set_int(std::string_view key, std::int32_t value) {
-  StatementUse use(m_upsert.get());
+  m_stamp = next_write_stamp();
+  StatementUse use(statement(m_upsert, kUpsert));
   bind_bytes(use.get(), 1, key);
   sqlite3_bind_int(use.get(), 2, static_cast<int>(PrefKind::Int));
   sqlite3_bind_int64(use.get(), 3, value);
@@ -572,7 +652,8 @@ void SqlitePrefStore::set_int(std::string_view key, std::int32_t value) {
 }
 
 void SqlitePrefStore::set_float(std::string_view key, float value) {
-  StatementUse use(m_upsert.get());
+  m_stamp = next_write_stamp();
+  StatementUse use(statement(m_upsert, kUpsert));
   bind_bytes(use.get(), 1, key);
   sqlite3_bind_int(use.get(), 2, static_cast<int>(PrefKind::Float));
   // The bits are the value; r is only for people reading the file, and SQLite
@@ -583,7 +664,8 @@ void SqlitePrefStore::set_float(std::string_view key, float value) {
 }
 
 void SqlitePrefStore::set_string(std::string_view key, std::string_view value) {
-  StatementUse use(m_upsert.get());
+  m_stamp = next_write_stamp();
+  StatementUse use(statement(m_upsert, kUpsert));
   bind_bytes(use.get(), 1, key);
   sqlite3_bind_int(use.get(), 2, static_cast<int>(PrefKind::String));
   bind_bytes(use.get(), 5, value);
@@ -591,7 +673,7 @@ void SqlitePrefStore::set_string(std::string_view key, std::string_view value) {
 }
 
 std::int32_t SqlitePrefStore::get_int(std::string_view key) const {
-  StatementUse use(m_select_int.get());
+  StatementUse use(statement(m_select_int, kSelectInt));
   bind_bytes(use.get(), 1, key);
   if (!step(use.get(), "cannot read")) return 0;
   const sqlite3_int64 v = sqlite3_column_int64(use.get(), 0);
@@ -604,7 +686,7 @@ std::int32_t SqlitePrefStore::get_int(std::string_view key) const {
 }
 
 float SqlitePrefStore::get_float(std::string_view key) const {
-  StatementUse use(m_select_float.get());
+  StatementUse use(statement(m_select_float, kSelectFloat));
   bind_bytes(use.get(), 1, key);
   if (!step(use.get(), "cannot read")) return 0.0f;
   const sqlite3_int64 bits = sqlite3_column_int64(use.get(), 0);
@@ -613,20 +695,20 @@ float SqlitePrefStore::get_float(std::string_view key) const {
 }
 
 std::string SqlitePrefStore::get_string(std::string_view key) const {
-  StatementUse use(m_select_string.get());
+  StatementUse use(statement(m_select_string, kSelectString));
   bind_bytes(use.get(), 1, key);
   if (!step(use.get(), "cannot read")) return std::string();
   return column_bytes(use.get(), 0);
 }
 
 bool SqlitePrefStore::has_key(std::string_view key) const {
-  StatementUse use(m_select_kind.get());
+  StatementUse use(statement(m_select_kind, kSelectKind));
   bind_bytes(use.get(), 1, key);
   return step(use.get(), "cannot read");
 }
 
 std::optional<PrefKind> SqlitePrefStore::kind_of(std::string_view key) const {
-  StatementUse use(m_select_kind.get());
+  StatementUse use(statement(m_select_kind, kSelectKind));
   bind_bytes(use.get(), 1, key);
   if (!step(use.get(), "cannot read")) return std::nullopt;
   const int kind = sqlite3_column_int(use.get(), 0);
@@ -637,7 +719,8 @@ std::optional<PrefKind> SqlitePrefStore::kind_of(std::string_view key) const {
 }
 
 void SqlitePrefStore::copy_key(std::string_view from, std::string_view to) {
-  StatementUse use(m_copy.get());
+  m_stamp = next_write_stamp();
+  StatementUse use(statement(m_copy, kCopy));
   bind_bytes(use.get(), 1, from);
   bind_bytes(use.get(), 2, to);
   run_to_done(use.get(), "cannot write");
@@ -645,31 +728,38 @@ void SqlitePrefStore::copy_key(std::string_view from, std::string_view to) {
 }
 
 bool SqlitePrefStore::same_value(std::string_view a, std::string_view b) const {
-  StatementUse use(m_same.get());
+  StatementUse use(statement(m_same, kSame));
   bind_bytes(use.get(), 1, a);
   bind_bytes(use.get(), 2, b);
   return step(use.get(), "cannot read") && sqlite3_column_int(use.get(), 0) == 1;
 }
 
 void SqlitePrefStore::delete_key(std::string_view key) {
-  StatementUse use(m_delete.get());
+  m_stamp = next_write_stamp();
+  StatementUse use(statement(m_delete, kDelete));
   bind_bytes(use.get(), 1, key);
   run_to_done(use.get(), "cannot delete");
 }
 
 void SqlitePrefStore::delete_all() {
-  StatementUse use(m_delete_all.get());
+  m_stamp = next_write_stamp();
+  StatementUse use(statement(m_delete_all, kDeleteAll));
   run_to_done(use.get(), "cannot delete");
 }
 
 std::vector<std::string> SqlitePrefStore::keys() const {
-  StatementUse use(m_select_keys.get());
+  StatementUse use(statement(m_select_keys, kSelectKeys));
   std::vector<std::string> out;
   while (step(use.get(), "cannot list keys")) out.push_back(column_bytes(use.get(), 0));
   return out;
 }
 
 void SqlitePrefStore::begin_transaction() {
+  if (!m_rollback_to) {
+    m_savepoint = prepare(kSavepoint);
+    m_release = prepare(kRelease);
+    m_rollback_to = prepare(kRollbackTo);
+  }
   StatementUse use(m_savepoint.get());
   run_to_done(use.get(), "cannot begin transaction");
 }
@@ -680,6 +770,7 @@ void SqlitePrefStore::commit_transaction() {
 }
 
 void SqlitePrefStore::rollback_transaction() noexcept {
+  m_stamp = next_write_stamp();
   // ROLLBACK TO undoes the level's writes but keeps the savepoint; RELEASE then
   // pops it (for the outermost level that ends the now-empty transaction).
   {

@@ -44,7 +44,7 @@
 // in place and the error thrown. Every other cause is thrown and the file left as it
 // is: a lock or a read-only folder does not make a store unusable.
 
-// Statements are prepared once at open and kept for the object's lifetime.
+// Statements are prepared at their first use and kept for the object's lifetime.
 
 #include <filesystem>
 #include <memory>
@@ -68,6 +68,15 @@ class SqlitePrefStore final : public PrefStore {
 
   const std::filesystem::path& path() const { return m_path; }
 
+  // Starts opening and checking the store file at `path` on a worker thread, when
+  // the file is there, so that the store made for that same path a moment later
+  // (the game's, at its start) takes the open, checked connection rather than
+  // opening the file itself. Only a file that opens and passes every check in WAL
+  // mode is handed over this way; anything else is left to that store's own open,
+  // which reports it (and moves an unusable file aside) as ever. A call while an
+  // earlier one waits to be taken does nothing.
+  static void open_ahead(std::filesystem::path path);
+
   void set_int(std::string_view key, std::int32_t value) override;
   void set_float(std::string_view key, float value) override;
   void set_string(std::string_view key, std::string_view value) override;
@@ -85,6 +94,7 @@ class SqlitePrefStore final : public PrefStore {
   std::vector<std::string> keys() const override;
 
   void flush() override {}
+  std::optional<std::uint64_t> write_stamp() const override { return m_stamp; }
 
  protected:
   void begin_transaction() override;
@@ -100,10 +110,17 @@ class SqlitePrefStore final : public PrefStore {
   };
   using Statement = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
+  // The store opened ahead, checking only: open_and_check, whose every problem
+  // (a rollback journal included) is thrown.
+  struct CheckingAhead {};
+  SqlitePrefStore(std::filesystem::path path, CheckingAhead);
+  // Takes the connection opened ahead for this path, if there is one.
+  bool take_opened_ahead();
+
   [[noreturn]] void fail(std::string_view doing) const;
   // Removes the temporary files of makers that are gone.
   void remove_stale_temporaries() const;
-  // Opens the file (making it when missing), checks it and prepares the statements.
+  // Opens the file (making it when missing) and checks it.
   void open();
   void close();
   // Makes a missing store file whole under a temporary name, then links it into
@@ -119,7 +136,9 @@ class SqlitePrefStore final : public PrefStore {
   // The error for a failure to open that is not the file's fault, refined by what
   // the folder and the file allow.
   StoreError explain(const StoreError& error) const;
-  Statement prepare(const char* sql);
+  Statement prepare(const char* sql) const;
+  // The statement in `slot`, prepared at its first use (a start uses a few of them).
+  sqlite3_stmt* statement(Statement& slot, const char* sql) const;
   void exec(const char* sql, std::string_view doing);
   // Steps a statement the caller has bound; true on a row, false when done.
   bool step(sqlite3_stmt* stmt, std::string_view doing) const;
@@ -129,19 +148,23 @@ class SqlitePrefStore final : public PrefStore {
   std::string m_path_text;
   // Declared before the statements so it is closed after they are finalized.
   std::unique_ptr<sqlite3, DbCloser> m_db;
-  Statement m_upsert;
-  Statement m_select_kind;
-  Statement m_select_int;
-  Statement m_select_float;
-  Statement m_select_string;
-  Statement m_delete;
-  Statement m_delete_all;
-  Statement m_select_keys;
-  Statement m_copy;
-  Statement m_same;
+  mutable Statement m_upsert;
+  mutable Statement m_select_kind;
+  mutable Statement m_select_int;
+  mutable Statement m_select_float;
+  mutable Statement m_select_string;
+  mutable Statement m_delete;
+  mutable Statement m_delete_all;
+  mutable Statement m_select_keys;
+  mutable Statement m_copy;
+  mutable Statement m_same;
+  // The three of a transaction are prepared together when one begins, so that a
+  // rollback (which must not fail) finds its statements there.
   Statement m_savepoint;
   Statement m_release;
   Statement m_rollback_to;
+  std::uint64_t m_stamp = next_write_stamp();  // renewed by every write
+  bool m_checking_ahead = false;
 };
 
 }  // namespace engine

@@ -176,8 +176,16 @@ FontSet find_fonts_cached() {
 
 }  // namespace
 
+std::future<FontSet> start_finding_fonts() {
+  return std::async(std::launch::async, find_fonts_cached);
+}
+
+std::unique_ptr<TextService> install_text_engine(World& world, std::future<FontSet> fonts) {
+  return std::make_unique<TextService>(world, std::move(fonts));
+}
+
 std::unique_ptr<TextService> install_text_engine(World& world) {
-  return std::make_unique<TextService>(world, std::async(std::launch::async, find_fonts_cached));
+  return install_text_engine(world, start_finding_fonts());
 }
 
 }  // namespace engine

@@ -48,6 +48,14 @@ class TextService final {
   Pending* m_pending = nullptr;          // the stand-in, when there is one
 };
 
+// Starts finding the fonts (the kept answer, else fontconfig) on a worker thread.
+// A start calls it first thing, before other workers begin opening libraries (a
+// thread is not made while another one links a library in).
+std::future<FontSet> start_finding_fonts();
+
+// Registers the engine over the fonts `fonts` will find.
+std::unique_ptr<TextService> install_text_engine(World& world, std::future<FontSet> fonts);
+
 // Finds the fonts through fontconfig (on a worker thread), and registers the
 // engine that uses them.
 std::unique_ptr<TextService> install_text_engine(World& world);

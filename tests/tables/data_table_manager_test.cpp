@@ -14,6 +14,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/runtime/game.hpp"
+#include "tables/content_check.hpp"
 #include "tables/register.hpp"
 
 namespace tables {
@@ -159,6 +160,80 @@ TEST_F(BrokenTableTest, EachKindOfFaultIsReportedWithItsPlace) {
   }
 }
 
+// What a table holder ended up with: each dictionary's rows, source and one record,
+// whether it loaded, its error and the run's error lines.
+std::string loaded_state(engine::Game& game) {
+  const auto* t = game.find<DataTableManager>("Tables");
+  if (!t) return "no tables";
+  std::string out = t->loaded() ? "loaded" : "not loaded";
+  if (t->load_error()) out += "; " + t->load_error()->message();
+  auto add = [&out](const auto& d) {
+    out += "\n" + d.name() + " " + std::to_string(d.size()) + " from " + d.source() + " lines";
+    for (const auto& [key, r] : d) out += " " + std::to_string(key) + "@" + std::to_string(d.line_of(key));
+  };
+  add(t->refLanguage);
+  add(t->refInforText);
+  add(t->refDataText);
+  add(t->refTurret);
+  add(t->refTurretCollect);
+  add(t->refZombie);
+  add(t->refZombie_B);
+  add(t->refQuest_Lv);
+  add(t->refBattlecar);
+  add(t->refStage);
+  add(t->refStage_DEF);
+  add(t->refStage_BR);
+  if (const auto* z = t->refZombie.find(2)) out += "\nzombie 2: " + z->E_NAME + " " + std::to_string(z->E_HP);
+  for (const auto& e : game.errors()) out += "\nerror: " + e;
+  return out;
+}
+
+std::string first_frame_state(const std::filesystem::path& data) {
+  engine::Game game(config_for(data), register_tables_components);
+  game.boot();
+  game.run_frames(1);
+  return loaded_state(game);
+}
+
+TEST_F(BrokenTableTest, TablesReadAheadAreWhatTheFirstFrameWouldReadItself) {
+  append(m_dir, "Zombie", "\n3,crawler,0,5,1.5,0.8,12x,6,1,0,2,1.2,10");
+  for (const auto& data : {kFixture, m_dir}) {
+    SCOPED_TRACE(data.string());
+    const std::string own = first_frame_state(data);
+    read_tables_ahead(data);
+    EXPECT_EQ(first_frame_state(data), own);
+  }
+  // Tables read ahead from another folder are dropped, not used.
+  const std::string broken = first_frame_state(m_dir);
+  read_tables_ahead(kFixture);
+  EXPECT_EQ(first_frame_state(m_dir), broken);
+  EXPECT_NE(broken, first_frame_state(kFixture));
+}
+
+TEST_F(BrokenTableTest, TablesReadAheadComeCheckedButForTheTurretTable) {
+  append(m_dir, "Language", "\n20,Trailing ,x,x,x,x,x,x,x,x,x");
+  read_tables_ahead(m_dir);
+  engine::Game game(config_for(m_dir), register_tables_components);
+  game.boot();
+  game.run_frames(1);
+  auto* tables = game.find<DataTableManager>("Tables");
+  ASSERT_TRUE(tables && tables->loaded());
+  const ContentCheckParts* known = tables->content_checked_ahead();
+  ASSERT_TRUE(known);
+  std::vector<std::string> with, without;
+  for (const int max_index_turret : {0, 2, 7}) {
+    for (const auto& p : check_content(*tables, max_index_turret, known)) with.push_back(p.message());
+    for (const auto& p : check_content(*tables, max_index_turret)) without.push_back(p.message());
+  }
+  EXPECT_EQ(with, without);
+  EXPECT_FALSE(known->before_turrets.empty()) << "the trailing blank";
+
+  // A row added since makes the tables' own check needed again.
+  RefZombie extra;
+  tables->refZombie.add(99, extra);
+  EXPECT_EQ(tables->content_checked_ahead(), nullptr);
+}
+
 // A table holder in a bare world, reading the good fixture.
 class TableHolderTest : public testing::Test {
  protected:
@@ -198,6 +273,21 @@ TEST_F(TableHolderTest, AnEmptyTableSettingStopsTheLoad) {
   EXPECT_EQ(m_tables->load_error()->message(), "csv_Zombie_B names no table");
   EXPECT_FALSE(m_tables->refZombie.empty());
   EXPECT_TRUE(m_tables->refDataText.empty());
+}
+
+TEST_F(TableHolderTest, TablesReadAheadAreLeftAloneByAHolderOfOtherFiles) {
+  read_tables_ahead(kFixture);
+  m_tables->csv_Zombie_B = "";
+  m_tables->Initialize();
+  ASSERT_TRUE(m_tables->load_error());
+  EXPECT_EQ(m_tables->load_error()->message(), "csv_Zombie_B names no table");
+  EXPECT_TRUE(m_tables->refDataText.empty());
+
+  m_tables->csv_Zombie_B = "Zombie_B";
+  m_tables->Initialize();
+  EXPECT_TRUE(m_tables->loaded()) << "the next holder of the shipped names takes them";
+  EXPECT_FALSE(m_tables->load_error());
+  EXPECT_EQ(m_tables->refZombie_B.size(), 1u);
 }
 
 TEST_F(TableHolderTest, InitializeStartsFromEmptyTables) {

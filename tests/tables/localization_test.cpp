@@ -4,12 +4,14 @@
 
 #include <filesystem>
 
+#include "engine/platform/sqlite_pref_store.hpp"
 #include "engine/runtime/game.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/ui_world.hpp"
 #include "tables/data_table_manager.hpp"
 #include "tables/localization.hpp"
 #include "tables/register.hpp"
+#include "tests/engine/platform/temp_folder.hpp"
 
 namespace {
 
@@ -63,6 +65,28 @@ TEST_F(LocalizationTest, TheRunsOwnLanguageWinsOverTheStoredOne) {
   set_language(0);
   game->world().service<engine::LaunchOptions>()->language = 9;
   EXPECT_EQ(manager->GetLanguageData(first_id), row.GE);
+}
+
+TEST(LocalizationStoreTest, ALanguageStoredByAnotherGameIsReadFromTheNextFrameOn) {
+  engine::testing_support::TempFolder folder;
+  engine::GameConfig c;
+  c.game_data = std::filesystem::path(BRIMHOLD_SOURCE_DIR) / "tests/tables/fixtures/good";
+  c.store_dir = folder.path();
+  engine::Game game(c, register_all);
+  game.boot();
+  game.run_frames(1);
+  auto* manager = tables::DataTableManager::Instance.get();
+  ASSERT_TRUE(manager && manager->loaded());
+  manager->PO = true;
+  manager->GE = true;
+  const int id = manager->refLanguage.begin()->first;
+  const tables::RefLanguage row = manager->refLanguage.begin()->second;
+  game.prefs().set_int(tables::kLanguageKey, 8);
+  EXPECT_EQ(manager->GetLanguageData(id), row.PO);
+  engine::SqlitePrefStore other(folder.path() / "prefs.sqlite3");
+  other.set_int(tables::kLanguageKey, 9);
+  game.run_frames(1);
+  EXPECT_EQ(manager->GetLanguageData(id), row.GE);
 }
 
 TEST_F(LocalizationTest, LanguageSetFallsBackToEnglishAndABadLanguageLeavesItAsDesigned) {

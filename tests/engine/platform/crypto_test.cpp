@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -115,6 +117,48 @@ Bytes random_text(std::mt19937& rng, std::size_t size) {
   Bytes out(size);
   for (auto& b : out) b = static_cast<std::uint8_t>(rng());
   return out;
+}
+
+// OpenSSL's EVP Triple DES (two keys, ECB, PKCS #7) one way; nothing when it refuses.
+std::optional<Bytes> evp_tdes(const TdesKey& key, const Bytes& in, bool encrypt) {
+  const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
+                                                                            EVP_CIPHER_CTX_free);
+  Bytes out(in.size() + 8);
+  int a = 0, b = 0;
+  if (EVP_CipherInit_ex(ctx.get(), EVP_des_ede_ecb(), nullptr, key.data(), nullptr,
+                        encrypt ? 1 : 0) != 1 ||
+      EVP_CipherUpdate(ctx.get(), out.data(), &a, in.data(), static_cast<int>(in.size())) != 1 ||
+      EVP_CipherFinal_ex(ctx.get(), out.data() + a, &b) != 1) {
+    return std::nullopt;
+  }
+  out.resize(static_cast<std::size_t>(a + b));
+  return out;
+}
+
+TEST(TripleDes, AgreesWithOpenSslsEvpCipherUnderRandomKeys) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 40; ++round) {
+    TdesKey key;
+    for (auto& b : key) b = static_cast<std::uint8_t>(rng());
+    for (const std::size_t size : {0, 1, 7, 8, 9, 16, 23, 100}) {
+      const Bytes plain = random_text(rng, size);
+      EXPECT_EQ(tdes_ecb_encrypt(key, plain), evp_tdes(key, plain, true)) << size;
+    }
+    // Random ciphertexts: mostly bad padding, sometimes good (a last byte of 01).
+    for (const std::size_t size : {0, 8, 16, 17}) {
+      const Bytes cipher = random_text(rng, size);
+      EXPECT_EQ(tdes_ecb_decrypt(key, cipher), evp_tdes(key, cipher, false)) << size;
+    }
+    Bytes one_pad = *evp_tdes(key, Bytes{1, 2, 3, 4, 5, 6, 7}, true);
+    EXPECT_EQ(tdes_ecb_decrypt(key, one_pad), evp_tdes(key, one_pad, false));
+  }
+  for (const std::size_t size : {0, 55, 56, 64, 1000}) {
+    const Bytes data = random_text(rng, size);
+    Md5Digest theirs{};
+    unsigned int n = 0;
+    ASSERT_EQ(EVP_Digest(data.data(), data.size(), theirs.data(), &n, EVP_md5(), nullptr), 1);
+    EXPECT_EQ(md5(data), theirs) << size;
+  }
 }
 
 // Sizes around the points where the shared cipher changes its ways: below and at

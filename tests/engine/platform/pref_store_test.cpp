@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -277,6 +278,45 @@ bool run_sql(const std::filesystem::path& path, const char* sql) {
   return ok;
 }
 
+TYPED_TEST(PrefStoreTest, EveryWriteAndEveryUndoneTransactionRenewsTheWriteStamp) {
+  PrefStore& s = *this->store;
+  s.set_int("n", 1);
+  s.set_string("t", "x");
+  const std::function<void(PrefStore&)> writes[] = {
+      [](PrefStore& p) { p.set_int("n", 2); },
+      [](PrefStore& p) { p.set_float("f", 0.5f); },
+      [](PrefStore& p) { p.set_string("t", "y"); },
+      [](PrefStore& p) { p.copy_key("n", "m"); },
+      [](PrefStore& p) { p.delete_key("m"); },
+      [](PrefStore& p) {
+        try {
+          p.transaction([&p] {
+            p.set_int("n", 3);
+            throw std::runtime_error("undone");
+          });
+        } catch (const std::runtime_error&) {
+        }
+      },
+      [](PrefStore& p) { p.delete_all(); },
+  };
+  std::vector<std::uint64_t> seen;
+  ASSERT_TRUE(s.write_stamp());
+  seen.push_back(*s.write_stamp());
+  for (const auto& write : writes) {
+    write(s);
+    seen.push_back(*s.write_stamp());
+  }
+  // Reads leave it alone.
+  s.get_int("n");
+  s.keys();
+  EXPECT_EQ(*s.write_stamp(), seen.back());
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "each write a new one";
+  // Another store never shows one this store had.
+  const auto other = this->backend.open();
+  EXPECT_GT(*other->write_stamp(), seen.back());
+}
+
 TEST(SqlitePrefStore, AValueOfAKindThisBuildDoesNotKnowIsKeptAndCopiedWhole) {
   TempFolder folder;
   const auto path = folder.path() / "prefs.db";
@@ -297,6 +337,51 @@ TEST(SqlitePrefStore, AValueOfAKindThisBuildDoesNotKnowIsKeptAndCopiedWhole) {
   EXPECT_TRUE(s.has_key("kept"));
   EXPECT_EQ(s.kind_of("kept"), std::nullopt);
   EXPECT_EQ(s.keys(), (std::vector<std::string>{"kept", "known", "odd"}));
+}
+
+// A store opened ahead is the store its own open would give; a file the worker
+// cannot take (missing, not a store) is left to that open, which makes or moves it
+// aside as ever; a store of another path leaves it waiting for its own.
+TEST(SqlitePrefStore, AStoreOpenedAheadIsTheStoreItsOwnOpenWouldGive) {
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> prepare;
+  } cases[] = {
+      {"a good store", [](const auto& path) { SqlitePrefStore(path).set_int("n", 7); }},
+      {"no file", [](const auto&) {}},
+      {"no store", [](const auto& path) { std::ofstream(path) << "not a database at all"; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> seen[2];
+    for (const bool ahead : {false, true}) {
+      TempFolder folder;
+      const auto path = folder.path() / "prefs.db";
+      c.prepare(path);
+      if (ahead) {
+        SqlitePrefStore::open_ahead(folder.path() / "elsewhere.db");  // waits, untaken
+        SqlitePrefStore other(folder.path() / "other.db");
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "elsewhere.db"));
+        SqlitePrefStore::open_ahead(path);  // the earlier one still waits: no effect
+      }
+      SqlitePrefStore s(path);
+      auto& out = seen[ahead ? 1 : 0];
+      out.push_back("n=" + std::to_string(s.get_int("n")));
+      out.push_back(s.recovered() ? "recovered: " + s.recovered()->cause : "not recovered");
+      s.set_int("m", 1);
+      out.push_back("m=" + std::to_string(s.get_int("m")));
+      if (ahead) {
+        // The waiting one is taken by a store of its path, which still works.
+        SqlitePrefStore elsewhere(folder.path() / "elsewhere.db");
+        elsewhere.set_int("e", 2);
+        EXPECT_EQ(elsewhere.get_int("e"), 2);
+        SqlitePrefStore::open_ahead(path);
+        SqlitePrefStore again(path);
+        EXPECT_EQ(again.get_int("m"), 1) << "the next store of the path takes the next one";
+      }
+    }
+    EXPECT_EQ(seen[1], seen[0]);
+  }
 }
 
 // Files that are no store at all, or not this one: each is moved aside whole (with

@@ -81,6 +81,8 @@ class ComponentType final {
   bool has_first_frame() const { return m_has_first_frame; }
   bool has_shown() const { return m_has_shown; }
   bool has_hidden() const { return m_has_hidden; }
+  bool has_trigger_enter() const { return m_has_trigger_enter; }
+  bool has_trigger_exit() const { return m_has_trigger_exit; }
 
  private:
   template <class T>
@@ -97,6 +99,8 @@ class ComponentType final {
   bool m_has_first_frame = true;
   bool m_has_shown = true;
   bool m_has_hidden = true;
+  bool m_has_trigger_enter = true;
+  bool m_has_trigger_exit = true;
 };
 
 namespace detail {
@@ -191,6 +195,11 @@ ComponentType make_component_type(const char* name) {
   // Showing and hiding a pooled tree calls these for every component: skip the empty ones.
   type.m_has_shown = !std::is_same_v<decltype(&T::on_shown), void (Component::*)()>;
   type.m_has_hidden = !std::is_same_v<decltype(&T::on_hidden), void (Component::*)()>;
+  // Trigger events go to every component of both objects: skip those that hear none.
+  type.m_has_trigger_enter =
+      !std::is_same_v<decltype(&T::on_trigger_enter), void (Component::*)(Collider&)>;
+  type.m_has_trigger_exit =
+      !std::is_same_v<decltype(&T::on_trigger_exit), void (Component::*)(Collider&)>;
   if constexpr (requires(TypeBuilder<T>& b) { T::declare(b); }) {
     TypeBuilder<T> builder(type);
     T::declare(builder);

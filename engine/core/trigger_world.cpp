@@ -41,10 +41,13 @@
 #include "engine/core/triggers.hpp"
 
 namespace engine {
-
 namespace {
 
 constexpr std::uint32_t kNoRank = std::numeric_limits<std::uint32_t>::max();
+// A slot's last shape: made (kKnown), and made by a root that held still, whose
+// transform is kept with it (kTransformKept).
+constexpr std::uint8_t kKnown = 1;
+constexpr std::uint8_t kTransformKept = 2;
 // Ranks stay below 2^31: a collider takes far more than two bytes of memory.
 constexpr std::uint32_t kHeldStill = 1u << 31;
 constexpr std::uint32_t kRankMask = kHeldStill - 1;
@@ -65,11 +68,30 @@ std::uint32_t pair_hi(std::uint64_t key) {
 }
 
 // Same place and size: overlap results against any other shape are unchanged.
-bool same_place(const WorldShape& a, const WorldShape& b) {
-  return a.kind == b.kind && a.center.x == b.center.x && a.center.y == b.center.y &&
+__attribute__((always_inline)) inline bool same_place(const WorldShape& a, const WorldShape& b) {
+  if (a.kind != b.kind) return false;
+  // Circles are made with the same half extents and axes, always.
+  if (a.kind == ColliderShape::Circle) {
+    return a.center.x == b.center.x && a.center.y == b.center.y && a.radius == b.radius;
+  }
+  return a.center.x == b.center.x && a.center.y == b.center.y &&
          a.radius == b.radius && a.half.x == b.half.x && a.half.y == b.half.y &&
          a.axis_x.x == b.axis_x.x && a.axis_x.y == b.axis_x.y && a.axis_y.x == b.axis_y.x &&
          a.axis_y.y == b.axis_y.y;
+}
+
+// The same numbers bit for bit (so -0 is not 0, and a NaN is itself).
+bool same_bits(const Transform& a, const Transform& b) {
+  static_assert(sizeof(Transform) == 32 && std::is_trivially_copyable_v<Transform>);
+#if defined(__SSE2__)
+  const __m128i* x = reinterpret_cast<const __m128i*>(&a);
+  const __m128i* y = reinterpret_cast<const __m128i*>(&b);
+  const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(x), _mm_loadu_si128(y)),
+                                     _mm_cmpeq_epi32(_mm_loadu_si128(x + 1), _mm_loadu_si128(y + 1)));
+  return _mm_movemask_epi8(same) == 0xffff;
+#else
+  return std::memcmp(&a, &b, sizeof a) == 0;
+#endif
 }
 
 bool finite(const Aabb& b) {
@@ -251,6 +273,7 @@ bool TriggerWorld::add(Collider& c) {
     m_slots.emplace_back();
     m_last_shape.emplace_back();
     m_last_seen.emplace_back();
+    m_root_seen.emplace_back();
     m_last_known.push_back(0);
     m_was_still.push_back(0);
     m_grid.member.push_back(0);
@@ -351,6 +374,7 @@ void TriggerWorld::gather() {
   m_usable.resize(n);
   m_moved.resize(n);
   m_scanners.clear();
+  m_still_apart.clear();
   m_still_outside = 0;
   // No component code runs here, so no transform changes: each object's pose is
   // checked once however many colliders sit on it and below it.
@@ -362,15 +386,29 @@ void TriggerWorld::gather() {
     const Slot& s = m_slots[slot];
     const Collider& collider = *s.collider;
     const Object& object = collider.object();
-    const bool known = m_last_known[slot];
+    const std::uint8_t known = m_last_known[slot];
+    std::uint8_t now_known = kKnown;
     bool moved = false;
     if (!object.parent()) {
-      // A root's pose is its transform's: cheaper made than checked.
+      // A root's pose is its transform's. A root that held still keeps the
+      // transform and shape settings its shape was made from: the same bits make
+      // the same shape. (One that moves keeps nothing: it would not be read.)
       const Transform& t = object.transform();
-      const WorldShape now =
-          shape_of(collider, {t.local_matrix(), t.rotation, {t.scale.x, t.scale.y}});
-      moved = !known || !same_place(now, m_last_shape[slot]);
-      if (moved) m_last_shape[slot] = now;
+      RootSeen& seen = m_root_seen[slot];
+      if (known == kTransformKept && seen.generation == collider.m_generation &&
+          same_bits(seen.transform, t)) {
+        now_known = kTransformKept;
+      } else {
+        const WorldShape now =
+            shape_of(collider, {t.local_matrix(), t.rotation, {t.scale.x, t.scale.y}});
+        moved = !known || !same_place(now, m_last_shape[slot]);
+        if (moved) {
+          m_last_shape[slot] = now;
+        } else {
+          seen = {t, collider.m_generation};
+          now_known = kTransformKept;
+        }
+      }
     } else {
       // The same pose and shape settings as at the last sub-step make the same
       // shape.
@@ -383,12 +421,15 @@ void TriggerWorld::gather() {
         seen = {version, collider.m_generation};
       }
     }
-    m_last_known[slot] = 1;
+    m_last_known[slot] = now_known;
     // An unchanged shape keeps its bounds, and with the same ranks all else.
     if (!moved && same_ranks) {
       m_moved[r] = 0;
       m_hot[r].entry = static_cast<std::uint32_t>(r) | kHeldStill;
-      if (m_usable[r] && !m_grid.member[slot] && m_was_still[slot]) ++m_still_outside;
+      if (m_usable[r] && !m_grid.member[slot]) {
+        m_still_apart.push_back(static_cast<std::uint32_t>(r));
+        if (m_was_still[slot]) ++m_still_outside;
+      }
       m_was_still[slot] = 1;
       continue;
     }
@@ -399,7 +440,8 @@ void TriggerWorld::gather() {
     h.max_x = box.max_x;
     h.max_y = box.max_y;
     // Colliders of one object are neighbours in rank order; the first one's rank
-    // names the object. (With the same ranks, it is named as before.)
+    // names the object. (With the same ranks, it is named as before, and the
+    // rank and filter stand.)
     if (!same_ranks) {
       if (r == 0 || s.object_id != last_object_id) {
         object_rank = static_cast<std::uint32_t>(r);
@@ -416,16 +458,19 @@ void TriggerWorld::gather() {
     m_usable[r] = usable;
     m_moved[r] = moved;
     h.entry = moved ? static_cast<std::uint32_t>(r) : static_cast<std::uint32_t>(r) | kHeldStill;
-    m_rank[slot] = static_cast<std::uint32_t>(r);
-    m_filter[r] = m_slot_filter[slot];
+    if (!same_ranks) {
+      m_rank[slot] = static_cast<std::uint32_t>(r);
+      m_filter[r] = m_slot_filter[slot];
+    }
     if (moved) {
       if (m_was_still[slot]) m_resting_stale = true;
       if (m_grid.member[slot]) evict(slot);
       if (usable) m_scanners.push_back(static_cast<std::uint32_t>(r));
-    } else if (usable && !m_grid.member[slot] && m_was_still[slot]) {
+    } else if (usable && !m_grid.member[slot]) {
+      m_still_apart.push_back(static_cast<std::uint32_t>(r));
       // Counted once it has held still for two sub-steps: colliders that pause
       // for one now and then (two sub-steps in one frame) do not remake the grid.
-      ++m_still_outside;
+      if (m_was_still[slot]) ++m_still_outside;
     }
     m_was_still[slot] = !moved;
   }
@@ -433,29 +478,90 @@ void TriggerWorld::gather() {
 
 // ---- the grid -------------------------------------------------------------------
 
-// The cells of a shape's low and high corners, all four numbers at once.
-// Clamped into the grid first, so truncation is the floor. Never decreasing, so
-// two overlapping bounds always share a cell, however coarse or clamped.
-bool TriggerWorld::place(std::uint32_t r) {
-  Hot& h = m_hot[r];
-  HighCell& c = m_high[r];
+// The cells of a box's low and high corners, all four numbers at once. Clamped
+// into the grid first, so truncation is the floor. Never decreasing, so two
+// overlapping boxes always share a cell, however coarse or clamped.
+TriggerWorld::CellRange TriggerWorld::corner_cells(float min_x, float min_y, float max_x,
+                                                   float max_y) const {
   const GridFrame& f = m_grid.frame;
-  const Aabb& reach = m_grid.reach;
-  const F4 bounds = {h.min_x, h.min_y, h.max_x, h.max_y};
-  // Past the reach the grid was made for, on any side.
-  const I4 outside = (F4{reach.min_x, reach.min_y, h.max_x, h.max_y} >
-                      F4{h.min_x, h.min_y, reach.max_x, reach.max_y});
-  F4 k = (bounds - F4{f.x, f.y, f.x, f.y}) * splat(f.inverse);
+  F4 k = (F4{min_x, min_y, max_x, max_y} - F4{f.x, f.y, f.x, f.y}) * splat(f.inverse);
   const F4 last = {static_cast<float>(f.cols - 1), static_cast<float>(f.rows - 1),
                    static_cast<float>(f.cols - 1), static_cast<float>(f.rows - 1)};
   k = k < splat(0.0f) ? splat(0.0f) : k;
   k = k > last ? last : k;
   const I4 cell = __builtin_convertvector(k, I4);
-  h.x0 = cell[0];
-  h.y0 = cell[1];
-  c.x1 = cell[2];
-  c.y1 = cell[3];
+  return {cell[0], cell[1], cell[2], cell[3]};
+}
+
+bool TriggerWorld::place(std::uint32_t r) {
+  Hot& h = m_hot[r];
+  HighCell& c = m_high[r];
+  const Aabb& reach = m_grid.reach;
+  // Past the reach the grid was made for, on any side.
+  const I4 outside = (F4{reach.min_x, reach.min_y, h.max_x, h.max_y} >
+                      F4{h.min_x, h.min_y, reach.max_x, reach.max_y});
+  const CellRange cell = corner_cells(h.min_x, h.min_y, h.max_x, h.max_y);
+  h.x0 = cell.x0;
+  h.y0 = cell.y0;
+  c.x1 = cell.x1;
+  c.y1 = cell.y1;
   return lanes(outside) != 0;
+}
+
+float TriggerWorld::choose_margin(double cell) {
+  // None, or the width of a moving collider: the one with which the moving ones
+  // as they are now read the fewest resting entries. Those at most the margin
+  // wide read one cell, the others every cell their bounds cover (about
+  // (1 + width / cell) (1 + height / cell)); a cell holds about as many entries as
+  // the members' bounds, grown by the margin, cover cells.
+  double members = 0, sum_x = 0, sum_y = 0, sum_xy = 0;
+  for (const std::uint32_t r : m_members) {
+    const Hot& h = m_hot[r];
+    const double x = (static_cast<double>(h.max_x) - h.min_x) / cell + 1;
+    const double y = (static_cast<double>(h.max_y) - h.min_y) / cell + 1;
+    members += 1;
+    sum_x += x;
+    sum_y += y;
+    sum_xy += x * y;
+  }
+  auto per_cell = [&](double margin) {
+    const double m = margin / cell;
+    return sum_xy + m * (sum_x + sum_y) + members * m * m;
+  };
+  // The candidates: the widest moving collider in each of kBins even steps of
+  // width up to a cell, and what the colliders of the step read without it.
+  constexpr int kBins = 16;
+  struct Bin {
+    float widest = -1;
+    double cells = 0, colliders = 0;
+  };
+  Bin bins[kBins];
+  double cells_read = 0;
+  for (const std::uint32_t r : m_scanners) {
+    const Hot& h = m_hot[r];
+    const float width = std::max(h.max_x - h.min_x, h.max_y - h.min_y);
+    const double cells = (1 + (static_cast<double>(h.max_x) - h.min_x) / cell) *
+                         (1 + (static_cast<double>(h.max_y) - h.min_y) / cell);
+    cells_read += cells;
+    if (!(width <= cell)) continue;
+    Bin& bin = bins[std::min(kBins - 1, static_cast<int>(width / cell * kBins))];
+    bin.widest = std::max(bin.widest, width);
+    bin.cells += cells;
+    bin.colliders += 1;
+  }
+  float best = 0;
+  double least = per_cell(0) * cells_read;
+  for (const Bin& bin : bins) {
+    if (bin.widest < 0) continue;
+    // The colliders at most this wide read one cell each.
+    cells_read -= bin.cells - bin.colliders;
+    const double cost = per_cell(bin.widest) * cells_read;
+    if (cost < least) {
+      least = cost;
+      best = bin.widest;
+    }
+  }
+  return best;
 }
 
 void TriggerWorld::build_grid() {
@@ -493,12 +599,19 @@ void TriggerWorld::build_grid() {
     if (!(cols * rows <= budget)) continue;
     g.frame = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(1.0 / cell),
                static_cast<int>(cols), static_cast<int>(rows)};
+    // A width of bounds (a float difference, rounded) at most small is, as an
+    // exact difference, at most small * (1 + 2^-24) (or exact, where tiny): below
+    // the margin.
+    g.small = choose_margin(cell) * (1.0f + 0x1p-10f);  // room for the rounding of widths to come
+    g.margin = g.small * (1.0f + 0x1p-20f);
     double entries = 0;
     for (std::size_t k = 0; k < m_members.size() && entries <= budget; ++k) {
-      place(m_members[k]);
-      const Hot& h = m_hot[m_members[k]];
-      const HighCell& c = m_high[m_members[k]];
-      entries += static_cast<double>(c.x1 - h.x0 + 1) * (c.y1 - h.y0 + 1);
+      const std::uint32_t r = m_members[k];
+      const Hot& h = m_hot[r];
+      const CellRange c = corner_cells(h.min_x - g.margin, h.min_y - g.margin,
+                                       h.max_x + g.margin, h.max_y + g.margin);
+      g.cells_of[m_order[r]] = c;
+      entries += static_cast<double>(c.x1 - c.x0 + 1) * (c.y1 - c.y0 + 1);
     }
     if (entries <= budget) break;
   }
@@ -512,15 +625,14 @@ void TriggerWorld::build_grid() {
   g.fill.assign(cells, 0);
   for (const std::uint32_t r : m_members) {
     const Hot& h = m_hot[r];
-    const HighCell& c = m_high[r];
-    for (int y = h.y0; y <= c.y1; ++y) {
+    const CellRange& c = g.cells_of[m_order[r]];
+    for (int y = c.y0; y <= c.y1; ++y) {
       std::uint32_t* row = g.fill.data() + static_cast<std::size_t>(y) * cols;
-      for (int x = h.x0; x <= c.x1; ++x) ++row[x];
+      for (int x = c.x0; x <= c.x1; ++x) ++row[x];
     }
     g.extent = {std::min(g.extent.min_x, h.min_x), std::min(g.extent.min_y, h.min_y),
                 std::max(g.extent.max_x, h.max_x), std::max(g.extent.max_y, h.max_y)};
     g.member[m_order[r]] = 1;
-    g.cells_of[m_order[r]] = {h.x0, h.y0, c.x1, c.y1};
   }
   g.start.resize(cells + 1);
   g.start[0] = 0;
@@ -538,15 +650,14 @@ void TriggerWorld::build_grid() {
   g.block_filters.assign(g.start[cells], BlockFilter{});
   g.rest_filter.assign(cells, Filter{0, 0});
   for (const std::uint32_t r : m_members) {
-    const Hot& h = m_hot[r];
-    const HighCell& c = m_high[r];
     const std::uint32_t slot = m_order[r];
+    const CellRange& c = g.cells_of[slot];
     const WorldShape& shape = m_last_shape[slot];
     const Vec2 e = extent(shape);
     const float radius =
         shape.kind == ColliderShape::Box ? std::numeric_limits<float>::quiet_NaN() : shape.radius;
-    for (int y = h.y0; y <= c.y1; ++y) {
-      for (int x = h.x0; x <= c.x1; ++x) {
+    for (int y = c.y0; y <= c.y1; ++y) {
+      for (int x = c.x0; x <= c.x1; ++x) {
         const std::size_t cell = static_cast<std::size_t>(y) * cols + static_cast<std::size_t>(x);
         const std::uint32_t place = g.fill[cell]++;
         const std::size_t block = g.start[cell] + place / 4;
@@ -558,8 +669,8 @@ void TriggerWorld::build_grid() {
         b.ex[k] = e.x;
         b.ey[k] = e.y;
         b.radius[k] = radius;
-        b.low_x[k] = h.x0;
-        b.low_y[k] = h.y0;
+        b.low_x[k] = c.x0;
+        b.low_y[k] = c.y0;
         b.rank[k] = r;
         g.block_slots[block].slot[k] = slot;
         f.layer[k] = static_cast<std::int32_t>(m_slot_filter[slot].layer);
@@ -605,8 +716,14 @@ bool TriggerWorld::place_moving(bool may_refuse) {
   Grid& g = m_grid;
   m_members.clear();
   std::size_t outside = 0;
-  for (std::uint32_t r = 0; r < m_hot.size(); ++r) {
-    if (!m_usable[r] || g.member[m_order[r]]) continue;
+  // The moved ones (never members: they were taken out) in ascending rank, then
+  // those that held still and are not members now.
+  for (const std::uint32_t r : m_scanners) {
+    outside += place(r);
+    m_members.push_back(r);
+  }
+  for (const std::uint32_t r : m_still_apart) {
+    if (g.member[m_order[r]]) continue;
     outside += place(r);
     m_members.push_back(r);
   }
@@ -683,7 +800,12 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
   //
   // In the resting part that is every member. Four entries are tested at once;
   // between two circles that is the whole test, done as overlaps() does it, and a
-  // box takes the full test afterwards.
+  // box takes the full test afterwards. A member's entries cover its bounds grown
+  // by the grid's margin. When i is at most `small` wide and high, so at most the
+  // margin (as exact numbers: see build_grid()), a member whose bounds meet i's
+  // has its low edge at most i's high edge, so at most i's low edge plus the
+  // margin, and its high edge at least i's low edge: its entries cover i's low
+  // corner cell, and i reads the resting part there only.
   //
   // In the moving part that is every entry that held still, and every moved one
   // of higher rank: those after i in the cell's moved entries, which hold i itself
@@ -702,6 +824,8 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
   const std::uint32_t scanner_rank = i;
   const bool resting = !(a.max_x < g.extent.min_x || g.extent.max_x < a.min_x ||
                          a.max_y < g.extent.min_y || g.extent.max_y < a.min_y);
+  const bool small = a.max_x - a.min_x <= g.small && a.max_y - a.min_y <= g.small;
+  const bool resting_beyond = resting && !small;
   // Only an object with another collider can meet itself.
   const bool shared = (a.object & kSharedObject) != 0;
   const F4 min_x = splat(a.min_x), max_x = splat(a.max_x);
@@ -715,11 +839,15 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
   auto apart = [&](const Filter& f) {
     return (f.layer & filter.meets) == 0 || (f.meets & filter.layer) == 0;
   };
+  bool in_order = true;
   auto scan_cell = [&](int x, int y, auto own_cell) {
     const std::size_t cell = static_cast<std::size_t>(y) * cols + static_cast<std::size_t>(x);
     const RestBlock* b = g.blocks.data() + g.start[cell];
     const RestBlock* end = g.blocks.data() + g.start[cell + 1];
-    if (!resting || (kFiltered && apart(g.rest_filter[cell]))) end = b;
+    if (!(decltype(own_cell)::value ? resting : resting_beyond) ||
+        (kFiltered && apart(g.rest_filter[cell]))) {
+      end = b;
+    }
     const std::uint32_t begin = g.moving_start[cell], split = g.moving_split[cell];
     const std::uint32_t moving_end = g.moving_start[cell + 1];
     // Not when i is alone there, or (i's own bits being among the cell's, this
@@ -763,22 +891,29 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
       // written, and only the takers are counted.
       out = put_keys(out, scanner_rank, b->rank, lanes_taken);
     }
+    // Keys from one cell's resting part come in rank order, and so in order.
+    std::uint64_t* const in_order_end = decltype(own_cell)::value ? out : m_found.data() + found;
     if (moving) {
       const bool own_column = x == a.x0, own_row = y == a.y0;
       auto test = [&](std::uint32_t j) {
-        const Hot& o = hot[j];
-        bool take = (a.object != o.object) & (own_column | (o.x0 == x)) & (own_row | (o.y0 == y)) &
-                    (a.min_x <= o.max_x) & (o.min_x <= a.max_x) & (a.min_y <= o.max_y) &
-                    (o.min_y <= a.max_y);
+        // Where layers pair only some colliders, most entries are of layers that
+        // never pair with i (shots among shots): passed over first.
         if constexpr (kFiltered) {
-          take &= ((filter.meets & filters[j].layer) != 0) & ((filters[j].meets & filter.layer) != 0);
+          if (((filter.meets & filters[j].layer) == 0) | ((filters[j].meets & filter.layer) == 0)) {
+            return;
+          }
         }
+        const Hot& o = hot[j];
+        const bool take = (a.object != o.object) & (own_column | (o.x0 == x)) &
+                          (own_row | (o.y0 == y)) & (a.min_x <= o.max_x) & (o.min_x <= a.max_x) &
+                          (a.min_y <= o.max_y) & (o.min_y <= a.max_y);
         if (take && overlaps(shape, shapes[order[j]])) *out++ = scanner | j;
       };
       std::uint32_t p = split;
       while (entries[--p] != i) test(entries[p]);
       for (p = split; p < moving_end; ++p) test(entries[p]);
     }
+    if (out != in_order_end) in_order = false;
     found = static_cast<std::size_t>(out - m_found.data());
   };
   // In its own low corner cell, whatever i meets is taken there.
@@ -790,6 +925,7 @@ std::size_t TriggerWorld::scan(std::uint32_t i, std::size_t found) {
       }
     }
   }
+  m_keys_in_order = in_order;
   return found;
 }
 
@@ -829,7 +965,10 @@ void TriggerWorld::find_pairs() {
     if (m_found.size() < count + m_hot.size() + 4) m_found.resize(2 * (count + m_hot.size() + 4));
     const std::size_t first = count;
     count = m_choosy == 0 ? scan<false>(i, count) : scan<true>(i, count);
-    // A few keys at most, so by insertion; a large shape's many by a sort.
+    // Most often in order already: a small scanner reads the resting part in one
+    // cell, whose entries are in rank order. Otherwise a few keys at most, so by
+    // insertion; a large shape's many by a sort.
+    if (m_keys_in_order) continue;
     std::uint64_t* found = m_found.data();
     if (count - first > 24) {
       std::sort(found + first, found + count);
@@ -1023,9 +1162,22 @@ bool TriggerWorld::still_live(const Event& e) const {
 
 void TriggerWorld::deliver(const std::vector<Event>& events) {
   FlagScope scope(m_delivering);
+  // Most objects have no component that hears trigger events (shots, targets):
+  // a look at their types passes them over.
+  auto hears = [](const Collider& c, bool enter) {
+    for (const auto& component : c.object().components()) {
+      const ComponentType& type = component->attached_type();
+      if (enter ? type.has_trigger_enter() : type.has_trigger_exit()) return true;
+    }
+    return false;
+  };
   for (const Event& e : events) {
-    deliver_side(e, true);
-    deliver_side(e, false);
+    if (still_live(e) && hears(*m_slots[e.lo_slot].collider, e.enter)) {
+      deliver_side(e, true);
+    }
+    if (still_live(e) && hears(*m_slots[e.hi_slot].collider, e.enter)) {
+      deliver_side(e, false);
+    }
   }
 }
 
@@ -1036,15 +1188,18 @@ void TriggerWorld::deliver_side(const Event& e, bool to_lo) {
   // Components added by these calls do not get this event.
   const std::size_t count = self.object().components().size();
   for (std::size_t i = 0; i < count; ++i) {
-    // Any call may switch off or destroy either side; re-check before each.
-    if (!still_live(e)) return;
     Component& target = *self.object().components()[i];
+    // A component whose type hears no such event is passed over: nothing to call.
+    const ComponentType& type = target.attached_type();
+    if (!(e.enter ? type.has_trigger_enter() : type.has_trigger_exit())) continue;
     if (!target.alive()) continue;
     if (e.enter) {
       target.on_trigger_enter(other);
     } else {
       target.on_trigger_exit(other);
     }
+    // Any call may switch off or destroy either side.
+    if (!still_live(e)) return;
   }
 }
 

@@ -278,7 +278,7 @@ class TriggerWorld final : public System {
     float cx[4], cy[4];  // the centre: NaN in unused places
     float ex[4], ey[4];  // the bounds are the centre less and plus these
     float radius[4];     // circles: the shape itself; NaN for a box, which needs the full test
-    std::int32_t low_x[4], low_y[4];  // the shape's low corner cell
+    std::int32_t low_x[4], low_y[4];  // the low corner of the entry's cells
     std::uint32_t rank[4];            // as of the last refresh
   };
   // The same four entries' slots (0 in unused places), apart, for refreshing the
@@ -307,6 +307,10 @@ class TriggerWorld final : public System {
     // colliders that held still outside it has cost since, in cells.
     std::size_t made_cost = 0, outside_cost = 0;
     GridFrame frame;
+    // A member's entries cover its bounds grown by `margin` on every side, so a
+    // scanner at most `small` wide and high meets every member it overlaps among
+    // the entries of its low corner cell (see scan()).
+    float small = 0, margin = 0;
     Aabb reach;   // what the frame was made to cover
     Aabb extent;  // the resting members' bounds together
     // Cell c: resting blocks [start[c], start[c + 1]), moving part ranks
@@ -325,7 +329,7 @@ class TriggerWorld final : public System {
     std::vector<Filter> rest_filter;
     std::vector<Filter> moving_filter;
     std::vector<std::uint8_t> member;  // by slot: in the resting part
-    std::vector<CellRange> cells_of;   // by slot: a member's cells
+    std::vector<CellRange> cells_of;   // by slot: a member's cells, the margin included
     std::vector<std::uint32_t> fill;   // scratch of a build or a placing
   };
   // An event to deliver, by the slots of its lower and higher collider.
@@ -349,8 +353,10 @@ class TriggerWorld final : public System {
   bool slot_before(std::uint32_t a, std::uint32_t b) const;
   bool still_live(const Event& e) const;
   void gather();
+  CellRange corner_cells(float min_x, float min_y, float max_x, float max_y) const;
   // Sets the cells of rank r's bounds; true when they leave the grid's reach.
   bool place(std::uint32_t r);
+  float choose_margin(double cell);
   void build_grid();
   // Takes a member out of the grid's resting part, which stays made.
   void evict(std::uint32_t slot);
@@ -409,6 +415,14 @@ class TriggerWorld final : public System {
     std::uint32_t generation = 0;
   };
   std::vector<Seen> m_last_seen;
+  // For a collider on a root object that held still: the transform and shape
+  // settings its shape was made from (a root's shape comes from its transform
+  // alone), while m_last_known says so.
+  struct RootSeen {
+    Transform transform;
+    std::uint32_t generation = 0;
+  };
+  std::vector<RootSeen> m_root_seen;
   std::vector<std::uint8_t> m_last_known;
   std::vector<std::uint8_t> m_was_still;
   Grid m_grid;
@@ -421,12 +435,14 @@ class TriggerWorld final : public System {
   std::vector<std::uint8_t> m_usable;
   std::vector<std::uint8_t> m_moved;
   std::vector<std::uint32_t> m_scanners;  // usable and moved
+  std::vector<std::uint32_t> m_still_apart;  // usable, held still, not in the resting part
   std::vector<std::uint32_t> m_members;   // of the grid's part being placed
   // Usable colliders outside the resting part that held still two sub-steps.
   std::size_t m_still_outside = 0;
   // Pair keys (see trigger_world.cpp): the pairs found by this sub-step's tests,
   // and the previous contacts that had to be tested again, both ascending.
   Keys m_found;
+  bool m_keys_in_order = false;  // the last scan found its keys in order
   Keys m_retest;
   Keys m_sorted_pairs;
   std::vector<EventKey> m_event_keys;

@@ -761,6 +761,81 @@ TEST(TriggerBroadPhaseTest, ContactsMatchATestOfEveryPairForAnyCellSize) {
   }
 }
 
+// Shots no wider than the widest moving shape find the resting shapes they meet
+// in one cell of the grid. Here resting circles have their low edges just past
+// cell lines (from a hair to almost a shot's width), and shots reach them from
+// the cells before: touching them exactly from the left and from below, and
+// overlapping them across the corner, then slipping off a hair. Far from the
+// origin, where bounds round, the shots hover about the same places at random.
+TEST(TriggerBroadPhaseTest, SmallMoversMeetRestingShapesJustPastACellLine) {
+  const float rest_radius = 0.25f, shot_radius = 0.125f;
+  const float past_line[] = {0x1p-12f, 0.126f, 0.1875f, 0.25f - 0x1p-12f};
+  for (const float cell : {1.0f, 0.5f}) {
+    for (const float far : {0.0f, 3000.0f}) {
+      SCOPED_TRACE(testing::Message() << "cell size " << cell << ", at " << far);
+      std::mt19937 rng(11);
+      auto jitter = [&]() { return std::uniform_real_distribution<float>(-0x1p-9f, 0x1p-9f)(rng); };
+      engine::World w;
+      engine::TriggerWorld tw(w, cell);
+      std::vector<Collider*> all;
+      struct Shot {
+        Object* object;
+        Vec2 touch, off;  // where it meets its target, and a hair away
+      };
+      std::vector<Shot> shots;
+      // The lowest shape: the grid's frame, and so its cell lines, start from its
+      // bounds, here on a cell line.
+      Object& anchor = w.create_object("anchor");
+      anchor.transform().position = {far - 2 * cell + rest_radius, -far - 2 * cell + rest_radius, 0};
+      all.push_back(&anchor.add_component<Collider>());
+      all.back()->set_circle(rest_radius);
+      for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < 6; ++j) {
+          const float cx = far + 4 * i * cell + past_line[i % 4] + rest_radius;
+          const float cy = -far + 4 * j * cell + past_line[j % 4] + rest_radius;
+          Object& target = w.create_object("target");
+          target.transform().position = {cx, cy, 0};
+          all.push_back(&target.add_component<Collider>());
+          all.back()->set_circle(rest_radius);
+          const float reach = rest_radius + shot_radius;
+          const Vec2 touches[] = {{cx - reach, cy}, {cx, cy - reach}, {cx - 0.25f, cy - 0.25f}};
+          const Vec2 hair[] = {{-0x1p-8f, 0}, {0, -0x1p-8f}, {-0.04f, -0.04f}};
+          for (int k = 0; k < 3; ++k) {
+            Object& shot = w.create_object("shot");
+            all.push_back(&shot.add_component<Collider>());
+            all.back()->set_circle(shot_radius);
+            shots.push_back({&shot, touches[k],
+                             {touches[k].x + hair[k].x, touches[k].y + hair[k].y}});
+          }
+        }
+      }
+      for (int step = 0; step < 12; ++step) {
+        for (const Shot& shot : shots) {
+          Vec2 p = step % 2 == 0 ? shot.touch : shot.off;
+          if (far != 0) p = {shot.touch.x + jitter(), shot.touch.y + jitter()};
+          shot.object->transform().position = {p.x, p.y, 0};
+        }
+        tw.run_substep();
+        std::size_t pairs = 0;
+        for (Collider* a : all) {
+          std::vector<Collider*> expected;
+          for (Collider* b : all) {
+            if (&a->object() != &b->object() &&
+                engine::overlaps(a->world_shape(), b->world_shape())) {
+              expected.push_back(b);
+            }
+          }
+          pairs += expected.size();
+          ASSERT_EQ(tw.contacts_of(*a), expected) << "sub-step " << step;
+        }
+        if (far == 0) {
+          EXPECT_EQ(pairs, step % 2 == 0 ? 2 * shots.size() : 0u);  // every shot on its target, or none
+        }
+      }
+    }
+  }
+}
+
 // Many sub-steps of a restless random world, each checked against a test of every
 // pair: the contacts, and the events with their order. Colliders start and stop
 // moving (the kept grid of resting colliders is made again), pause for one

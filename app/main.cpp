@@ -7,8 +7,6 @@
 // frame shown at S through the offscreen renderer, 720 x 1280, in both modes; a
 // headless run then goes on to its end.
 
-#include <malloc.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +21,6 @@
 #include "engine/core/log.hpp"
 #include "engine/data/data_reader.hpp"
 #include "engine/platform/device.hpp"
-#include "engine/platform/sqlite_pref_store.hpp"
 #include "engine/render/offscreen_video.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/audio/sdl_mixer_audio.hpp"
@@ -32,7 +29,7 @@
 #include "engine/runtime/game.hpp"
 #include "shell/player_summary.hpp"
 #include "shell/register.hpp"
-#include "tables/data_table_manager.hpp"
+#include "shell/start_ahead.hpp"
 
 namespace {
 
@@ -66,11 +63,6 @@ engine::GameConfig make_config(const app::Options& o) {
   if (o.script) config.script = engine::load_script(*o.script);
   config.check_memo = engine::user_cache_file("data-check.tsv");
   return config;
-}
-
-// The game's store file (Game opens STORE_DIR/prefs.sqlite3), opened on a worker.
-void open_store_ahead(const engine::GameConfig& config) {
-  if (config.store_dir) engine::SqlitePrefStore::open_ahead(*config.store_dir / "prefs.sqlite3");
 }
 
 bool write_screenshot(const engine::DrawList& list, const std::string& file) {
@@ -156,11 +148,7 @@ int run_headless(const app::Options& o) {
   std::future<engine::FontSet> fonts;
   try {
     engine::GameConfig config = make_config(o);
-    // The fonts are looked for, the store opened and the first frame's tables read
-    // beside the rest of the start (from before the game's own workers start).
-    fonts = engine::start_finding_fonts();
-    open_store_ahead(config);
-    tables::read_tables_ahead(config.game_data);
+    fonts = shell::start_reading_ahead(config);
     owned = std::make_unique<engine::Game>(std::move(config), shell::register_game_components);
   } catch (const engine::ScriptError&) {
     throw;
@@ -245,9 +233,7 @@ int run_window(const app::Options& o) {
     return 2;
   }
   const engine::GameConfig config = make_config(o);
-  auto fonts = engine::start_finding_fonts();
-  open_store_ahead(config);
-  tables::read_tables_ahead(config.game_data);
+  auto fonts = shell::start_reading_ahead(config);
   // The mixer outlives the game, whose sources stop their sounds as it closes.
   engine::SdlMixerAudio mixer(config.game_data / "audio");
   engine::Game game(config, shell::register_game_components);
@@ -289,25 +275,11 @@ int run_window(const app::Options& o) {
   return shot_ok && report_ok ? 0 : 1;
 }
 
-// A start allocates some ten megabytes on four threads, in many small steps: the
-// parsed data files, the objects of the scenes, the tables. By default each thread's
-// heap grows a page at a time (a kernel call each), blocks from 128 KB up are mapped
-// and unmapped on their own (each unmapping interrupts every other core the process
-// runs on), and freed memory at the top of a heap goes back to the kernel only to be
-// asked for again. Heaps grow in large steps instead (address space only: a page is
-// given memory when it is first touched) and keep what they freed.
-void tune_allocator() {
-#if defined(__GLIBC__)
-  mallopt(M_TOP_PAD, 16 << 20);
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-#endif
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  tune_allocator();
+  shell::tune_allocator();
   app::Options options;
   try {
     options = app::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));

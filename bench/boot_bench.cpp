@@ -39,7 +39,6 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -67,6 +66,7 @@
 #include "engine/runtime/game.hpp"
 #include "shell/player_summary.hpp"
 #include "shell/register.hpp"
+#include "shell/start_ahead.hpp"
 
 extern char** environ;
 
@@ -108,10 +108,11 @@ int boot_child(std::int64_t spawned_ns, const std::string& data_dir, const std::
   };
   phase["start"] = ms_between(spawned_ns, at_main);
 
+  auto fonts = shell::start_reading_ahead(config);  // as the game's own main does
   engine::Game game(config, shell::register_game_components);
   game.set_player_summary([&game] { return shell::player_summary(game.world()); });
   lap("game");
-  const auto text = engine::install_text_engine(game.world());
+  const auto text = engine::install_text_engine(game.world(), std::move(fonts));
   lap("text");
   game.boot();
   lap("boot");
@@ -429,12 +430,7 @@ BENCHMARK(BM_SecondRunPhases)->ArgName("fs")->Arg(0)->Arg(1)->Apply(Runs);
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], kChildFlag) == 0) {
-#if defined(__GLIBC__)
-    // The allocator tuned as the game's own main tunes it (app/main.cpp).
-    mallopt(M_TOP_PAD, 16 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-#endif
+    shell::tune_allocator();  // as the game's own main does
     return boot_child(std::stoll(argv[2]), argv[3], argv[4]);
   }
   benchmark::Initialize(&argc, argv);

@@ -1,12 +1,10 @@
 #include "tables/data_table_manager.hpp"
 
 #include <array>
-#include <future>
 #include <memory>
-#include <mutex>
-#include <system_error>
 
 #include "engine/core/log.hpp"
+#include "engine/core/made_ahead.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/single_instance.hpp"
 #include "engine/core/world.hpp"
@@ -116,31 +114,23 @@ std::optional<TableError> read_tables(ContentTables& t,
 // The tables a start began reading on a worker (read_tables_ahead), until the first
 // DataTableManager that loads the same files takes them.
 struct ReadAhead {
-  std::filesystem::path game_data;
   ContentTables tables;
   std::optional<TableError> error;
   std::optional<ContentCheckParts> checked;  // when every table loaded whole
 };
 
-std::mutex g_ahead_mutex;
-std::future<std::unique_ptr<ReadAhead>> g_ahead;
+engine::MadeAhead<std::filesystem::path, std::unique_ptr<ReadAhead>> g_ahead;
 
 }  // namespace
 
 void read_tables_ahead(const std::filesystem::path& game_data) {
-  const std::lock_guard lock(g_ahead_mutex);
-  if (g_ahead.valid() || game_data.empty()) return;
-  try {
-    g_ahead = std::async(std::launch::async, [game_data] {
-      auto ahead = std::make_unique<ReadAhead>();
-      ahead->game_data = game_data;
-      ahead->error = read_tables(ahead->tables, kShippedTables, game_data);
-      if (!ahead->error) ahead->checked = check_content_but_turrets(ahead->tables);
-      return ahead;
-    });
-  } catch (const std::system_error&) {
-    // No thread to be had: the first frame reads them itself.
-  }
+  if (game_data.empty()) return;
+  g_ahead.start(game_data, [game_data] {
+    auto ahead = std::make_unique<ReadAhead>();
+    ahead->error = read_tables(ahead->tables, kShippedTables, game_data);
+    if (!ahead->error) ahead->checked = check_content_but_turrets(ahead->tables);
+    return ahead;
+  });
 }
 
 void DataTableManager::Initialize() {
@@ -156,15 +146,9 @@ void DataTableManager::Initialize() {
   const std::filesystem::path game_data = options ? options->game_data : std::filesystem::path();
   std::unique_ptr<ReadAhead> ahead;
   if (files == kShippedTables && !game_data.empty()) {
-    const std::lock_guard lock(g_ahead_mutex);
-    if (g_ahead.valid()) {
-      try {
-        ahead = g_ahead.get();  // waits for the worker while it still reads
-      } catch (const std::exception&) {
-        ahead.reset();  // it failed as a whole (out of memory): read here
-      }
-      if (ahead && ahead->game_data != game_data) ahead.reset();
-    }
+    // Waits for the worker while it still reads; nothing when it failed as a whole
+    // (out of memory): read here then.
+    if (auto taken = g_ahead.take(game_data)) ahead = std::move(*taken);
   }
   std::optional<TableError> error;
   if (ahead) {

@@ -12,14 +12,13 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <future>
 #include <limits>
-#include <mutex>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "engine/core/made_ahead.hpp"
 
 namespace engine {
 
@@ -199,35 +198,23 @@ namespace {
 
 // The store being opened ahead (SqlitePrefStore::open_ahead), until a store of the
 // same path takes it; null when the file could not be taken so.
-struct OpenedAhead {
-  std::string path;
-  std::future<std::unique_ptr<SqlitePrefStore>> store;
-};
-std::mutex g_ahead_mutex;
-OpenedAhead g_ahead;
+MadeAhead<std::string, std::unique_ptr<SqlitePrefStore>> g_ahead;
 
 }  // namespace
 
 void SqlitePrefStore::open_ahead(std::filesystem::path path) {
-  const std::lock_guard lock(g_ahead_mutex);
-  if (g_ahead.store.valid()) return;
   std::string text = utf8_path(path);
-  try {
-    g_ahead.store = std::async(std::launch::async, [path = std::move(path)] {
-      std::unique_ptr<SqlitePrefStore> store;
-      std::error_code ec;
-      if (!std::filesystem::is_regular_file(path, ec)) return store;  // made by the start itself
-      try {
-        store.reset(new SqlitePrefStore(path, CheckingAhead{}));
-      } catch (const std::exception&) {
-        store.reset();  // the start's own open finds it again and says what it is
-      }
-      return store;
-    });
-    g_ahead.path = std::move(text);
-  } catch (const std::system_error&) {
-    // No thread to be had: the store opens the file itself.
-  }
+  g_ahead.start(std::move(text), [path = std::move(path)] {
+    std::unique_ptr<SqlitePrefStore> store;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return store;  // made by the start itself
+    try {
+      store.reset(new SqlitePrefStore(path, CheckingAhead{}));
+    } catch (const std::exception&) {
+      store.reset();  // the start's own open finds it again and says what it is
+    }
+    return store;
+  });
 }
 
 SqlitePrefStore::SqlitePrefStore(std::filesystem::path path, CheckingAhead)
@@ -236,17 +223,9 @@ SqlitePrefStore::SqlitePrefStore(std::filesystem::path path, CheckingAhead)
 }
 
 bool SqlitePrefStore::take_opened_ahead() {
-  std::unique_ptr<SqlitePrefStore> ahead;
-  {
-    const std::lock_guard lock(g_ahead_mutex);
-    if (!g_ahead.store.valid() || g_ahead.path != m_path_text) return false;
-    try {
-      ahead = g_ahead.store.get();  // waits while the worker still checks
-    } catch (const std::exception&) {
-      return false;
-    }
-  }
-  if (!ahead) return false;
+  auto taken = g_ahead.take(m_path_text);  // waits while the worker still checks
+  if (!taken || !*taken) return false;
+  std::unique_ptr<SqlitePrefStore> ahead = std::move(*taken);
   m_db = std::move(ahead->m_db);
   sqlite3_busy_timeout(m_db.get(), kBusyWaitMs);
   return true;
